@@ -1,0 +1,138 @@
+#include "data1.h"
+
+#include "messages.h"
+#include "errors.h"
+#include "sql.h"
+
+#include <QAtomicInt>
+
+namespace {
+QString nextConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("ADOConnection1-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+} // namespace
+
+TData1::TData1(const QString& path, QObject* parent)
+    : QObject(parent), m_connectionName(nextConnectionName())
+{
+    setObjectName(QStringLiteral("Data1"));
+    ADOConnection1 = Sql::openExisting(path, m_connectionName);
+
+    ADODataSet1 = makeDataset(QStringLiteral("ADODataSet1"), QStringLiteral("select *  from 车辆"));
+    ADODataSet1->afterOpen = [this](Dataset& d) { ADODataSet1AfterOpen(d); };
+    ADODataSet1->afterInsert = [this](Dataset& d) { ADODataSet1AfterInsert(d); };
+    ADODataSet1->beforeDelete = [this](Dataset& d) { ADODataSet1BeforeDelete(d); };
+    ADODataSet1->afterScroll = [this](Dataset& d) { ADODataSet1AfterScroll(d); };
+    DataSource1 = new DataSource(ADODataSet1, false, this);
+
+    ADODataSet2 = makeDataset(QStringLiteral("ADODataSet2"), QStringLiteral("select *  from 收入"));
+    DataSource2 = new DataSource(ADODataSet2, true, this);
+
+    drivers = makeDataset(QStringLiteral("drivers"), QStringLiteral("select * from 驾驶员"));
+    drivers->setMaster(ADODataSet1, QStringLiteral("车号"), QStringLiteral("车号"));
+    Sdrivers = new DataSource(drivers, false, this);
+
+    ADODataSet3 = makeDataset(QStringLiteral("ADODataSet3"), QStringLiteral("select * from 买费"));
+    ADODataSet3->setMaster(ADODataSet1, QStringLiteral("车号"), QStringLiteral("车号"));
+    DataSource3 = new DataSource(ADODataSet3, false, this);
+
+    dqsql = makeDataset(QStringLiteral("dqsql"), QString());
+    DataSource4 = new DataSource(dqsql, true, this);
+
+    ADODataSet4 = makeDataset(QStringLiteral("ADODataSet4"), QStringLiteral("select * from 车票"));
+    ADODataSet4->setMaster(ADODataSet1, QStringLiteral("车号"), QStringLiteral("车号"));
+    DataSource5 = new DataSource(ADODataSet4, false, this);
+
+    ADODataSet5 = makeDataset(QStringLiteral("ADODataSet5"), QStringLiteral("select * from 职工"));
+    DataSource6 = new DataSource(ADODataSet5, true, this);
+
+    carowner = makeDataset(QStringLiteral("carowner"), QStringLiteral("select *   from 历任车主"));
+    carowner->setMaster(ADODataSet1, QStringLiteral("车号"), QStringLiteral("车号"));
+    carowner->beforeDelete = &TData1::carownerBeforeDelete;
+    DataSource7 = new DataSource(carowner, false, this);
+
+    ADOQuery1 = makeDataset(QStringLiteral("ADOQuery1"), QStringLiteral("select * from 买费"));
+    ADOQuery1->beforeDelete = nullptr;
+    ADOQuery1->onEditError = nullptr;
+    DataSource8 = new DataSource(ADOQuery1, false, this);
+
+    for (Dataset* d : {ADODataSet1, ADODataSet2, drivers, ADODataSet3, ADODataSet4, ADODataSet5})
+        d->open();
+}
+
+TData1::~TData1()
+{
+    for (Dataset* d : findChildren<Dataset*>())
+        d->close();
+    ADOConnection1.close();
+    ADOConnection1 = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+Dataset* TData1::makeDataset(const QString& name, const QString& statement)
+{
+    auto* dataset = new Dataset(name, this);
+    dataset->setConnection(ADOConnection1);
+    dataset->setCommandText(statement);
+    dataset->beforeDelete = &TData1::ConfirmRecordDelete;
+    dataset->onEditError = &TData1::ShowUpdateError;
+    return dataset;
+}
+
+void TData1::runOnSharedQuery(const QString& statement, const QVariantList& params)
+{
+    dqsql->close();
+    dqsql->setCommandText(statement);
+    dqsql->setParameters(params);
+    dqsql->open();
+}
+
+void TData1::ConfirmRecordDelete(Dataset&)
+{
+    if (!Message::askYesNo(QStringLiteral("真的删除该记录吗？"), QStringLiteral("删除记录"), Message::Icon::Warning))
+        throw SilentStop();
+}
+
+void TData1::ShowUpdateError(Dataset&, const std::exception&)
+{
+    Message::show(QStringLiteral("更新出错!"), QString(), Message::Icon::None);
+}
+
+void TData1::carownerBeforeDelete(Dataset&)
+{
+    if (!Message::askYesNo(QStringLiteral("真的要删除吗？"), QStringLiteral("历任车主")))
+        throw SilentStop();
+}
+
+void TData1::ADODataSet1AfterOpen(Dataset& dataset)
+{
+    dataset.sort(QStringLiteral("车号"));
+}
+
+void TData1::ADODataSet1AfterInsert(Dataset& dataset)
+{
+    dataset.setFieldValue(QStringLiteral("车号"), province ? province() : QString());
+}
+
+// The cascade runs inside the dataset's delete transaction: if any statement fails, the
+// vehicle and all its detail rows stay as they were.
+void TData1::ADODataSet1BeforeDelete(Dataset& dataset)
+{
+    ConfirmRecordDelete(dataset);
+    const QVariant plate = dataset.fieldValue(QStringLiteral("车号"));
+    Sql::exec(ADOConnection1, QStringLiteral("delete from 车票 where 车号 = ?"), {plate});
+    Sql::exec(ADOConnection1, QStringLiteral("delete from 驾驶员 where 车号 = ?"), {plate});
+    Sql::exec(ADOConnection1, QStringLiteral("delete from 买费 where 车号 = ?"), {plate});
+}
+
+void TData1::ADODataSet1AfterScroll(Dataset&)
+{
+    try {
+        if (vehicleScrollHook)
+            vehicleScrollHook();
+    } catch (...) {
+        // A label that cannot follow the current vehicle is not worth an error box.
+    }
+}

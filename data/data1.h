@@ -1,0 +1,60 @@
+#pragma once
+
+#include "dataset.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <functional>
+
+// The one place where the program talks to the database: the connection and every shared
+// dataset, with the rules that hold whichever window changes the data.
+class TData1 : public QObject {
+    Q_OBJECT
+public:
+    // Opens `path` (by default data.vhx in the working directory) and the datasets marked open at
+    // start. Throws DatabaseError with the engine's text when the file is missing or not a database.
+    explicit TData1(const QString& path = QStringLiteral("data.vhx"), QObject* parent = nullptr);
+    ~TData1() override;
+
+    QSqlDatabase ADOConnection1;
+
+    Dataset* ADODataSet1;  // vehicles: the current vehicle of the whole program
+    DataSource* DataSource1;
+    Dataset* ADODataSet2;  // the company book on show
+    DataSource* DataSource2;
+    DataSource* Sdrivers;
+    Dataset* drivers;
+    Dataset* ADODataSet3;  // fees of the current vehicle
+    DataSource* DataSource3;
+    Dataset* dqsql;        // the shared ad-hoc query
+    DataSource* DataSource4;
+    Dataset* ADODataSet4;  // ticket purchases of the current vehicle
+    DataSource* DataSource5;
+    Dataset* ADODataSet5;  // staff
+    DataSource* DataSource6;
+    Dataset* carowner;     // previous owners
+    DataSource* DataSource7;
+    Dataset* ADOQuery1;    // fee statistics
+    DataSource* DataSource8;
+
+    // The plate prefix kept by the main window; new vehicle rows start with it.
+    std::function<QString()> province;
+    // Called after every move of the vehicle dataset (the vehicle window's laid-up label).
+    std::function<void()> vehicleScrollHook;
+
+    // Runs `statement` on the shared query: it replaces the statement and opens the query.
+    void runOnSharedQuery(const QString& statement, const QVariantList& params = {});
+
+    static void ConfirmRecordDelete(Dataset& dataset);
+    static void ShowUpdateError(Dataset& dataset, const std::exception& error);
+
+    void ADODataSet1AfterOpen(Dataset& dataset);
+    void ADODataSet1AfterInsert(Dataset& dataset);
+    void ADODataSet1BeforeDelete(Dataset& dataset);
+    void ADODataSet1AfterScroll(Dataset& dataset);
+    static void carownerBeforeDelete(Dataset& dataset);
+
+private:
+    Dataset* makeDataset(const QString& name, const QString& statement);
+    QString m_connectionName;
+};

@@ -1,0 +1,182 @@
+#include "demodata.h"
+
+#include "errors.h"
+#include "sql.h"
+
+#include <QDate>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <random>
+
+namespace DemoData {
+
+namespace {
+
+const QStringList kSurnames{"张", "王", "李", "赵", "刘", "陈", "杨", "黄", "周", "吴", "徐", "孙", "马", "朱", "胡", "郭"};
+const QStringList kGivenNames{"伟", "芳", "娜", "敏", "静", "强", "磊", "军", "洋", "勇", "艳", "杰", "涛", "明", "超", "霞"};
+const QStringList kBrands{"桑塔纳", "捷达", "伊兰特", "凯美瑞", "富康", "爱丽舍", "速腾"};
+const QStringList kColours{"红", "黄", "白", "蓝", "绿", "银灰"};
+const QStringList kFeeKinds{"规费", "管理费", "营运费", "保险费"};
+const QStringList kStreets{"泉城路", "经十路", "解放路", "和平路", "文化东路", "历山路"};
+
+// Prepared once, run for every row: the generator writes a million rows in seconds.
+class Inserter {
+public:
+    Inserter(const QSqlDatabase& db, const QString& table, const QStringList& columns) : m_query(db)
+    {
+        const QString statement = QStringLiteral("insert into %1 (%2) values (%3)")
+                                      .arg(table, columns.join(QLatin1Char(',')),
+                                           QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+        if (!m_query.prepare(statement))
+            throw DatabaseError(m_query.lastError().text());
+    }
+    void add(const QVariantList& values)
+    {
+        for (int i = 0; i < values.size(); ++i)
+            m_query.bindValue(i, Sql::toStorage(values[i]));
+        if (!m_query.exec())
+            throw DatabaseError(m_query.lastError().text());
+    }
+
+private:
+    QSqlQuery m_query;
+};
+
+class Names {
+public:
+    explicit Names(unsigned seed) : m_random(seed) {}
+    QString person()
+    {
+        QString name = pick(kSurnames) + pick(kGivenNames);
+        if (number(0, 2) > 0)
+            name += pick(kGivenNames);
+        return name;
+    }
+    const QString& pick(const QStringList& list) { return list.at(number(0, int(list.size()) - 1)); }
+    int number(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
+    QString digits(int count)
+    {
+        QString out;
+        for (int i = 0; i < count; ++i)
+            out += QChar(u'0' + number(0, 9));
+        return out;
+    }
+    QDate dateBetween(const QDate& from, int days) { return from.addDays(number(0, days)); }
+
+private:
+    std::mt19937 m_random;
+};
+
+void fillVehicles(const QSqlDatabase& db, Names& names, int count)
+{
+    Inserter vehicles(db, QStringLiteral("车辆"),
+                      {"车号", "自编号", "营运证号", "附加费号", "品牌", "发动机号", "底盘号", "入户日期", "颜色",
+                       "车主姓名", "车主性别", "电话", "手机", "营审日期", "年审日期", "投保日", "投保时长", "二维日期",
+                       "报停", "身份证号", "住址", "计价器号"});
+    Inserter drivers(db, QStringLiteral("驾驶员"),
+                     {"车号", "驾驶员", "性别", "驾证初领日期", "住址", "身份证号", "准驾车型", "档案号", "从业",
+                      "从业资格证号", "从业资格证类型"});
+    Inserter tickets(db, QStringLiteral("车票"), {"车号", "购买日期", "面额", "始号", "末号"});
+    const QDate today = QDate::currentDate();
+    for (int i = 0; i < count; ++i) {
+        const QString p = plate(i);
+        const QString owner = names.person();
+        const QString sex = names.number(0, 3) ? QStringLiteral("男") : QStringLiteral("女");
+        const QString address = QStringLiteral("济南市") + names.pick(kStreets) + QString::number(names.number(1, 300)) + QStringLiteral("号");
+        vehicles.add({p, QString::number(i + 1).rightJustified(4, QLatin1Char('0')), QStringLiteral("济交运") + names.digits(6),
+                      QStringLiteral("附") + names.digits(6), names.pick(kBrands), names.digits(8),
+                      QStringLiteral("LSV") + names.digits(10), names.dateBetween(today.addYears(-8), 2500),
+                      names.pick(kColours), owner, sex, QStringLiteral("0531-") + names.digits(8),
+                      QStringLiteral("13") + names.digits(9), names.dateBetween(today.addYears(-1), 360),
+                      names.dateBetween(today.addYears(-1), 360), names.dateBetween(today.addYears(-1), 360),
+                      QStringLiteral("1年"), names.dateBetween(today.addDays(-200), 200), names.number(0, 11) == 0,
+                      QStringLiteral("370102") + names.digits(12), address, QStringLiteral("JJQ") + names.digits(6)});
+        const int driverCount = names.number(1, 2);
+        for (int d = 0; d < driverCount; ++d)
+            drivers.add({p, d == 0 ? owner : names.person(), d == 0 ? sex : QStringLiteral("男"),
+                         names.dateBetween(today.addYears(-20), 5000), address, QStringLiteral("370103") + names.digits(12),
+                         QStringLiteral("C1"), QStringLiteral("DA") + names.digits(6), QStringLiteral("是"),
+                         QStringLiteral("CY") + names.digits(8), QStringLiteral("出租汽车")});
+        const int first = 1000 + i * 100;
+        tickets.add({p, names.dateBetween(today.addDays(-300), 300), QVariant(double(names.number(0, 1) ? 10 : 5)),
+                     QString::number(first).rightJustified(6, QLatin1Char('0')),
+                     QString::number(first + 99).rightJustified(6, QLatin1Char('0'))});
+    }
+}
+
+// Payments run month by month backwards from the current one, kind after kind.
+void fillFees(const QSqlDatabase& db, Names& names, int vehicles, int count)
+{
+    if (vehicles <= 0)
+        return;
+    Inserter fees(db, QStringLiteral("买费"), {"车号", "起计日", "止计日", "金额", "费别", "缴费日期"});
+    const QDate today = QDate::currentDate();
+    const QDate thisMonth(today.year(), today.month(), 1);
+    for (int f = 0; f < count; ++f) {
+        const int vehicle = f % vehicles;
+        const int round = f / vehicles;
+        const QString& kind = kFeeKinds.at(round % kFeeKinds.size());
+        const QDate start = thisMonth.addMonths(-(round / kFeeKinds.size()) - names.number(0, 2));
+        const QDate end = start.addMonths(1).addDays(-1);
+        const QDate paid = round == 0 && vehicle % 5 == 0 ? today : start.addDays(names.number(-10, 5));
+        const double amount = kind == QStringLiteral("规费") ? 350 : (kind == QStringLiteral("管理费") ? 200 : 120);
+        fees.add({plate(vehicle), start, end, amount, kind, paid});
+    }
+}
+
+void fillCompany(const QSqlDatabase& db, Names& names)
+{
+    const QDate today = QDate::currentDate();
+    QStringList staff;
+    Inserter people(db, QStringLiteral("职工"), {"工号", "姓名", "性别", "出生日期", "职务", "电话", "住址", "入职日期"});
+    const QStringList posts{"经理", "会计", "出纳", "调度", "安全员", "办事员", "办事员", "维修工"};
+    for (int i = 0; i < posts.size(); ++i) {
+        staff << names.person();
+        people.add({QString::number(101 + i), staff.last(), i % 3 ? QStringLiteral("男") : QStringLiteral("女"),
+                    names.dateBetween(QDate(1965, 1, 1), 9000), posts[i], QStringLiteral("139") + names.digits(8),
+                    QStringLiteral("济南市") + names.pick(kStreets), names.dateBetween(today.addYears(-10), 3000)});
+    }
+    Inserter income(db, QStringLiteral("收入"), {"日期", "收入金额", "项目", "经手人", "备注"});
+    Inserter expense(db, QStringLiteral("支出"), {"日期", "支出金额", "项目", "经手人", "备注"});
+    for (int i = 0; i < 24; ++i) {
+        income.add({today.addDays(-i * 15), double(names.number(20, 200) * 100), QStringLiteral("管理费收入"), staff[1], QVariant()});
+        expense.add({today.addDays(-i * 15 - 3), double(names.number(5, 80) * 100),
+                     i % 2 ? QStringLiteral("办公用品") : QStringLiteral("车辆维修"), staff[2], QVariant()});
+    }
+    Inserter attendance(db, QStringLiteral("出勤"), {"日期", "姓名", "时数", "出勤记录", "备注"});
+    const QStringList kinds{"加班", "迟到", "早退", "缺勤"};
+    for (int i = 0; i < 20; ++i)
+        attendance.add({today.addDays(-i * 4), staff[i % staff.size()], double(names.number(1, 4)), kinds[i % kinds.size()], QVariant()});
+    Inserter property(db, QStringLiteral("财产"), {"名称", "规格", "数量", "价值", "购置日期", "保管人", "备注"});
+    const QStringList items{"电脑", "打印机", "办公桌", "文件柜", "复印机", "空调"};
+    for (int i = 0; i < items.size(); ++i)
+        property.add({items[i], QStringLiteral("标准"), double(names.number(1, 5)), double(names.number(10, 80) * 100),
+                      names.dateBetween(today.addYears(-5), 1500), staff[i % staff.size()], QVariant()});
+}
+
+} // namespace
+
+QString platePrefix()
+{
+    return QStringLiteral("鲁A");
+}
+
+QString plate(int index)
+{
+    // 7919 and 90000 share no factor, so the first 90000 plates are all different.
+    return platePrefix() + QString::number(10000 + (qint64(index) * 7919) % 90000);
+}
+
+void fill(const QSqlDatabase& db, const Size& size)
+{
+    Names names(20061215);
+    Transaction transaction(db);
+    fillVehicles(db, names, size.vehicles);
+    fillFees(db, names, size.vehicles, size.fees);
+    if (size.company)
+        fillCompany(db, names);
+    transaction.commit();
+}
+
+} // namespace DemoData

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QSqlDatabase>
+
+// Plausible rows for a demonstration file and for benchmarks; the same seed gives the same rows.
+namespace DemoData {
+
+struct Size {
+    int vehicles = 36;
+    int fees = 120;
+    bool company = true;
+};
+
+// The plate prefix the generated plates start with.
+QString platePrefix();
+QString plate(int index);
+
+void fill(const QSqlDatabase& db, const Size& size);
+
+} // namespace DemoData

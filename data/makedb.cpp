@@ -1,0 +1,38 @@
+// Makes a data file from the layout: empty for a new installation, or with demonstration rows.
+#include "demodata.h"
+#include "errors.h"
+#include "schema.h"
+#include "sql.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("创建数据文件 data.vhx"));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("the data file to create"));
+    const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("fill with demonstration rows"));
+    const QCommandLineOption vehicles(QStringLiteral("vehicles"), QStringLiteral("number of taxis"), QStringLiteral("N"), QStringLiteral("36"));
+    const QCommandLineOption fees(QStringLiteral("fees"), QStringLiteral("number of fee rows"), QStringLiteral("M"), QStringLiteral("120"));
+    parser.addOptions({demo, vehicles, fees});
+    parser.process(app);
+    if (parser.positionalArguments().size() != 1)
+        parser.showHelp(2);
+    const QString path = parser.positionalArguments().first();
+    try {
+        Schema::createFile(path);
+        if (parser.isSet(demo) || parser.isSet(vehicles) || parser.isSet(fees)) {
+            QSqlDatabase db = Sql::openExisting(path, QStringLiteral("makedb"));
+            DemoData::fill(db, {parser.value(vehicles).toInt(), parser.value(fees).toInt(), true});
+            db.close();
+        }
+    } catch (const std::exception& e) {
+        QTextStream(stderr) << errorText(e) << Qt::endl;
+        return 1;
+    }
+    return 0;
+}

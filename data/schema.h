@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+// The one layout of data.vhx, from schema.sql. The program itself never creates tables: only the
+// set-up, the tests and the benchmarks make files with it.
+namespace Schema {
+
+QStringList statements();
+// Creates the tables in an empty database.
+void create(const QSqlDatabase& db);
+// Makes a new data file at `path`; refuses to touch one that exists.
+void createFile(const QString& path);
+
+} // namespace Schema

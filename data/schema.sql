@@ -1,0 +1,138 @@
+-- Layout of data.vhx. Text compares without letter case (NOCASE), dates are ISO text
+-- (YYYY-MM-DD), yes/no is 0/1, amounts are REAL. Tables have no declared key: rows are
+-- told apart by SQLite's rowid, and 车号 links a vehicle to its detail rows.
+
+CREATE TABLE 车辆 (
+    车号       TEXT COLLATE NOCASE,
+    自编号     TEXT COLLATE NOCASE,
+    营运证号   TEXT COLLATE NOCASE,
+    附加费号   TEXT COLLATE NOCASE,
+    品牌       TEXT COLLATE NOCASE,
+    发动机号   TEXT COLLATE NOCASE,
+    底盘号     TEXT COLLATE NOCASE,
+    入户日期   DATE,
+    颜色       TEXT COLLATE NOCASE,
+    车主姓名   TEXT COLLATE NOCASE,
+    车主性别   TEXT COLLATE NOCASE,
+    车主照片   TEXT,
+    电话       TEXT COLLATE NOCASE,
+    手机       TEXT COLLATE NOCASE,
+    营审日期   DATE,
+    下次营审   DATE,
+    年审日期   DATE,
+    下次年审   DATE,
+    投保日     DATE,
+    投保时长   TEXT COLLATE NOCASE,
+    下次投保   DATE,
+    二维日期   DATE,
+    下次二维   DATE,
+    安全情况   LONGTEXT,
+    违章记录   LONGTEXT,
+    备注       LONGTEXT,
+    报停       BOOLEAN NOT NULL DEFAULT 0,
+    身份证号   TEXT COLLATE NOCASE,
+    住址       TEXT COLLATE NOCASE,
+    计价器号   TEXT COLLATE NOCASE
+);
+CREATE INDEX 车辆_车号 ON 车辆 (车号);
+
+CREATE TABLE 驾驶员 (
+    车号           TEXT COLLATE NOCASE,
+    驾驶员         TEXT COLLATE NOCASE,
+    性别           TEXT COLLATE NOCASE,
+    驾证初领日期   DATE,
+    住址           TEXT COLLATE NOCASE,
+    身份证号       TEXT COLLATE NOCASE,
+    准驾车型       TEXT COLLATE NOCASE,
+    档案号         TEXT COLLATE NOCASE,
+    上岗证号       TEXT COLLATE NOCASE,
+    上岗证类型     TEXT COLLATE NOCASE,
+    从业           TEXT COLLATE NOCASE,
+    从业资格证号   TEXT COLLATE NOCASE,
+    从业资格证类型 TEXT COLLATE NOCASE
+);
+CREATE INDEX 驾驶员_车号 ON 驾驶员 (车号);
+
+CREATE TABLE 买费 (
+    车号     TEXT COLLATE NOCASE,
+    起计日   DATE,
+    止计日   DATE,
+    金额     REAL,
+    费别     TEXT COLLATE NOCASE,
+    缴费日期 DATE
+);
+CREATE INDEX 买费_车号 ON 买费 (车号);
+CREATE INDEX 买费_缴费日期 ON 买费 (缴费日期);
+-- The expiry query groups one fee kind's payments by plate and takes the latest 止计日.
+CREATE INDEX 买费_费别_车号_止计日 ON 买费 (费别, 车号, 止计日);
+
+CREATE TABLE 车票 (
+    车号     TEXT COLLATE NOCASE,
+    购买日期 DATE,
+    面额     REAL,
+    始号     TEXT COLLATE NOCASE,
+    末号     TEXT COLLATE NOCASE
+);
+CREATE INDEX 车票_车号 ON 车票 (车号);
+CREATE INDEX 车票_面额_始号 ON 车票 (面额, 始号);
+
+CREATE TABLE 历任车主 (
+    车号     TEXT COLLATE NOCASE,
+    车主姓名 TEXT COLLATE NOCASE,
+    性别     TEXT COLLATE NOCASE,
+    起日     DATE,
+    止日     DATE,
+    身份证号 TEXT COLLATE NOCASE,
+    电话     TEXT COLLATE NOCASE,
+    手机     TEXT COLLATE NOCASE,
+    住址     TEXT COLLATE NOCASE
+);
+CREATE INDEX 历任车主_车号 ON 历任车主 (车号);
+
+CREATE TABLE 收入 (
+    日期     DATE,
+    收入金额 REAL,
+    项目     TEXT COLLATE NOCASE,
+    经手人   TEXT COLLATE NOCASE,
+    备注     TEXT COLLATE NOCASE
+);
+CREATE INDEX 收入_日期 ON 收入 (日期);
+
+CREATE TABLE 支出 (
+    日期     DATE,
+    支出金额 REAL,
+    项目     TEXT COLLATE NOCASE,
+    经手人   TEXT COLLATE NOCASE,
+    备注     TEXT COLLATE NOCASE
+);
+CREATE INDEX 支出_日期 ON 支出 (日期);
+
+CREATE TABLE 出勤 (
+    日期     DATE,
+    姓名     TEXT COLLATE NOCASE,
+    时数     REAL,
+    出勤记录 TEXT COLLATE NOCASE,
+    备注     TEXT COLLATE NOCASE
+);
+CREATE INDEX 出勤_姓名 ON 出勤 (姓名);
+
+CREATE TABLE 财产 (
+    名称     TEXT COLLATE NOCASE,
+    规格     TEXT COLLATE NOCASE,
+    数量     REAL,
+    价值     REAL,
+    购置日期 DATE,
+    保管人   TEXT COLLATE NOCASE,
+    备注     TEXT COLLATE NOCASE
+);
+
+CREATE TABLE 职工 (
+    工号     TEXT COLLATE NOCASE,
+    姓名     TEXT COLLATE NOCASE,
+    性别     TEXT COLLATE NOCASE,
+    出生日期 DATE,
+    职务     TEXT COLLATE NOCASE,
+    电话     TEXT COLLATE NOCASE,
+    住址     TEXT COLLATE NOCASE,
+    入职日期 DATE
+);

@@ -1,0 +1,708 @@
+#include "dataset.h"
+
+#include "dateformat.h"
+#include "errors.h"
+#include "sql.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <algorithm>
+
+namespace {
+
+const QRegularExpression& isoDatePattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    return pattern;
+}
+
+Dataset::FieldType typeFromDeclaration(const QString& declared)
+{
+    const QString t = declared.toUpper();
+    if (t.contains(QLatin1String("DATE")) || t.contains(QLatin1String("TIME")))
+        return Dataset::FieldType::Date;
+    if (t.contains(QLatin1String("BOOL")))
+        return Dataset::FieldType::Boolean;
+    if (t.contains(QLatin1String("INT")))
+        return Dataset::FieldType::Integer;
+    if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("NUM")) || t.contains(QLatin1String("DOUB"))
+        || t.contains(QLatin1String("FLOA")) || t.contains(QLatin1String("DEC")))
+        return Dataset::FieldType::Number;
+    return Dataset::FieldType::Text;
+}
+
+Dataset::FieldType typeFromValue(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double: return Dataset::FieldType::Number;
+    case QMetaType::Int:
+    case QMetaType::LongLong: return Dataset::FieldType::Integer;
+    case QMetaType::Bool: return Dataset::FieldType::Boolean;
+    default: break;
+    }
+    if (isoDatePattern().match(v.toString()).hasMatch())
+        return Dataset::FieldType::Date;
+    return Dataset::FieldType::Text;
+}
+
+int compareValues(const QVariant& a, const QVariant& b, Dataset::FieldType type)
+{
+    if (a.isNull() || b.isNull())
+        return int(!a.isNull()) - int(!b.isNull());
+    switch (type) {
+    case Dataset::FieldType::Number:
+    case Dataset::FieldType::Integer:
+    case Dataset::FieldType::Boolean: {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    case Dataset::FieldType::Date:
+        if (a.typeId() == QMetaType::QDate && b.typeId() == QMetaType::QDate)
+            return a.toDate() < b.toDate() ? -1 : (b.toDate() < a.toDate() ? 1 : 0);
+        break;
+    case Dataset::FieldType::Text: break;
+    }
+    return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
+}
+
+// The parts of a plain "select <list> from <table> [where ...] [order by ...]" statement; other
+// statements (joins, groups, subqueries) are read as they stand and cannot be edited.
+struct SimpleSelect {
+    QString selectList;
+    QString table;
+    QString where;
+    QString tail;
+};
+
+std::optional<SimpleSelect> parseSimpleSelect(const QString& statement)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\s*select\\s+(.+?)\\s+from\\s+([^\\s,()]+)(?:\\s+where\\s+(.+?))?"
+                       "(\\s+order\\s+by\\s+.+?)?\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const auto m = pattern.match(statement);
+    if (!m.hasMatch())
+        return std::nullopt;
+    SimpleSelect s{m.captured(1).trimmed(), m.captured(2), m.captured(3).trimmed(), m.captured(4)};
+    static const QRegularExpression notPlain(QStringLiteral("[()]|\\bgroup\\s+by\\b|\\bjoin\\b|\\bunion\\b|\\bdistinct\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (notPlain.match(s.selectList).hasMatch() || notPlain.match(s.where).hasMatch()
+        || s.where.contains(QLatin1String(" from "), Qt::CaseInsensitive))
+        return std::nullopt;
+    return s;
+}
+
+QString quoted(const QString& identifier)
+{
+    return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+} // namespace
+
+bool DataSource::beginEdit() const
+{
+    if (m_dataset->isEditing())
+        return true;
+    if (!m_autoEdit || !m_dataset->isOpen() || !m_dataset->canModify())
+        return false;
+    if (m_dataset->isEmpty())
+        m_dataset->insert();
+    else
+        m_dataset->edit();
+    return true;
+}
+
+Dataset::Dataset(const QString& name, QObject* parent) : QObject(parent)
+{
+    setObjectName(name);
+}
+
+void Dataset::setCommandText(const QString& statement)
+{
+    m_commandText = statement;
+    m_declared.clear();
+    m_declaredRead = false;
+    const auto simple = parseSimpleSelect(Sql::translate(statement));
+    if (simple) {
+        m_table = simple->table;
+        m_selectList = simple->selectList;
+        m_whereClause = simple->where;
+        m_tail = simple->tail;
+    } else {
+        m_table.clear();
+        m_selectList.clear();
+        m_whereClause.clear();
+        m_tail.clear();
+    }
+}
+
+void Dataset::setMaster(Dataset* master, const QString& masterField, const QString& detailField)
+{
+    if (m_master)
+        disconnect(m_master, nullptr, this, nullptr);
+    m_master = master;
+    m_masterField = masterField;
+    m_detailField = detailField;
+    if (!master)
+        return;
+    connect(master, &Dataset::currentChanged, this, &Dataset::followMaster);
+    connect(master, &Dataset::posted, this, &Dataset::followMaster);
+    connect(master, &Dataset::rowsReset, this, &Dataset::followMaster);
+}
+
+Dataset::Plan Dataset::readPlan() const
+{
+    if (m_table.isEmpty())
+        return {Sql::translate(m_commandText), m_params};
+    Plan plan;
+    plan.params = m_params;
+    QStringList conditions;
+    if (!m_whereClause.isEmpty())
+        conditions << QLatin1Char('(') + m_whereClause + QLatin1Char(')');
+    if (m_master) {
+        conditions << quoted(m_detailField) + QStringLiteral(" = ?");
+        const bool masterHasRow = m_master->isOpen() && m_master->currentRow() >= 0;
+        plan.params << (masterHasRow ? Sql::toStorage(m_master->fieldValue(m_masterField)) : QVariant());
+    }
+    plan.statement = QStringLiteral("select rowid, ") + m_selectList + QStringLiteral(" from ") + m_table;
+    if (!conditions.isEmpty())
+        plan.statement += QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
+    plan.statement += m_tail;
+    return plan;
+}
+
+void Dataset::readFieldTypes(const QSqlQuery& query)
+{
+    const QSqlRecord record = query.record();
+    const int first = m_table.isEmpty() ? 0 : 1;
+    if (!m_declaredRead && !m_table.isEmpty()) {
+        QSqlQuery info = Sql::exec(m_db, QStringLiteral("PRAGMA table_info(") + quoted(m_table) + QLatin1Char(')'));
+        while (info.next())
+            m_declared.insert(info.value(1).toString().toLower(), typeFromDeclaration(info.value(2).toString()));
+    }
+    m_declaredRead = true;
+    const QHash<QString, FieldType>& declared = m_declared;
+    m_fields.clear();
+    m_types.clear();
+    for (int i = first; i < record.count(); ++i) {
+        m_fields << record.fieldName(i);
+        m_types << declared.value(record.fieldName(i).toLower(), FieldType::Text);
+    }
+    // Computed columns have no declared type: the first value found tells it.
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (declared.contains(m_fields[i].toLower()))
+            continue;
+        for (const Row& row : std::as_const(m_rows)) {
+            if (!row.values[i].isNull()) {
+                m_types[i] = typeFromValue(row.values[i]);
+                break;
+            }
+        }
+    }
+}
+
+QVariant Dataset::fromStorage(const QVariant& value, int field) const
+{
+    if (value.isNull())
+        return fieldType(field) == FieldType::Boolean ? QVariant(false) : QVariant();
+    switch (fieldType(field)) {
+    case FieldType::Date: {
+        const QDate date = QDate::fromString(value.toString().left(10), Qt::ISODate);
+        return date.isValid() ? QVariant(date) : value; // keep unreadable text rather than lose it
+    }
+    case FieldType::Boolean: return value.toInt() != 0;
+    case FieldType::Number: {
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        return ok ? QVariant(d) : value;
+    }
+    case FieldType::Integer: {
+        bool ok = false;
+        const qlonglong n = value.toLongLong(&ok);
+        return ok ? QVariant(n) : value;
+    }
+    case FieldType::Text: break;
+    }
+    return value.typeId() == QMetaType::QString ? value : QVariant(value.toString());
+}
+
+void Dataset::readRows()
+{
+    const Plan plan = readPlan();
+    QSqlQuery query = Sql::exec(m_db, plan.statement, plan.params);
+    const int first = m_table.isEmpty() ? 0 : 1;
+    const int columns = query.record().count();
+    m_rows.clear();
+    while (query.next()) {
+        Row row;
+        row.rowid = first ? query.value(0).toLongLong() : 0;
+        row.values.reserve(columns - first);
+        for (int i = first; i < columns; ++i)
+            row.values << query.value(i);
+        m_rows << std::move(row);
+    }
+    readFieldTypes(query);
+    for (Row& row : m_rows)
+        for (int i = 0; i < row.values.size(); ++i)
+            row.values[i] = fromStorage(row.values[i], i);
+}
+
+Dataset::Row Dataset::readRowFromEngine(qint64 rowid) const
+{
+    QSqlQuery query = Sql::exec(m_db, QStringLiteral("select ") + m_selectList + QStringLiteral(" from ") + m_table
+                                          + QStringLiteral(" where rowid = ?"),
+                                {rowid});
+    if (!query.next())
+        throw DatabaseError(QStringLiteral("该记录已不在数据库中，可能已被删除。"));
+    Row row;
+    row.rowid = rowid;
+    for (int i = 0; i < m_fields.size(); ++i)
+        row.values << fromStorage(query.value(i), i);
+    return row;
+}
+
+void Dataset::open()
+{
+    if (isOpen())
+        return;
+    readRows();
+    m_current = m_rows.isEmpty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.isEmpty();
+    setState(State::Browse);
+    emit opened();
+    emit rowsReset();
+    if (afterOpen)
+        afterOpen(*this);
+    scrolled();
+}
+
+void Dataset::close()
+{
+    if (!isOpen())
+        return;
+    m_rows.clear();
+    m_current = -1;
+    m_bof = m_eof = true;
+    setState(State::Inactive);
+    emit closed();
+    emit rowsReset();
+    emit currentChanged(-1);
+}
+
+void Dataset::refresh()
+{
+    checkOpen();
+    if (isEditing())
+        post();
+    const qint64 rowid = m_current >= 0 ? m_rows[m_current].rowid : 0;
+    const int oldRow = m_current;
+    readRows();
+    m_current = m_rows.isEmpty() ? -1 : std::clamp(oldRow, 0, int(m_rows.size()) - 1);
+    for (int i = 0; rowid && i < m_rows.size(); ++i)
+        if (m_rows[i].rowid == rowid)
+            m_current = i;
+    m_bof = m_eof = m_rows.isEmpty();
+    emit rowsReset();
+    scrolled();
+}
+
+void Dataset::followMaster()
+{
+    if (!isOpen())
+        return;
+    if (isEditing())
+        cancel();
+    readRows();
+    m_current = m_rows.isEmpty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.isEmpty();
+    emit rowsReset();
+    scrolled();
+}
+
+int Dataset::fieldIndex(const QString& name) const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant Dataset::value(int row, int field) const
+{
+    if (row < 0 || row >= m_rows.size() || field < 0 || field >= m_fields.size())
+        return {};
+    if (row == m_current && isEditing())
+        return m_buffer.values.value(field);
+    return m_rows[row].values.value(field);
+}
+
+QVariant Dataset::fieldValue(int field) const
+{
+    return value(m_current, field);
+}
+
+QVariant Dataset::fieldValue(const QString& name) const
+{
+    const int field = fieldIndex(name);
+    if (field < 0)
+        throw AppError(QStringLiteral("%1: 找不到字段“%2”").arg(objectName(), name));
+    return fieldValue(field);
+}
+
+QVariant Dataset::valueFromText(int field, const QString& text) const
+{
+    const QString trimmed = text.trimmed();
+    switch (fieldType(field)) {
+    case FieldType::Text: return text.isEmpty() ? QVariant() : QVariant(text);
+    case FieldType::Date: {
+        if (trimmed.isEmpty())
+            return {};
+        const QDate date = ShortDate::parse(trimmed);
+        if (!date.isValid())
+            throw AppError(QStringLiteral("“%1”不是有效的日期").arg(text));
+        return date;
+    }
+    case FieldType::Number:
+    case FieldType::Integer: {
+        if (trimmed.isEmpty())
+            return {};
+        bool ok = false;
+        const double d = trimmed.toDouble(&ok);
+        if (!ok)
+            throw AppError(QStringLiteral("“%1”不是有效的数值").arg(text));
+        if (fieldType(field) == FieldType::Integer)
+            return qlonglong(d);
+        return d;
+    }
+    case FieldType::Boolean: {
+        static const QStringList yes{QStringLiteral("是"), QStringLiteral("true"), QStringLiteral("1"),
+                                     QStringLiteral("yes"), QStringLiteral("真")};
+        return yes.contains(trimmed, Qt::CaseInsensitive);
+    }
+    }
+    return text;
+}
+
+void Dataset::requireEditing() const
+{
+    if (!isEditing())
+        throw AppError(QStringLiteral("数据集 %1 不在编辑或插入状态").arg(objectName()));
+}
+
+void Dataset::setFieldValue(const QString& name, const QVariant& value)
+{
+    const int field = fieldIndex(name);
+    if (field < 0)
+        throw AppError(QStringLiteral("%1: 找不到字段“%2”").arg(objectName(), name));
+    setFieldValue(field, value);
+}
+
+void Dataset::setFieldValue(int field, const QVariant& value)
+{
+    requireEditing();
+    QVariant v = value;
+    if (v.typeId() == QMetaType::QString && fieldType(field) != FieldType::Text)
+        v = valueFromText(field, v.toString());
+    else if (fieldType(field) == FieldType::Date && v.typeId() == QMetaType::QDateTime)
+        v = v.toDateTime().date();
+    if (m_buffer.values[field] == v && m_buffer.values[field].isNull() == v.isNull())
+        return;
+    m_buffer.values[field] = v;
+    emit fieldChanged(field);
+    emit rowChanged(m_current);
+}
+
+void Dataset::checkOpen() const
+{
+    if (!isOpen())
+        throw AppError(QStringLiteral("数据集 %1 未打开").arg(objectName()));
+}
+
+void Dataset::setState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}
+
+void Dataset::scrolled()
+{
+    emit currentChanged(m_current);
+    if (afterScroll)
+        afterScroll(*this);
+}
+
+void Dataset::moveTo(int row)
+{
+    checkOpen();
+    if (m_rows.isEmpty())
+        return;
+    row = std::clamp(row, 0, int(m_rows.size()) - 1);
+    if (isEditing())
+        post();
+    m_bof = row == 0 && m_bof;
+    m_eof = false;
+    if (row == m_current)
+        return;
+    m_current = row;
+    m_bof = m_eof = false;
+    scrolled();
+}
+
+void Dataset::first()
+{
+    checkOpen();
+    if (isEditing())
+        post();
+    const int target = m_rows.isEmpty() ? -1 : 0;
+    const bool moved = target != m_current;
+    m_current = target;
+    m_bof = true;
+    m_eof = m_rows.isEmpty();
+    if (moved)
+        scrolled();
+}
+
+void Dataset::last()
+{
+    checkOpen();
+    if (isEditing())
+        post();
+    const int target = int(m_rows.size()) - 1;
+    const bool moved = target != m_current;
+    m_current = target;
+    m_eof = true;
+    m_bof = m_rows.isEmpty();
+    if (moved)
+        scrolled();
+}
+
+void Dataset::next()
+{
+    checkOpen();
+    if (isEditing())
+        post();
+    if (m_current + 1 >= m_rows.size()) {
+        m_eof = true;
+        return;
+    }
+    ++m_current;
+    m_bof = m_eof = false;
+    scrolled();
+}
+
+void Dataset::prior()
+{
+    checkOpen();
+    if (isEditing())
+        post();
+    if (m_current <= 0) {
+        m_bof = true;
+        return;
+    }
+    --m_current;
+    m_bof = m_eof = false;
+    scrolled();
+}
+
+bool Dataset::locate(const QString& field, const QVariant& value)
+{
+    checkOpen();
+    const int f = fieldIndex(field);
+    if (f < 0)
+        throw AppError(QStringLiteral("%1: 找不到字段“%2”").arg(objectName(), field));
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (!m_rows[i].values[f].isNull() && !value.isNull()
+            && compareValues(m_rows[i].values[f], value, fieldType(f)) == 0) {
+            moveTo(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Dataset::sort(const QString& field, Qt::SortOrder order)
+{
+    checkOpen();
+    const int f = fieldIndex(field);
+    if (f < 0)
+        throw AppError(QStringLiteral("%1: 找不到字段“%2”").arg(objectName(), field));
+    if (isEditing())
+        post();
+    const qint64 currentId = m_current >= 0 ? m_rows[m_current].rowid : 0;
+    const Row* currentRow = m_current >= 0 ? &m_rows[m_current] : nullptr;
+    const QVector<QVariant> currentValues = currentRow ? currentRow->values : QVector<QVariant>();
+    const FieldType type = fieldType(f);
+    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const Row& a, const Row& b) {
+        const int c = compareValues(a.values[f], b.values[f], type);
+        return order == Qt::AscendingOrder ? c < 0 : c > 0;
+    });
+    for (int i = 0; m_current >= 0 && i < m_rows.size(); ++i) {
+        if (m_rows[i].rowid == currentId && m_rows[i].values == currentValues) {
+            m_current = i;
+            break;
+        }
+    }
+    emit rowsReset();
+    emit currentChanged(m_current);
+}
+
+void Dataset::edit()
+{
+    checkOpen();
+    if (isEditing())
+        return;
+    try {
+        if (m_rows.isEmpty() || m_current < 0)
+            throw AppError(QStringLiteral("数据集 %1 没有可修改的记录").arg(objectName()));
+        if (!canModify())
+            throw DatabaseError(QStringLiteral("数据集 %1 只读，不能修改").arg(objectName()));
+        // The row is read again, so an edit starts from what the file holds now.
+        m_rows[m_current] = readRowFromEngine(m_rows[m_current].rowid);
+    } catch (const std::exception& e) {
+        if (onEditError)
+            onEditError(*this, e);
+        throw;
+    }
+    m_buffer = m_rows[m_current];
+    setState(State::Edit);
+    emit rowChanged(m_current);
+}
+
+void Dataset::startNewRow(int at)
+{
+    checkOpen();
+    if (!canModify())
+        throw AppError(QStringLiteral("数据集 %1 只读，不能添加记录").arg(objectName()));
+    if (isEditing())
+        post();
+    Row row;
+    row.values.resize(m_fields.size());
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (fieldType(i) == FieldType::Boolean)
+            row.values[i] = false;
+    m_rows.insert(at, row);
+    m_current = at;
+    m_buffer = row;
+    m_bof = m_eof = false;
+    setState(State::Insert);
+    emit rowInserted(at);
+    if (m_master) {
+        const int f = fieldIndex(m_detailField);
+        if (f >= 0 && m_master->currentRow() >= 0)
+            m_buffer.values[f] = m_master->fieldValue(m_masterField);
+    }
+    scrolled();
+    if (afterInsert)
+        afterInsert(*this);
+    emit rowChanged(m_current);
+}
+
+void Dataset::insert()
+{
+    startNewRow(std::max(0, m_current));
+}
+
+void Dataset::append()
+{
+    startNewRow(int(m_rows.size()));
+}
+
+void Dataset::post()
+{
+    if (!isEditing())
+        return;
+    emit aboutToPost();
+    Row& row = m_rows[m_current];
+    QStringList columns;
+    QVariantList values;
+    if (m_state == State::Insert) {
+        for (int i = 0; i < m_fields.size(); ++i) {
+            if (m_buffer.values[i].isNull())
+                continue;
+            columns << quoted(m_fields[i]);
+            values << Sql::toStorage(m_buffer.values[i]);
+        }
+        QString statement;
+        if (columns.isEmpty())
+            statement = QStringLiteral("insert into ") + m_table + QStringLiteral(" default values");
+        else
+            statement = QStringLiteral("insert into ") + m_table + QStringLiteral(" (") + columns.join(QLatin1Char(','))
+                + QStringLiteral(") values (") + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))
+                + QLatin1Char(')');
+        const QSqlQuery query = Sql::exec(m_db, statement, values);
+        m_buffer.rowid = query.lastInsertId().toLongLong();
+        row = readRowFromEngine(m_buffer.rowid);
+    } else {
+        for (int i = 0; i < m_fields.size(); ++i) {
+            const QVariant& before = row.values[i];
+            const QVariant& after = m_buffer.values[i];
+            if (before == after && before.isNull() == after.isNull())
+                continue;
+            columns << quoted(m_fields[i]) + QStringLiteral(" = ?");
+            values << Sql::toStorage(after);
+        }
+        if (!columns.isEmpty()) {
+            values << row.rowid;
+            Sql::exec(m_db, QStringLiteral("update ") + m_table + QStringLiteral(" set ") + columns.join(QLatin1Char(','))
+                          + QStringLiteral(" where rowid = ?"),
+                      values);
+        }
+        row = m_buffer;
+    }
+    setState(State::Browse);
+    emit rowChanged(m_current);
+    emit posted();
+}
+
+void Dataset::cancel()
+{
+    if (!isEditing())
+        return;
+    if (m_state == State::Insert) {
+        const int at = m_current;
+        m_rows.removeAt(at);
+        m_current = m_rows.isEmpty() ? -1 : std::min(at, int(m_rows.size()) - 1);
+        m_bof = m_eof = m_rows.isEmpty();
+        setState(State::Browse);
+        emit rowRemoved(at);
+        scrolled();
+        return;
+    }
+    setState(State::Browse);
+    emit rowChanged(m_current);
+}
+
+void Dataset::remove()
+{
+    checkOpen();
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (m_rows.isEmpty() || m_current < 0)
+        throw AppError(QStringLiteral("数据集 %1 是空的，无法删除").arg(objectName()));
+    if (!canModify())
+        throw AppError(QStringLiteral("数据集 %1 只读，不能删除记录").arg(objectName()));
+    if (m_state == State::Edit)
+        cancel();
+    {
+        Transaction transaction(m_db);
+        if (beforeDelete)
+            beforeDelete(*this);
+        Sql::exec(m_db, QStringLiteral("delete from ") + m_table + QStringLiteral(" where rowid = ?"),
+                  {m_rows[m_current].rowid});
+        transaction.commit();
+    }
+    const int at = m_current;
+    m_rows.removeAt(at);
+    m_current = m_rows.isEmpty() ? -1 : std::min(at, int(m_rows.size()) - 1);
+    m_bof = m_eof = m_rows.isEmpty();
+    emit rowRemoved(at);
+    scrolled();
+}

@@ -1,0 +1,175 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <optional>
+
+// Rows of one statement held in memory with a current row, browse/edit/insert states, an edit
+// buffer, explicit post and cancel, in-memory sort and locate, and an optional master link.
+// Rows of a plain single-table statement are written back by SQLite's rowid, which the dataset
+// reads but never shows.
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    enum class FieldType { Text, Number, Integer, Date, Boolean };
+
+    explicit Dataset(const QString& name, QObject* parent = nullptr);
+
+    void setConnection(const QSqlDatabase& db) { m_db = db; }
+    QSqlDatabase connection() const { return m_db; }
+
+    // The statement; changing it closes nothing by itself, the next open runs it.
+    void setCommandText(const QString& statement);
+    QString commandText() const { return m_commandText; }
+    void setParameters(const QVariantList& params) { m_params = params; }
+    // The table rows are written back to; empty for a statement that cannot be edited.
+    QString tableName() const { return m_table; }
+    bool canModify() const { return !m_table.isEmpty() && !m_readOnly; }
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+
+    // Shows only the rows whose `detailField` equals the master's current `masterField`, re-read
+    // through the engine at every move of the master; new rows take the master's value.
+    void setMaster(Dataset* master, const QString& masterField, const QString& detailField);
+    Dataset* master() const { return m_master; }
+
+    void open();
+    void close();
+    bool isOpen() const { return m_state != State::Inactive; }
+    // Reads the statement again and stays on the same record where it still exists.
+    void refresh();
+
+    State state() const { return m_state; }
+    bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
+
+    int recordCount() const { return int(m_rows.size()); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    int currentRow() const { return m_current; }
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+
+    int fieldCount() const { return int(m_fields.size()); }
+    QStringList fieldNames() const { return m_fields; }
+    int fieldIndex(const QString& name) const;
+    FieldType fieldType(int field) const { return m_types.value(field, FieldType::Text); }
+
+    // A stored value; the current row shows the edit buffer while editing.
+    QVariant value(int row, int field) const;
+    QVariant fieldValue(const QString& name) const;
+    QVariant fieldValue(int field) const;
+    // Writes into the edit buffer; refused (AppError) unless the dataset is in edit or insert state.
+    void setFieldValue(const QString& name, const QVariant& value);
+    void setFieldValue(int field, const QVariant& value);
+    // Reads a typed text into the field's type; throws AppError for text that does not fit.
+    QVariant valueFromText(int field, const QString& text) const;
+
+    void first();
+    void prior();
+    void next();
+    void last();
+    void moveTo(int row);
+
+    // Moves to the first row whose field equals `value` (text compared without letter case).
+    bool locate(const QString& field, const QVariant& value);
+    // Reorders the rows in memory; the engine is not asked again.
+    void sort(const QString& field, Qt::SortOrder order = Qt::AscendingOrder);
+
+    void edit();
+    void insert();
+    void append();
+    void post();
+    void cancel();
+    // Deletes the current row; the beforeDelete handler and the row's delete form one transaction.
+    void remove();
+
+    // Event handlers, each given the dataset; a handler may throw to stop the action.
+    std::function<void(Dataset&)> afterOpen;
+    std::function<void(Dataset&)> afterInsert;
+    std::function<void(Dataset&)> beforeDelete;
+    std::function<void(Dataset&)> afterScroll;
+    std::function<void(Dataset&, const std::exception&)> onEditError;
+
+signals:
+    void opened();
+    void closed();
+    void rowsReset();
+    void rowChanged(int row);
+    void rowInserted(int row);
+    void rowRemoved(int row);
+    void currentChanged(int row);
+    void stateChanged(Dataset::State state);
+    void fieldChanged(int field);
+    // Bound controls write what they hold into the buffer before a post.
+    void aboutToPost();
+    void posted();
+
+private:
+    struct Row {
+        qint64 rowid = 0;
+        QVector<QVariant> values;
+    };
+
+    struct Plan {
+        QString statement;
+        QVariantList params;
+    };
+    Plan readPlan() const;
+    void readRows();
+    void readFieldTypes(const QSqlQuery& query);
+    QVariant fromStorage(const QVariant& value, int field) const;
+    Row readRowFromEngine(qint64 rowid) const;
+    void setState(State state);
+    void scrolled();
+    void followMaster();
+    void requireEditing() const;
+    void startNewRow(int at);
+    void checkOpen() const;
+
+    QSqlDatabase m_db;
+    QString m_commandText;
+    QVariantList m_params;
+    QString m_table;
+    QString m_selectList;
+    QString m_whereClause;
+    QString m_tail;
+    bool m_readOnly = false;
+    QHash<QString, FieldType> m_declared;
+    bool m_declaredRead = false;
+
+    Dataset* m_master = nullptr;
+    QString m_masterField;
+    QString m_detailField;
+
+    QStringList m_fields;
+    QVector<FieldType> m_types;
+    QVector<Row> m_rows;
+    Row m_buffer;
+    int m_current = -1;
+    bool m_bof = true;
+    bool m_eof = true;
+    State m_state = State::Inactive;
+};
+
+// A control's link to a dataset, with the "automatic edit" switch: when on, typing into a bound
+// control starts editing; when off, the user must first press edit or insert.
+class DataSource : public QObject {
+    Q_OBJECT
+public:
+    DataSource(Dataset* dataset, bool autoEdit, QObject* parent = nullptr)
+        : QObject(parent), m_dataset(dataset), m_autoEdit(autoEdit) {}
+    Dataset* dataset() const { return m_dataset; }
+    bool autoEdit() const { return m_autoEdit; }
+    void setAutoEdit(bool on) { m_autoEdit = on; }
+    // True when the control may write now: editing already, or automatic edit started it.
+    bool beginEdit() const;
+
+private:
+    Dataset* m_dataset;
+    bool m_autoEdit;
+};

@@ -1,0 +1,181 @@
+#include "sql.h"
+
+#include "errors.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QUrl>
+#include <QUuid>
+#include <sqlite3.h>
+
+namespace Sql {
+
+namespace {
+
+// YEAR(d) and MONTH(d) of an ISO date text; NULL for anything that is not a date.
+void datePart(sqlite3_context* ctx, int argc, sqlite3_value** argv, int part)
+{
+    if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const QDate date = QDate::fromString(QString::fromUtf8(text).left(10), Qt::ISODate);
+    if (!date.isValid()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_int(ctx, part == 0 ? date.year() : date.month());
+}
+
+void yearFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    datePart(ctx, argc, argv, 0);
+}
+
+void monthFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    datePart(ctx, argc, argv, 1);
+}
+
+sqlite3* handleOf(const QSqlDatabase& db)
+{
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+DatabaseError engineError(const QSqlError& error)
+{
+    QString text = error.databaseText();
+    if (text.isEmpty())
+        text = error.text();
+    return DatabaseError(text);
+}
+
+} // namespace
+
+void installDialect(const QSqlDatabase& db)
+{
+    sqlite3* handle = handleOf(db);
+    if (!handle)
+        throw DatabaseError(QStringLiteral("数据库连接不是 SQLite 连接"));
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function_v2(handle, "YEAR", 1, flags, nullptr, yearFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "MONTH", 1, flags, nullptr, monthFunction, nullptr, nullptr, nullptr);
+}
+
+QString translate(const QString& statement)
+{
+    if (!statement.contains(QLatin1Char('#')))
+        return statement;
+    static const QRegularExpression literal(
+        QStringLiteral("#\\s*(\\d{4})\\D{1,3}(\\d{1,2})\\D{1,3}(\\d{1,2})\\D?\\s*#"));
+    QString out;
+    qsizetype last = 0;
+    auto it = literal.globalMatch(statement);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        out += statement.mid(last, m.capturedStart() - last);
+        const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        out += QLatin1Char('\'') + date.toString(Qt::ISODate) + QLatin1Char('\'');
+        last = m.capturedEnd();
+    }
+    out += statement.mid(last);
+    return out;
+}
+
+QVariant toStorage(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDate: {
+        const QDate d = value.toDate();
+        return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant();
+    }
+    case QMetaType::QDateTime: {
+        const QDate d = value.toDateTime().date();
+        return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant();
+    }
+    case QMetaType::Bool:
+        return value.toBool() ? 1 : 0;
+    default:
+        return value;
+    }
+}
+
+QSqlQuery exec(const QSqlDatabase& db, const QString& statement, const QVariantList& params)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(translate(statement)))
+        throw engineError(query.lastError());
+    for (const QVariant& p : params)
+        query.addBindValue(toStorage(p));
+    if (!query.exec())
+        throw engineError(query.lastError());
+    return query;
+}
+
+QVariant scalar(const QSqlDatabase& db, const QString& statement, const QVariantList& params)
+{
+    QSqlQuery query = exec(db, statement, params);
+    return query.next() ? query.value(0) : QVariant();
+}
+
+QSqlDatabase openExisting(const QString& path, const QString& connectionName, bool readOnly)
+{
+    if (!QFileInfo(path).isFile())
+        throw DatabaseError(QStringLiteral("找不到数据库文件“%1”。").arg(path));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    // A URI with mode=rw opens the file only if it exists: the engine never creates one here.
+    QString uri = QStringLiteral("file:") + QString::fromUtf8(QUrl::toPercentEncoding(
+                      QFileInfo(path).absoluteFilePath(), "/"));
+    uri += readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw");
+    db.setDatabaseName(uri);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open()) {
+        const DatabaseError error = engineError(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        throw error;
+    }
+    try {
+        // Reading the catalogue is what tells a database from any other file.
+        scalar(db, QStringLiteral("select count(*) from sqlite_master"));
+        installDialect(db);
+    } catch (...) {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        throw;
+    }
+    return db;
+}
+
+} // namespace Sql
+
+Transaction::Transaction(const QSqlDatabase& db)
+    : m_db(db), m_name(QStringLiteral("sp_") + QUuid::createUuid().toString(QUuid::Id128))
+{
+    Sql::exec(m_db, QStringLiteral("SAVEPOINT ") + m_name);
+}
+
+Transaction::~Transaction()
+{
+    if (!m_open)
+        return;
+    QSqlQuery rollback(m_db);
+    rollback.exec(QStringLiteral("ROLLBACK TO ") + m_name);
+    rollback.exec(QStringLiteral("RELEASE ") + m_name);
+}
+
+void Transaction::commit()
+{
+    Sql::exec(m_db, QStringLiteral("RELEASE ") + m_name);
+    m_open = false;
+}

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing need on Debian 12; quick when all is there.
+set -euo pipefail
+packages=(
+  cmake ninja-build g++ pkg-config sqlite3
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-5compat-dev qt6-svg-dev qt6-image-formats-plugins
+  qt6-translations-l10n qt6-tools-dev-tools
+  libsqlite3-dev libicu-dev libsodium-dev libjpeg-dev
+  libxlsxwriter-dev libfreexl-dev libquazip1-qt6-dev mdbtools-dev libwmf-dev libemf2svg-dev
+  xvfb xauth poppler-utils fonts-arphic-uming fonts-noto-cjk
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,79 @@
+#include "modalanswerer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+
+ModalAnswerer::ModalAnswerer()
+{
+    m_timer.setInterval(10);
+    connect(&m_timer, &QTimer::timeout, this, &ModalAnswerer::poll);
+    m_timer.start();
+}
+
+ModalAnswerer::~ModalAnswerer() = default;
+
+ModalAnswerer& ModalAnswerer::answer(QMessageBox::StandardButton button)
+{
+    return handle([this, button](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (!box) {
+            qWarning("ModalAnswerer: expected a message box, got %s", w->metaObject()->className());
+            w->close();
+            return;
+        }
+        QAbstractButton* b = box->button(button);
+        if (!b) {
+            qWarning("ModalAnswerer: the box \"%s\" has no such button", qPrintable(box->text()));
+            box->close();
+            return;
+        }
+        b->click();
+    });
+}
+
+ModalAnswerer& ModalAnswerer::handle(std::function<void(QWidget*)> action)
+{
+    m_plans << std::move(action);
+    return *this;
+}
+
+QStringList ModalAnswerer::texts() const
+{
+    QStringList out;
+    for (const Shown& s : m_shown)
+        out << s.text;
+    return out;
+}
+
+void ModalAnswerer::poll()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == m_busyWith || !modal->isVisible())
+        return;
+    if (auto* box = qobject_cast<QMessageBox*>(modal))
+        m_shown << Shown{box->text(), box->windowTitle(), box->icon(), box->standardButtons()};
+    if (m_plans.isEmpty()) {
+        qWarning("ModalAnswerer: nothing planned for %s \"%s\"; closing it", modal->metaObject()->className(),
+                 qPrintable(modal->windowTitle()));
+        m_busyWith = modal;
+        QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+        return;
+    }
+    auto plan = m_plans.takeFirst();
+    m_busyWith = modal;
+    QPointer<QWidget> target(modal);
+    // Queued, so the nested exec() of the modal window runs the action instead of blocking it.
+    QMetaObject::invokeMethod(this, [this, plan, target] {
+        if (target)
+            plan(target);
+        m_busyWith = nullptr;
+    }, Qt::QueuedConnection);
+}
+
+void typeText(QWidget* widget, const QString& text)
+{
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
