@@ -64,8 +64,8 @@ TData1::TData1(const QString& path, QObject* parent)
 
 TData1::~TData1()
 {
-    for (Dataset* d : findChildren<Dataset*>())
-        d->close();
+    // The datasets hold the connection: they go first, so it can be released.
+    qDeleteAll(findChildren<Dataset*>());
     ADOConnection1.close();
     ADOConnection1 = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);

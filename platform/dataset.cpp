@@ -534,22 +534,17 @@ void Dataset::sort(const QString& field, Qt::SortOrder order)
         throw AppError(QStringLiteral("%1: 找不到字段“%2”").arg(objectName(), field));
     if (isEditing())
         post();
-    const qint64 currentId = m_current >= 0 ? m_rows[m_current].rowid : 0;
-    const Row* currentRow = m_current >= 0 ? &m_rows[m_current] : nullptr;
-    const QVector<QVariant> currentValues = currentRow ? currentRow->values : QVector<QVariant>();
     const FieldType type = fieldType(f);
     std::stable_sort(m_rows.begin(), m_rows.end(), [&](const Row& a, const Row& b) {
         const int c = compareValues(a.values[f], b.values[f], type);
         return order == Qt::AscendingOrder ? c < 0 : c > 0;
     });
-    for (int i = 0; m_current >= 0 && i < m_rows.size(); ++i) {
-        if (m_rows[i].rowid == currentId && m_rows[i].values == currentValues) {
-            m_current = i;
-            break;
-        }
-    }
+    // Like a cursor given a new order, the dataset starts again from its first row.
+    m_current = m_rows.isEmpty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.isEmpty();
     emit rowsReset();
-    emit currentChanged(m_current);
+    scrolled();
 }
 
 void Dataset::edit()

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "dataset.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+
+// What a single-value control needs to follow one field of the current row and write into the
+// edit buffer: with automatic edit off, the control stays read-only until the dataset edits.
+class FieldLink : public QObject {
+    Q_OBJECT
+public:
+    FieldLink(QWidget* control, DataSource* source, const QString& field, std::function<QString()> read,
+              std::function<void(const QString&)> show);
+    // The control's text goes into the buffer; starts editing when automatic edit allows it.
+    void write();
+    void refresh();
+    DataSource* source() const { return m_source; }
+    QString field() const { return m_field; }
+
+private:
+    bool writable() const;
+
+    QPointer<QWidget> m_control;
+    DataSource* m_source;
+    QString m_field;
+    std::function<QString()> m_read;
+    std::function<void(const QString&)> m_show;
+    bool m_showing = false;
+};
+
+class DbLineEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit DbLineEdit(QWidget* parent = nullptr) : QLineEdit(parent) {}
+    void bind(DataSource* source, const QString& field);
+    FieldLink* link() const { return m_link; }
+
+private:
+    FieldLink* m_link = nullptr;
+};
+
+// An editable drop-down bound to a field; its items are suggestions, any typed text is kept.
+class DbComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit DbComboBox(QWidget* parent = nullptr);
+    void bind(DataSource* source, const QString& field);
+    FieldLink* link() const { return m_link; }
+
+private:
+    FieldLink* m_link = nullptr;
+};

@@ -1,0 +1,141 @@
+#include "datagrid.h"
+
+#include "guardedapplication.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// Offers a column's pick list in an editable drop-down; other columns edit as plain text.
+class PickListDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const auto* model = qobject_cast<const DatasetTableModel*>(index.model());
+        if (!model || model->columns().value(index.column()).pickList.isEmpty())
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        auto* box = new QComboBox(parent);
+        box->setEditable(true);
+        box->addItems(model->columns()[index.column()].pickList);
+        return box;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            box->setCurrentText(index.data(Qt::EditRole).toString());
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        // A refused value (a date that is no date) is shown in the error box; the edit stays open.
+        runGuarded([&] {
+            if (auto* box = qobject_cast<QComboBox*>(editor))
+                model->setData(index, box->currentText(), Qt::EditRole);
+            else
+                QStyledItemDelegate::setModelData(editor, model, index);
+        });
+    }
+};
+
+} // namespace
+
+DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
+{
+    setItemDelegate(new PickListDelegate(this));
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::AnyKeyPressed);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+}
+
+void DataGrid::setDataSource(DataSource* source, const QVector<DatasetTableModel::Column>& columns)
+{
+    m_model = new DatasetTableModel(source, this);
+    m_model->setColumns(columns);
+    setModel(m_model);
+    Dataset* d = source->dataset();
+    connect(d, &Dataset::currentChanged, this, &DataGrid::followDataset);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        applyWidths();
+        followDataset();
+    });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (m_syncing || !current.isValid())
+                    return;
+                Dataset* dataset = m_model->dataSource()->dataset();
+                if (current.row() != dataset->currentRow())
+                    runGuarded([&] { dataset->moveTo(current.row()); });
+                followDataset();
+            });
+    applyWidths();
+    followDataset();
+}
+
+void DataGrid::setColumns(const QVector<DatasetTableModel::Column>& columns)
+{
+    if (m_model)
+        m_model->setColumns(columns);
+}
+
+void DataGrid::setGridReadOnly(bool readOnly)
+{
+    if (m_model)
+        m_model->setReadOnly(readOnly);
+    if (readOnly)
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void DataGrid::setAllColumnWidths(int width)
+{
+    if (!m_model)
+        return;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        setColumnWidth(c, width);
+}
+
+void DataGrid::applyWidths()
+{
+    if (!m_model)
+        return;
+    const auto& columns = m_model->columns();
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns[c].width > 0)
+            setColumnWidth(c, columns[c].width);
+}
+
+void DataGrid::followDataset()
+{
+    if (!m_model)
+        return;
+    const int row = m_model->dataSource()->dataset()->currentRow();
+    const QModelIndex current = currentIndex();
+    if (row < 0 || (current.isValid() && current.row() == row))
+        return;
+    m_syncing = true;
+    setCurrentIndex(m_model->index(row, current.isValid() ? current.column() : 0));
+    m_syncing = false;
+}
+
+void DataGrid::keyPressEvent(QKeyEvent* event)
+{
+    Dataset* d = m_model ? m_model->dataSource()->dataset() : nullptr;
+    if (d && event->key() == Qt::Key_Escape && d->isEditing() && state() != QAbstractItemView::EditingState) {
+        d->cancel();
+        return;
+    }
+    if (d && event->key() == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier) {
+        runGuarded([d] { d->remove(); });
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}

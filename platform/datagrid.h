@@ -1,0 +1,31 @@
+#pragma once
+
+#include "datasetmodel.h"
+
+#include <QTableView>
+
+// A grid on a data source: its current row is the dataset's current row, pick-list columns get a
+// drop-down editor, and leaving an edited row posts it.
+class DataGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget* parent = nullptr);
+
+    // Binds the grid; an empty column list shows every field.
+    void setDataSource(DataSource* source, const QVector<DatasetTableModel::Column>& columns = {});
+    DatasetTableModel* tableModel() const { return m_model; }
+    DataSource* dataSource() const { return m_model ? m_model->dataSource() : nullptr; }
+    void setColumns(const QVector<DatasetTableModel::Column>& columns);
+    void setGridReadOnly(bool readOnly);
+    void setAllColumnWidths(int width);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void followDataset();
+    void applyWidths();
+
+    DatasetTableModel* m_model = nullptr;
+    bool m_syncing = false;
+};

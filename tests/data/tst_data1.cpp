@@ -1,0 +1,216 @@
+// The data module: opening the file, the datasets at start, delete confirmation and cascade, the
+// plate prefix of new vehicles, details following the vehicle, the scroll hook.
+#include "data1.h"
+#include "errors.h"
+#include "modalanswerer.h"
+#include "testfolder.h"
+
+#include <QDate>
+#include <QFile>
+#include <QTest>
+
+class TestData1 : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<TestFolder> m_folder;
+
+    int count(const QString& table, const QString& plate)
+    {
+        return m_folder->scalar(QStringLiteral("select count(*) from %1 where 车号 = ?").arg(table), {plate}).toInt();
+    }
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<TestFolder>();
+        TestFolder& f = *m_folder;
+        f.addVehicle(QStringLiteral("鲁A30003"), QStringLiteral("1"), {{"报停", true}});
+        f.addVehicle(QStringLiteral("鲁A10001"), QStringLiteral("3"));
+        f.addVehicle(QStringLiteral("鲁A20002"), QStringLiteral("2"));
+        for (const char* plate : {"鲁A10001", "鲁A20002"}) {
+            f.exec("insert into 驾驶员 (车号, 驾驶员) values (?, ?)", {plate, "司机"});
+            f.exec("insert into 买费 (车号, 金额, 费别) values (?, 350, '规费')", {plate});
+            f.exec("insert into 车票 (车号, 面额, 始号, 末号) values (?, 10, '1', '9')", {plate});
+            f.exec("insert into 历任车主 (车号, 车主姓名) values (?, '前车主')", {plate});
+        }
+    }
+    void cleanup() { m_folder.reset(); }
+
+    void opensWhatIsMarkedOpenSortedByPlate()
+    {
+        TData1 data;
+        QCOMPARE(data.ADOConnection1.isOpen(), true);
+        for (Dataset* d : {data.ADODataSet1, data.ADODataSet2, data.drivers, data.ADODataSet3, data.ADODataSet4,
+                           data.ADODataSet5})
+            QVERIFY2(d->isOpen(), qPrintable(d->objectName()));
+        for (Dataset* d : {data.carowner, data.dqsql, data.ADOQuery1})
+            QVERIFY2(!d->isOpen(), qPrintable(d->objectName()));
+        QCOMPARE(data.ADODataSet1->recordCount(), 3);
+        QCOMPARE(data.ADODataSet1->fieldValue("车号").toString(), QStringLiteral("鲁A10001"));
+        QCOMPARE(data.ADODataSet1->fieldCount(), 30);
+        QVERIFY(!data.DataSource1->autoEdit());
+        QVERIFY(data.DataSource2->autoEdit());
+    }
+
+    void missingOrForeignFileIsAnErrorAndNothingIsCreated()
+    {
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, TData1(m_folder->file(QStringLiteral("none.vhx"))));
+        QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("none.vhx"))));
+
+        QFile text(m_folder->file(QStringLiteral("text.vhx")));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("this is not a database, only some words in a file that is long enough to have a header");
+        text.close();
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, TData1(text.fileName()));
+    }
+
+    void emptyDatabaseOpens()
+    {
+        m_folder->exec("delete from 车辆");
+        TData1 data;
+        QCOMPARE(data.ADODataSet1->recordCount(), 0);
+        QCOMPARE(data.drivers->recordCount(), 0);
+    }
+
+    void detailsFollowTheCurrentVehicle()
+    {
+        TData1 data;
+        QCOMPARE(data.drivers->recordCount(), 1);
+        data.ADODataSet1->locate(QStringLiteral("车号"), QStringLiteral("鲁A30003"));
+        QCOMPARE(data.drivers->recordCount(), 0);
+        QCOMPARE(data.ADODataSet3->recordCount(), 0);
+        data.drivers->append();
+        data.drivers->setFieldValue(QStringLiteral("驾驶员"), QStringLiteral("新司机"));
+        data.drivers->post();
+        QCOMPARE(count(QStringLiteral("驾驶员"), QStringLiteral("鲁A30003")), 1);
+
+        data.carowner->open();
+        data.ADODataSet1->locate(QStringLiteral("车号"), QStringLiteral("鲁A20002"));
+        QCOMPARE(data.carowner->recordCount(), 1);
+        QCOMPARE(data.ADODataSet4->fieldValue("车号").toString(), QStringLiteral("鲁A20002"));
+    }
+
+    void deleteCascade_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<bool>("forcedFailure");
+        QTest::newRow("yes") << true << false;
+        QTest::newRow("no") << false << false;
+        QTest::newRow("yes, but the fee delete fails") << true << true;
+    }
+    void deleteCascade()
+    {
+        QFETCH(bool, yes);
+        QFETCH(bool, forcedFailure);
+        if (forcedFailure)
+            m_folder->exec("create trigger refuse before delete on 买费 begin select raise(abort, '不许删除'); end");
+        const QString plate = QStringLiteral("鲁A10001");
+        TData1 data;
+        QVERIFY(data.ADODataSet1->locate(QStringLiteral("车号"), plate));
+        ModalAnswerer answers;
+        answers.answer(yes ? QMessageBox::Yes : QMessageBox::No);
+        bool stoppedSilently = false;
+        bool failed = false;
+        try {
+            data.ADODataSet1->remove();
+        } catch (const SilentStop&) {
+            stoppedSilently = true;
+        } catch (const DatabaseError& e) {
+            failed = e.text().contains(QStringLiteral("不许删除"));
+        }
+        QCOMPARE(answers.shown().size(), 1);
+        QCOMPARE(answers.shown()[0].text, QStringLiteral("真的删除该记录吗？"));
+        QCOMPARE(answers.shown()[0].caption, QStringLiteral("删除记录"));
+        QCOMPARE(answers.shown()[0].icon, QMessageBox::Warning);
+        QCOMPARE(stoppedSilently, !yes);
+        QCOMPARE(failed, forcedFailure);
+        const bool gone = yes && !forcedFailure;
+        QCOMPARE(count(QStringLiteral("车辆"), plate), gone ? 0 : 1);
+        QCOMPARE(count(QStringLiteral("车票"), plate), gone ? 0 : 1);
+        QCOMPARE(count(QStringLiteral("驾驶员"), plate), gone ? 0 : 1);
+        QCOMPARE(count(QStringLiteral("买费"), plate), gone ? 0 : 1);
+        QCOMPARE(count(QStringLiteral("历任车主"), plate), 1); // previous owners always stay
+        QCOMPARE(count(QStringLiteral("车票"), QStringLiteral("鲁A20002")), 1);
+        QCOMPARE(data.ADODataSet1->recordCount(), gone ? 2 : 3);
+    }
+
+    void detailDeletesAskOnceAndOwnersAskTheirOwnWay()
+    {
+        TData1 data;
+        ModalAnswerer answers;
+        answers.answer(QMessageBox::No).answer(QMessageBox::Yes);
+        QVERIFY_THROWS_EXCEPTION(SilentStop, data.drivers->remove());
+        data.ADODataSet3->remove();
+        QCOMPARE(answers.texts(), (QStringList{"真的删除该记录吗？", "真的删除该记录吗？"}));
+        QCOMPARE(count(QStringLiteral("驾驶员"), QStringLiteral("鲁A10001")), 1);
+        QCOMPARE(count(QStringLiteral("买费"), QStringLiteral("鲁A10001")), 0);
+
+        data.carowner->open();
+        answers.clear();
+        answers.answer(QMessageBox::Yes);
+        data.carowner->remove();
+        QCOMPARE(answers.shown().size(), 1);
+        QCOMPARE(answers.shown()[0].text, QStringLiteral("真的要删除吗？"));
+        QCOMPARE(answers.shown()[0].caption, QStringLiteral("历任车主"));
+        QCOMPARE(answers.shown()[0].icon, QMessageBox::Question);
+        QCOMPARE(count(QStringLiteral("历任车主"), QStringLiteral("鲁A10001")), 0);
+    }
+
+    void newVehicleStartsWithThePrefix_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("prefix") << QStringLiteral("鲁A");
+        QTest::newRow("none set") << QString();
+    }
+    void newVehicleStartsWithThePrefix()
+    {
+        QFETCH(QString, prefix);
+        TData1 data;
+        data.province = [prefix] { return prefix; };
+        data.ADODataSet1->insert();
+        QCOMPARE(data.ADODataSet1->fieldValue("车号").toString(), prefix);
+        data.ADODataSet1->post();
+        QCOMPARE(m_folder->scalar("select count(*) from 车辆 where ifnull(车号, '') = ifnull(?, '')", {prefix}).toInt(), 1);
+    }
+
+    void scrollHookRunsAndItsErrorsAreIgnored()
+    {
+        TData1 data;
+        QStringList seen;
+        data.vehicleScrollHook = [&] {
+            seen << data.ADODataSet1->fieldValue("车号").toString();
+            throw AppError(QStringLiteral("label gone"));
+        };
+        data.ADODataSet1->next();
+        data.ADODataSet1->last();
+        QCOMPARE(seen, (QStringList{"鲁A20002", "鲁A30003"}));
+        QCOMPARE(data.ADODataSet1->fieldValue("报停").toBool(), true);
+    }
+
+    void editErrorShowsUpdateErrorThenTheError()
+    {
+        TData1 data;
+        m_folder->exec("delete from 车辆 where 车号 = '鲁A10001'");
+        ModalAnswerer answers;
+        answers.answer(QMessageBox::Ok);
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, data.ADODataSet1->edit());
+        QCOMPARE(answers.shown().size(), 1);
+        QCOMPARE(answers.shown()[0].text, QStringLiteral("更新出错!"));
+        QCOMPARE(answers.shown()[0].caption, QString());
+        QCOMPARE(answers.shown()[0].icon, QMessageBox::NoIcon);
+        QCOMPARE(data.ADODataSet1->state(), Dataset::State::Browse);
+    }
+
+    void sharedQueryTakesStatementsInTurn()
+    {
+        TData1 data;
+        data.runOnSharedQuery(QStringLiteral("select 车号,车主姓名,电话,手机 from 车辆 where 报停"));
+        QCOMPARE(data.dqsql->recordCount(), 1);
+        data.runOnSharedQuery(QStringLiteral("select * from 车辆 where 车号 like ?"), {QStringLiteral("%2")});
+        QCOMPARE(data.dqsql->recordCount(), 1);
+        QCOMPARE(data.dqsql->fieldValue("车号").toString(), QStringLiteral("鲁A20002"));
+    }
+};
+
+QTEST_MAIN(TestData1)
+#include "tst_data1.moc"

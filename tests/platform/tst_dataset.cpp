@@ -1,0 +1,254 @@
+// The dataset: states and the edit buffer, sort and locate, master/detail, delete in a transaction.
+#include "dataset.h"
+#include "errors.h"
+#include "sql.h"
+
+#include <QDate>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestDataset : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    QSqlDatabase m_db;
+
+    QStringList column(Dataset& d, const QString& field)
+    {
+        QStringList out;
+        for (int r = 0; r < d.recordCount(); ++r)
+            out << d.value(r, d.fieldIndex(field)).toString();
+        return out;
+    }
+    int count(const QString& table)
+    {
+        return Sql::scalar(m_db, QStringLiteral("select count(*) from ") + table).toInt();
+    }
+
+private slots:
+    void init()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("t.db"));
+        QFile::remove(path);
+        {
+            QSqlDatabase create = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("create"));
+            create.setDatabaseName(path);
+            QVERIFY(create.open());
+            create.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("create"));
+        m_db = Sql::openExisting(path, QStringLiteral("t"));
+        Sql::exec(m_db, "create table master (k TEXT COLLATE NOCASE, n REAL, d DATE, b BOOLEAN NOT NULL DEFAULT 0)");
+        Sql::exec(m_db, "create table detail (k TEXT COLLATE NOCASE, x TEXT)");
+        Sql::exec(m_db, "insert into master values ('b2', 2, '2005-03-01', 1), ('A1', 10, '2004-12-31', 0), "
+                        "('c3', 1, NULL, 0)");
+        Sql::exec(m_db, "insert into detail values ('A1', 'a-one'), ('b2', 'b-one'), ('B2', 'b-two')");
+    }
+    void cleanup()
+    {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("t"));
+    }
+
+    void readsTypedValuesWithExactCount()
+    {
+        Dataset d(QStringLiteral("m"));
+        d.setConnection(m_db);
+        d.setCommandText(QStringLiteral("SELECT *   FROM master"));
+        d.open();
+        QCOMPARE(d.recordCount(), 3);
+        QCOMPARE(d.fieldNames(), (QStringList{"k", "n", "d", "b"}));
+        QCOMPARE(d.fieldValue("d"), QVariant(QDate(2005, 3, 1)));
+        QCOMPARE(d.fieldValue("b"), QVariant(true));
+        QCOMPARE(d.fieldValue("n").typeId(), int(QMetaType::Double));
+        d.moveTo(2);
+        QVERIFY(d.fieldValue("d").isNull());
+    }
+
+    void editPostCancelAndRefusal()
+    {
+        Dataset d(QStringLiteral("m"));
+        d.setConnection(m_db);
+        d.setCommandText(QStringLiteral("select * from master"));
+        d.open();
+        QVERIFY_THROWS_EXCEPTION(AppError, d.setFieldValue("k", "x")); // browse state refuses writes
+
+        d.edit();
+        d.setFieldValue("n", 7.5);
+        d.setFieldValue("d", QStringLiteral("2006-1-2"));
+        QCOMPARE(Sql::scalar(m_db, "select n from master where k = 'b2'").toDouble(), 2.0); // nothing stored yet
+        d.post();
+        QCOMPARE(d.state(), Dataset::State::Browse);
+        QCOMPARE(Sql::scalar(m_db, "select n from master where k = 'b2'").toDouble(), 7.5);
+        QCOMPARE(Sql::scalar(m_db, "select d from master where k = 'b2'").toString(), QStringLiteral("2006-01-02"));
+
+        d.edit();
+        d.setFieldValue("k", QStringLiteral("zz"));
+        d.cancel();
+        QCOMPARE(d.fieldValue("k").toString(), QStringLiteral("b2"));
+        QCOMPARE(Sql::scalar(m_db, "select count(*) from master where k = 'zz'").toInt(), 0);
+
+        d.edit();
+        QVERIFY_THROWS_EXCEPTION(AppError, d.setFieldValue("d", QStringLiteral("not a date")));
+        d.cancel();
+    }
+
+    void insertAppendAndMovingPosts()
+    {
+        Dataset d(QStringLiteral("m"));
+        d.setConnection(m_db);
+        d.setCommandText(QStringLiteral("select * from master"));
+        d.open();
+        d.append();
+        QCOMPARE(d.state(), Dataset::State::Insert);
+        QCOMPARE(d.currentRow(), 3);
+        d.setFieldValue("k", QStringLiteral("d4"));
+        d.first(); // leaving the new row stores it
+        QCOMPARE(count("master"), 4);
+        QCOMPARE(Sql::scalar(m_db, "select b from master where k = 'd4'").toInt(), 0);
+
+        d.insert();
+        d.cancel();
+        QCOMPARE(d.recordCount(), 4);
+        QCOMPARE(count("master"), 4);
+    }
+
+    void editErrorWhenRowIsGone()
+    {
+        Dataset d(QStringLiteral("m"));
+        d.setConnection(m_db);
+        d.setCommandText(QStringLiteral("select * from master"));
+        d.open();
+        QStringList reported;
+        d.onEditError = [&](Dataset&, const std::exception& e) { reported << errorText(e); };
+        Sql::exec(m_db, "delete from master");
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, d.edit());
+        QCOMPARE(reported.size(), 1);
+        QCOMPARE(d.state(), Dataset::State::Browse);
+
+        Dataset computed(QStringLiteral("q"));
+        computed.setConnection(m_db);
+        computed.setCommandText(QStringLiteral("select count(*) as c from detail"));
+        computed.open();
+        QVERIFY(!computed.canModify());
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, computed.edit());
+        QCOMPARE(reported.size(), 1); // its own handler is not set
+    }
+
+    void sortAndLocate()
+    {
+        Dataset d(QStringLiteral("m"));
+        d.setConnection(m_db);
+        d.setCommandText(QStringLiteral("select * from master"));
+        d.open();
+        d.moveTo(2);
+        d.sort(QStringLiteral("k"));
+        QCOMPARE(column(d, "k"), (QStringList{"A1", "b2", "c3"}));
+        QCOMPARE(d.currentRow(), 0); // a new order starts from the first row
+        d.sort(QStringLiteral("n"), Qt::DescendingOrder);
+        QCOMPARE(column(d, "k"), (QStringList{"A1", "b2", "c3"}));
+        d.sort(QStringLiteral("n"));
+        QCOMPARE(column(d, "k"), (QStringList{"c3", "b2", "A1"}));
+        d.sort(QStringLiteral("d"));
+        QCOMPARE(column(d, "k"), (QStringList{"c3", "A1", "b2"})); // empty dates first
+
+        QVERIFY(d.locate(QStringLiteral("k"), QStringLiteral("B2")));
+        QCOMPARE(d.fieldValue("k").toString(), QStringLiteral("b2"));
+        QVERIFY(!d.locate(QStringLiteral("k"), QStringLiteral("nope")));
+        QCOMPARE(d.fieldValue("k").toString(), QStringLiteral("b2"));
+    }
+
+    void walkingWithFirstNextEof()
+    {
+        Dataset d(QStringLiteral("m"));
+        d.setConnection(m_db);
+        d.setCommandText(QStringLiteral("select * from master"));
+        d.open();
+        int seen = 0;
+        for (d.first(); !d.eof(); d.next())
+            ++seen;
+        QCOMPARE(seen, 3);
+        QCOMPARE(d.currentRow(), 2);
+
+        Dataset empty(QStringLiteral("e"));
+        empty.setConnection(m_db);
+        empty.setCommandText(QStringLiteral("select * from master where k = 'none'"));
+        empty.open();
+        empty.first();
+        QVERIFY(empty.eof());
+        QCOMPARE(empty.currentRow(), -1);
+    }
+
+    void detailFollowsMaster()
+    {
+        Dataset m(QStringLiteral("m"));
+        m.setConnection(m_db);
+        m.setCommandText(QStringLiteral("select * from master"));
+        Dataset d(QStringLiteral("d"));
+        d.setConnection(m_db);
+        d.setCommandText(QStringLiteral("select * from detail"));
+        d.setMaster(&m, QStringLiteral("k"), QStringLiteral("k"));
+        m.open();
+        d.open();
+        QCOMPARE(column(d, "x"), (QStringList{"b-one", "b-two"})); // letter case ignored
+        m.moveTo(1);
+        QCOMPARE(column(d, "x"), (QStringList{"a-one"}));
+        m.moveTo(2);
+        QCOMPARE(d.recordCount(), 0);
+
+        d.append();
+        QCOMPARE(d.fieldValue("k").toString(), QStringLiteral("c3"));
+        d.setFieldValue("x", QStringLiteral("c-one"));
+        d.post();
+        QCOMPARE(Sql::scalar(m_db, "select k from detail where x = 'c-one'").toString(), QStringLiteral("c3"));
+
+        // A changed key in the master is followed after it is stored.
+        m.moveTo(1);
+        m.edit();
+        m.setFieldValue("k", QStringLiteral("c3"));
+        m.post();
+        QCOMPARE(column(d, "x"), (QStringList{"c-one"}));
+    }
+
+    void deleteRunsItsHandlerInOneTransaction()
+    {
+        Dataset m(QStringLiteral("m"));
+        m.setConnection(m_db);
+        m.setCommandText(QStringLiteral("select * from master"));
+        m.open();
+        m.beforeDelete = [this](Dataset& d) {
+            Sql::exec(m_db, "delete from detail where k = ?", {d.fieldValue("k")});
+            throw SilentStop(); // e.g. the user said No after all
+        };
+        QVERIFY_THROWS_EXCEPTION(SilentStop, m.remove());
+        QCOMPARE(count("detail"), 3);
+        QCOMPARE(count("master"), 3);
+
+        m.beforeDelete = [this](Dataset& d) { Sql::exec(m_db, "delete from detail where k = ?", {d.fieldValue("k")}); };
+        QSignalSpy removed(&m, &Dataset::rowRemoved);
+        m.remove();
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(count("detail"), 1);
+        QCOMPARE(count("master"), 2);
+        QCOMPARE(m.recordCount(), 2);
+        QCOMPARE(m.fieldValue("k").toString(), QStringLiteral("A1"));
+    }
+
+    void statementsWithParametersAndGroups()
+    {
+        Dataset q(QStringLiteral("q"));
+        q.setConnection(m_db);
+        q.setCommandText(QStringLiteral("select k, max(d) as latest from master where n < ? group by k"));
+        q.setParameters({5});
+        q.open();
+        QCOMPARE(q.recordCount(), 2);
+        QVERIFY(q.locate(QStringLiteral("k"), QStringLiteral("b2")));
+        QCOMPARE(q.fieldType(q.fieldIndex("latest")), Dataset::FieldType::Date);
+        QCOMPARE(q.fieldValue("latest"), QVariant(QDate(2005, 3, 1)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataset)
+#include "tst_dataset.moc"
