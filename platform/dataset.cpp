@@ -47,6 +47,24 @@ Dataset::FieldType typeFromValue(const QVariant& v)
     return Dataset::FieldType::Text;
 }
 
+// The stored form YYYY-MM-DD, read without the general parser: it is on every row's path.
+QDate parseIsoDate(const QString& text)
+{
+    if (text.size() < 10 || text[4] != QLatin1Char('-') || text[7] != QLatin1Char('-'))
+        return QDate::fromString(text, Qt::ISODate);
+    auto number = [&](int from, int length) {
+        int n = 0;
+        for (int i = from; i < from + length; ++i) {
+            const int digit = text[i].unicode() - u'0';
+            if (digit < 0 || digit > 9)
+                return -1;
+            n = n * 10 + digit;
+        }
+        return n;
+    };
+    return QDate(number(0, 4), number(5, 2), number(8, 2));
+}
+
 int compareValues(const QVariant& a, const QVariant& b, Dataset::FieldType type)
 {
     if (a.isNull() || b.isNull())
@@ -122,6 +140,7 @@ Dataset::Dataset(const QString& name, QObject* parent) : QObject(parent)
 void Dataset::setCommandText(const QString& statement)
 {
     m_commandText = statement;
+    m_query.reset();
     m_declared.clear();
     m_declaredRead = false;
     const auto simple = parseSimpleSelect(Sql::translate(statement));
@@ -209,7 +228,7 @@ QVariant Dataset::fromStorage(const QVariant& value, int field) const
         return fieldType(field) == FieldType::Boolean ? QVariant(false) : QVariant();
     switch (fieldType(field)) {
     case FieldType::Date: {
-        const QDate date = QDate::fromString(value.toString().left(10), Qt::ISODate);
+        const QDate date = parseIsoDate(value.toString());
         return date.isValid() ? QVariant(date) : value; // keep unreadable text rather than lose it
     }
     case FieldType::Boolean: return value.toInt() != 0;
@@ -231,7 +250,23 @@ QVariant Dataset::fromStorage(const QVariant& value, int field) const
 void Dataset::readRows()
 {
     const Plan plan = readPlan();
-    QSqlQuery query = Sql::exec(m_db, plan.statement, plan.params);
+    // A detail dataset runs the same statement at every move of its master: prepare it once.
+    if (plan.statement != m_preparedStatement || !m_query) {
+        m_query = std::make_unique<QSqlQuery>(m_db);
+        m_query->setForwardOnly(true);
+        if (!m_query->prepare(plan.statement)) {
+            const QSqlError error = m_query->lastError();
+            m_query.reset();
+            throw DatabaseError(error.databaseText().isEmpty() ? error.text() : error.databaseText());
+        }
+        m_preparedStatement = plan.statement;
+    }
+    QSqlQuery& query = *m_query;
+    for (int i = 0; i < plan.params.size(); ++i)
+        query.bindValue(i, Sql::toStorage(plan.params[i]));
+    if (!query.exec())
+        throw DatabaseError(query.lastError().databaseText().isEmpty() ? query.lastError().text()
+                                                                       : query.lastError().databaseText());
     const int first = m_table.isEmpty() ? 0 : 1;
     const int columns = query.record().count();
     m_rows.clear();
@@ -244,6 +279,7 @@ void Dataset::readRows()
         m_rows << std::move(row);
     }
     readFieldTypes(query);
+    query.finish();
     for (Row& row : m_rows)
         for (int i = 0; i < row.values.size(); ++i)
             row.values[i] = fromStorage(row.values[i], i);
@@ -283,6 +319,7 @@ void Dataset::close()
 {
     if (!isOpen())
         return;
+    m_query.reset();
     m_rows.clear();
     m_current = -1;
     m_bof = m_eof = true;
@@ -432,9 +469,25 @@ void Dataset::setState(State state)
 
 void Dataset::scrolled()
 {
-    emit currentChanged(m_current);
+    if (m_controlsDisabled > 0)
+        m_scrolledWhileDisabled = true;
+    else
+        emit currentChanged(m_current);
     if (afterScroll)
         afterScroll(*this);
+}
+
+void Dataset::disableControls()
+{
+    ++m_controlsDisabled;
+}
+
+void Dataset::enableControls()
+{
+    if (m_controlsDisabled == 0 || --m_controlsDisabled > 0 || !m_scrolledWhileDisabled)
+        return;
+    m_scrolledWhileDisabled = false;
+    emit currentChanged(m_current);
 }
 
 void Dataset::moveTo(int row)

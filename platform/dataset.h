@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // Rows of one statement held in memory with a current row, browse/edit/insert states, an edit
@@ -80,6 +81,11 @@ public:
     // Reorders the rows in memory and moves to the first; the engine is not asked again.
     void sort(const QString& field, Qt::SortOrder order = Qt::AscendingOrder);
 
+    // While disabled, moves do not tell bound controls and detail datasets; they catch up once
+    // when enabled again. A walk over every row costs no detail reads this way.
+    void disableControls();
+    void enableControls();
+
     void edit();
     void insert();
     void append();
@@ -140,6 +146,10 @@ private:
     QString m_tail;
     bool m_readOnly = false;
     QHash<QString, FieldType> m_declared;
+    std::unique_ptr<QSqlQuery> m_query;
+    int m_controlsDisabled = 0;
+    bool m_scrolledWhileDisabled = false;
+    QString m_preparedStatement;
     bool m_declaredRead = false;
 
     Dataset* m_master = nullptr;
@@ -154,6 +164,17 @@ private:
     bool m_bof = true;
     bool m_eof = true;
     State m_state = State::Inactive;
+};
+
+class ControlsDisabled {
+public:
+    explicit ControlsDisabled(Dataset& dataset) : m_dataset(dataset) { m_dataset.disableControls(); }
+    ~ControlsDisabled() { m_dataset.enableControls(); }
+    ControlsDisabled(const ControlsDisabled&) = delete;
+    ControlsDisabled& operator=(const ControlsDisabled&) = delete;
+
+private:
+    Dataset& m_dataset;
 };
 
 // A control's link to a dataset, with the "automatic edit" switch: when on, typing into a bound
