@@ -76,9 +76,10 @@ void DbLineEdit::bind(DataSource* source, const QString& field)
                            });
     const bool isText = source->dataset()->isOpen()
         && source->dataset()->fieldType(source->dataset()->fieldIndex(field)) == Dataset::FieldType::Text;
-    // Text goes in as it is typed; dates and numbers once the user leaves the box.
+    // Text goes in as it changes (typed, or put back by a guard of the box); dates and numbers
+    // once the user leaves the box.
     if (isText)
-        connect(this, &QLineEdit::textEdited, m_link, [this] { runGuarded([this] { m_link->write(); }); });
+        connect(this, &QLineEdit::textChanged, m_link, [this] { runGuarded([this] { m_link->write(); }); });
     connect(this, &QLineEdit::editingFinished, m_link, [this] {
         if (!runGuarded([this] { m_link->write(); }))
             setFocus();

@@ -332,8 +332,7 @@ void Dataset::close()
 void Dataset::refresh()
 {
     checkOpen();
-    if (isEditing())
-        post();
+    checkBrowseMode();
     const qint64 rowid = m_current >= 0 ? m_rows[m_current].rowid : 0;
     const int oldRow = m_current;
     readRows();
@@ -441,6 +440,7 @@ void Dataset::setFieldValue(const QString& name, const QVariant& value)
 void Dataset::setFieldValue(int field, const QVariant& value)
 {
     requireEditing();
+    m_modified = true;
     QVariant v = value;
     if (v.typeId() == QMetaType::QString && fieldType(field) != FieldType::Text)
         v = valueFromText(field, v.toString());
@@ -490,14 +490,31 @@ void Dataset::enableControls()
     emit currentChanged(m_current);
 }
 
+void Dataset::checkBrowseMode()
+{
+    if (!isEditing())
+        return;
+    if (m_modified)
+        post();
+    else
+        cancel();
+}
+
 void Dataset::moveTo(int row)
 {
     checkOpen();
     if (m_rows.isEmpty())
         return;
     row = std::clamp(row, 0, int(m_rows.size()) - 1);
-    if (isEditing())
-        post();
+    if (isEditing()) {
+        // An untouched new row is dropped, and the rows after it move up by one.
+        const int droppedAt = m_state == State::Insert && !m_modified ? m_current : -1;
+        checkBrowseMode();
+        if (droppedAt >= 0 && row > droppedAt)
+            --row;
+        if (m_rows.isEmpty())
+            return;
+    }
     m_bof = row == 0 && m_bof;
     m_eof = false;
     if (row == m_current)
@@ -510,8 +527,7 @@ void Dataset::moveTo(int row)
 void Dataset::first()
 {
     checkOpen();
-    if (isEditing())
-        post();
+    checkBrowseMode();
     const int target = m_rows.isEmpty() ? -1 : 0;
     const bool moved = target != m_current;
     m_current = target;
@@ -524,8 +540,7 @@ void Dataset::first()
 void Dataset::last()
 {
     checkOpen();
-    if (isEditing())
-        post();
+    checkBrowseMode();
     const int target = int(m_rows.size()) - 1;
     const bool moved = target != m_current;
     m_current = target;
@@ -538,8 +553,7 @@ void Dataset::last()
 void Dataset::next()
 {
     checkOpen();
-    if (isEditing())
-        post();
+    checkBrowseMode();
     if (m_current + 1 >= m_rows.size()) {
         m_eof = true;
         return;
@@ -552,8 +566,7 @@ void Dataset::next()
 void Dataset::prior()
 {
     checkOpen();
-    if (isEditing())
-        post();
+    checkBrowseMode();
     if (m_current <= 0) {
         m_bof = true;
         return;
@@ -585,8 +598,7 @@ void Dataset::sort(const QString& field, Qt::SortOrder order)
     const int f = fieldIndex(field);
     if (f < 0)
         throw AppError(QStringLiteral("%1: 找不到字段“%2”").arg(objectName(), field));
-    if (isEditing())
-        post();
+    checkBrowseMode();
     const FieldType type = fieldType(f);
     std::stable_sort(m_rows.begin(), m_rows.end(), [&](const Row& a, const Row& b) {
         const int c = compareValues(a.values[f], b.values[f], type);
@@ -618,6 +630,7 @@ void Dataset::edit()
         throw;
     }
     m_buffer = m_rows[m_current];
+    m_modified = false;
     setState(State::Edit);
     emit rowChanged(m_current);
 }
@@ -627,8 +640,7 @@ void Dataset::startNewRow(int at)
     checkOpen();
     if (!canModify())
         throw AppError(QStringLiteral("数据集 %1 只读，不能添加记录").arg(objectName()));
-    if (isEditing())
-        post();
+    checkBrowseMode();
     Row row;
     row.values.resize(m_fields.size());
     for (int i = 0; i < m_fields.size(); ++i)
@@ -637,6 +649,7 @@ void Dataset::startNewRow(int at)
     m_rows.insert(at, row);
     m_current = at;
     m_buffer = row;
+    m_modified = false;
     m_bof = m_eof = false;
     setState(State::Insert);
     emit rowInserted(at);

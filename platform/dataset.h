@@ -86,6 +86,11 @@ public:
     void disableControls();
     void enableControls();
 
+    // Leaves edit or insert state as every move does: a changed row is stored, an untouched one
+    // is abandoned.
+    void checkBrowseMode();
+    bool isModified() const { return isEditing() && m_modified; }
+
     void edit();
     void insert();
     void append();
@@ -147,6 +152,7 @@ private:
     bool m_readOnly = false;
     QHash<QString, FieldType> m_declared;
     std::unique_ptr<QSqlQuery> m_query;
+    bool m_modified = false;
     int m_controlsDisabled = 0;
     bool m_scrolledWhileDisabled = false;
     QString m_preparedStatement;

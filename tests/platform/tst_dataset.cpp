@@ -113,6 +113,23 @@ private slots:
         d.cancel();
         QCOMPARE(d.recordCount(), 4);
         QCOMPARE(count("master"), 4);
+
+        // Moving away from an untouched new row drops it; from an untouched edit abandons it.
+        d.moveTo(1);
+        d.insert();
+        d.moveTo(3);
+        QCOMPARE(d.recordCount(), 4);
+        QCOMPARE(d.currentRow(), 2);
+        QCOMPARE(count("master"), 4);
+        d.edit();
+        QVERIFY(!d.isModified());
+        d.first();
+        QCOMPARE(d.state(), Dataset::State::Browse);
+        d.edit();
+        d.setFieldValue("k", d.fieldValue("k")); // an assignment counts as a change, as typed
+        QVERIFY(d.isModified());
+        d.checkBrowseMode();
+        QCOMPARE(count("master"), 4);
     }
 
     void editErrorWhenRowIsGone()
