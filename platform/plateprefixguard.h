@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class QLineEdit;
+
+// Keeps a prefix at the start of a line edit's text. A change by the user (typing, deleting,
+// cutting, pasting, an input method's commit) that leaves the text without the prefix is undone;
+// text set by the program is never undone. After each key release a caret inside the prefix moves
+// to just after it. Lengths count GBK bytes, as plates do. The prefix is read at each use.
+class PlatePrefixGuard : public QObject {
+    Q_OBJECT
+public:
+    PlatePrefixGuard(QLineEdit* edit, std::function<QString()> prefix);
+
+    void setActive(bool active) { m_active = active; }
+    bool isActive() const { return m_active; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool startsWithPrefix(const QString& text) const;
+    void placeCaretAfterPrefix();
+
+    QPointer<QLineEdit> m_edit;
+    std::function<QString()> m_prefix;
+    QString m_accepted;
+    bool m_active = true;
+};

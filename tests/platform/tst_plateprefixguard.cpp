@@ -1,0 +1,101 @@
+// The plate prefix stays at the start of a guarded box whatever the user does.
+#include "modalanswerer.h"
+#include "plateprefixguard.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QTest>
+
+class TestPlatePrefixGuard : public QObject {
+    Q_OBJECT
+private:
+    QString m_prefix = QStringLiteral("鲁A");
+
+    std::unique_ptr<QLineEdit> guardedBox(const QString& text)
+    {
+        auto edit = std::make_unique<QLineEdit>();
+        new PlatePrefixGuard(edit.get(), [this] { return m_prefix; });
+        edit->setText(text);
+        edit->show();
+        edit->setFocus();
+        return edit;
+    }
+
+private slots:
+    void keysAroundThePrefix_data()
+    {
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("backspace right after the prefix") << 2 << int(Qt::Key_Backspace) << QString() << "鲁A";
+        QTest::newRow("delete at position 0") << 0 << int(Qt::Key_Delete) << QString() << "鲁A";
+        QTest::newRow("typing at position 0") << 0 << 0 << "8" << "鲁A";
+        QTest::newRow("typing inside the prefix") << 1 << 0 << "8" << "鲁A";
+        QTest::newRow("typing after the prefix") << 2 << 0 << "12345" << "鲁A12345";
+    }
+    void keysAroundThePrefix()
+    {
+        QFETCH(int, caret);
+        QFETCH(int, key);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        auto edit = guardedBox(m_prefix);
+        edit->setCursorPosition(caret);
+        if (key)
+            QTest::keyClick(edit.get(), Qt::Key(key));
+        else
+            typeText(edit.get(), typed);
+        QCOMPARE(edit->text(), expected);
+    }
+
+    void caretMovesOutOfThePrefixAfterAKey()
+    {
+        auto edit = guardedBox(QStringLiteral("鲁A123"));
+        edit->setCursorPosition(0);
+        QTest::keyClick(edit.get(), Qt::Key_Home);
+        QCOMPARE(edit->cursorPosition(), 2);
+        QTest::keyClick(edit.get(), Qt::Key_End);
+        QCOMPARE(edit->cursorPosition(), 5);
+    }
+
+    void pasteOverThePrefixIsUndone()
+    {
+        auto edit = guardedBox(QStringLiteral("鲁A123"));
+        QApplication::clipboard()->setText(QStringLiteral("京B999"));
+        edit->selectAll();
+        edit->paste();
+        QCOMPARE(edit->text(), QStringLiteral("鲁A123"));
+        edit->setCursorPosition(5);
+        QApplication::clipboard()->setText(QStringLiteral("45"));
+        edit->paste();
+        QCOMPARE(edit->text(), QStringLiteral("鲁A12345"));
+        edit->selectAll();
+        edit->cut();
+        QCOMPARE(edit->text(), QStringLiteral("鲁A12345"));
+    }
+
+    void aStoredPlateWithoutThePrefixStaysButCannotBeRetyped()
+    {
+        auto edit = guardedBox(QStringLiteral("京B12345"));
+        QCOMPARE(edit->text(), QStringLiteral("京B12345")); // the program's text is never undone
+        edit->setCursorPosition(7);
+        QTest::keyClick(edit.get(), Qt::Key_Backspace);
+        typeText(edit.get(), QStringLiteral("9"));
+        QCOMPARE(edit->text(), QStringLiteral("京B12345"));
+    }
+
+    void theCurrentPrefixIsReadAtEachChange()
+    {
+        auto edit = guardedBox(QStringLiteral("鲁A1"));
+        m_prefix = QStringLiteral("京");
+        edit->setCursorPosition(3);
+        typeText(edit.get(), QStringLiteral("2"));
+        QCOMPARE(edit->text(), QStringLiteral("鲁A1"));
+        m_prefix = QStringLiteral("鲁A");
+    }
+};
+
+QTEST_MAIN(TestPlatePrefixGuard)
+#include "tst_plateprefixguard.moc"
