@@ -123,9 +123,11 @@ void Reader::run(QByteArrayView rtf)
         case Token::Symbol:
             symbol(t.symbol);
             break;
-        case Token::HexByte:
-            m_pending += char(t.param);
+        case Token::HexByte: {
+            const char byte = char(t.param);
+            text(QByteArrayView(&byte, 1));
             break;
+        }
         case Token::Text:
             text(t.text);
             break;
