@@ -24,38 +24,6 @@ const QStringList kDriverFields{"车号", "驾驶员", "性别", "驾证初领�
                                 "身份证号", "准驾车型", "档案号", "上岗证号", "上岗证类型"};
 const QStringList kFeeFields{"车号", "起计日", "止计日", "金额", "费别"};
 
-class Copier {
-public:
-    Copier(OldFile& old, const QSqlDatabase& target, const Observer& observer)
-        : m_old(old), m_target(target), m_observer(observer)
-    {
-    }
-    void byName(const QString& table, const QStringList& fields)
-    {
-        const auto source = start(table);
-        TableCopy::byName(*source, m_target, table, fields, m_observer.rowsCopied);
-    }
-    void byPosition(const QString& table)
-    {
-        const auto source = start(table);
-        TableCopy::byPosition(*source, m_target, table, m_observer.rowsCopied);
-    }
-    void empty(const QString& table) { Sql::exec(m_target, QStringLiteral("Delete From ") + table); }
-
-private:
-    std::unique_ptr<OldTable> start(const QString& table)
-    {
-        auto source = m_old.table(table);
-        if (m_observer.tableStarted)
-            m_observer.tableStarted(table, source->rowCount());
-        return source;
-    }
-
-    OldFile& m_old;
-    QSqlDatabase m_target;
-    const Observer& m_observer;
-};
-
 // The new file's connection, closed and released when the attempt ends.
 class TargetConnection {
 public:
@@ -86,18 +54,29 @@ QString dataFileIn(const QString& folder)
     return QString(folder).replace(QLatin1Char('\\'), QLatin1Char('/')) + QStringLiteral("/data.vhx");
 }
 
+const QVector<Step>& plan()
+{
+    // Only 车辆 and 买费 are replaced; the other tables receive the old rows beside their own.
+    static const QVector<Step> steps{
+        {"车辆", true, kVehicleFields}, {"车票"}, {"驾驶员", false, kDriverFields}, {"买费", true, kFeeFields},
+        {"财产"}, {"出勤"}, {"收入"}, {"支出"}, {"职工"}};
+    return steps;
+}
+
 void copy(OldFile& old, const QSqlDatabase& target, const Observer& observer)
 {
-    Copier copier(old, target, observer);
     Transaction transaction(target);
-    copier.empty(QStringLiteral("车辆"));
-    copier.byName(QStringLiteral("车辆"), kVehicleFields);
-    copier.byPosition(QStringLiteral("车票"));
-    copier.byName(QStringLiteral("驾驶员"), kDriverFields);
-    copier.empty(QStringLiteral("买费"));
-    copier.byName(QStringLiteral("买费"), kFeeFields);
-    for (const char* table : {"财产", "出勤", "收入", "支出", "职工"})
-        copier.byPosition(QString::fromUtf8(table));
+    for (const Step& step : plan()) {
+        if (step.emptyFirst)
+            Sql::exec(target, QStringLiteral("Delete From ") + step.table);
+        const auto source = old.table(step.table);
+        if (observer.tableStarted)
+            observer.tableStarted(step.table, source->rowCount());
+        if (step.fields.isEmpty())
+            TableCopy::byPosition(*source, target, step.table, observer.rowsCopied);
+        else
+            TableCopy::byName(*source, target, step.table, step.fields, observer.rowsCopied);
+    }
     transaction.commit();
 }
 

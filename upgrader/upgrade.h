@@ -2,6 +2,8 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 #include <functional>
 
 class OldFile;
@@ -12,6 +14,14 @@ namespace Upgrade {
 // data.vhx inside a folder typed by the user, used as typed: a trailing separator is harmless,
 // and a backslash separates folders as a slash does.
 QString dataFileIn(const QString& folder);
+
+// One table's part of the import, in the order the import runs them.
+struct Step {
+    QString table;
+    bool emptyFirst = false; // the new file's rows are deleted before the copy
+    QStringList fields;      // copied by name; none: every column, by position
+};
+const QVector<Step>& plan();
 
 struct Observer {
     // A table's copy begins; `rows` is how many the old file holds.
