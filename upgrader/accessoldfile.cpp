@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QFile>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 // glib first: mdbtools.h uses its types without including it in C++.
@@ -14,7 +15,8 @@
 namespace {
 
 // Long texts (the rich-text notes) must come across whole: a value that fills the buffer may have
-// been cut, and is refused rather than shortened.
+// been cut, and is refused rather than shortened. libmdb may fill any bound buffer up to this
+// size, so every buffer has it; pages never written are never allocated.
 constexpr size_t kBindSize = 4 * 1024 * 1024;
 
 // Access counts days from 1899-12-30; the fraction is the time of day, which a date drops. For
@@ -44,8 +46,8 @@ public:
             m_columns << QString::fromUtf8(col->name);
             // Only text comes through libmdb's text conversion; everything else is read raw.
             if (col->col_type == MDB_TEXT || col->col_type == MDB_MEMO || col->col_type == MDB_OLE) {
-                m_buffers[i].resize(col->col_type == MDB_TEXT ? 1024 : kBindSize);
-                mdb_bind_column(m_table, int(i) + 1, m_buffers[i].data(), &m_lengths[i]);
+                m_buffers[i] = std::make_unique_for_overwrite<char[]>(kBindSize);
+                mdb_bind_column(m_table, int(i) + 1, m_buffers[i].get(), &m_lengths[i]);
             }
         }
         mdb_rewind_table(m_table);
@@ -64,7 +66,7 @@ private:
 
     MdbTableDef* m_table;
     QStringList m_columns;
-    std::vector<std::vector<char>> m_buffers;
+    std::vector<std::unique_ptr<char[]>> m_buffers;
     std::vector<int> m_lengths;
 };
 
@@ -103,12 +105,11 @@ QVariant AccessOldTable::value(int i) const
 
 QString AccessOldTable::boundText(int i) const
 {
-    const std::vector<char>& buffer = m_buffers[size_t(i)];
     const int length = m_lengths[size_t(i)];
-    if (size_t(length) + 1 >= buffer.size())
+    if (size_t(length) + 1 >= kBindSize)
         throw DatabaseError(QStringLiteral("表“%1”的字段“%2”中有一段文字太长，无法完整读取。")
                                 .arg(QString::fromUtf8(m_table->name), m_columns[i]));
-    return QString::fromUtf8(buffer.data(), length);
+    return QString::fromUtf8(m_buffers[size_t(i)].get(), length);
 }
 
 QByteArray AccessOldTable::oleBytes(int i) const

@@ -1,6 +1,8 @@
 // Reading old data files: real Access files made by Access itself, and telling the kinds apart.
 #include "errors.h"
 #include "oldfile.h"
+#include "sql.h"
+#include "tablecopy.h"
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>
@@ -40,6 +42,7 @@ private slots:
     void readsJet4RowsAndDates_data();
     void readsJet4RowsAndDates();
     void readsJet3TextAndLongText();
+    void copiesAccessRowsByChineseNames();
     void missingTableIsAnError();
     void refusesWhatIsNoDataFile_data();
     void refusesWhatIsNoDataFile();
@@ -100,6 +103,31 @@ void TestOldFile::readsJet3TextAndLongText()
     QCOMPARE(employees->value(int(columns.indexOf("Region"))).toString(), QStringLiteral("WA"));
     const QString notes = employees->value(int(columns.indexOf("Notes"))).toString();
     QVERIFY2(notes.startsWith("Education includes a BA in psychology") && notes.size() == 175, qPrintable(notes));
+}
+
+void TestOldFile::copiesAccessRowsByChineseNames()
+{
+    const QString file = fixture(QStringLiteral("zh_jet4.mdb"));
+    if (!QFile::exists(file))
+        QSKIP(qPrintable(QStringLiteral("%1 is not there: the Access test files are missing").arg(file)));
+    const QString table = QStringLiteral("车辆二维日期表费");
+    QSqlDatabase target = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("target"));
+    target.setDatabaseName(QStringLiteral(":memory:"));
+    QVERIFY(target.open());
+    Sql::exec(target, QStringLiteral("create table %1 (车号营运证 INTEGER, DateCol DATE, 车主姓名电话地址备注说明 TEXT, 新列 TEXT)")
+                          .arg(table));
+    {
+        const auto old = OldFile::open(file);
+        const auto rows = old->table(table);
+        TableCopy::byName(*rows, target, table, {"车主姓名电话地址备注说明", "DateCol", "车号营运证"});
+    }
+    QCOMPARE(Sql::scalar(target, QStringLiteral("select count(*) from %1 where 新列 is null").arg(table)).toInt(), 6);
+    QCOMPARE(Sql::scalar(target, QStringLiteral("select DateCol || '|' || 车主姓名电话地址备注说明 from %1 where 车号营运证 = 3")
+                                     .arg(table)).toString(),
+             QStringLiteral("1899-01-01|Pre-1900 years"));
+    target.close();
+    target = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("target"));
 }
 
 void TestOldFile::missingTableIsAnError()
