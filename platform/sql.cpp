@@ -166,7 +166,9 @@ QSqlDatabase openExisting(const QString& path, const QString& connectionName, bo
 Transaction::Transaction(const QSqlDatabase& db)
     : m_db(db), m_name(QStringLiteral("sp_") + QUuid::createUuid().toString(QUuid::Id128))
 {
-    Sql::exec(m_db, QStringLiteral("SAVEPOINT ") + m_name);
+    sqlite3* handle = Sql::handleOf(m_db);
+    m_outermost = handle && sqlite3_get_autocommit(handle);
+    Sql::exec(m_db, m_outermost ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT ") + m_name);
 }
 
 Transaction::~Transaction()
@@ -174,12 +176,16 @@ Transaction::~Transaction()
     if (!m_open)
         return;
     QSqlQuery rollback(m_db);
+    if (m_outermost) {
+        rollback.exec(QStringLiteral("ROLLBACK"));
+        return;
+    }
     rollback.exec(QStringLiteral("ROLLBACK TO ") + m_name);
     rollback.exec(QStringLiteral("RELEASE ") + m_name);
 }
 
 void Transaction::commit()
 {
-    Sql::exec(m_db, QStringLiteral("RELEASE ") + m_name);
+    Sql::exec(m_db, m_outermost ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + m_name);
     m_open = false;
 }

@@ -32,7 +32,8 @@ QSqlDatabase openExisting(const QString& path, const QString& connectionName, bo
 } // namespace Sql
 
 // Writes that belong together: rolls back on destruction unless committed. Nests through
-// savepoints, so a caller's transaction may enclose it.
+// savepoints, so a caller's transaction may enclose it. The outermost one is a plain transaction:
+// releasing a rolled-back savepoint would commit, and rewrite the file's header.
 class Transaction {
 public:
     explicit Transaction(const QSqlDatabase& db);
@@ -44,5 +45,6 @@ public:
 private:
     QSqlDatabase m_db;
     QString m_name;
+    bool m_outermost = false;
     bool m_open = true;
 };

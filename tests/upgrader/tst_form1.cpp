@@ -1,0 +1,88 @@
+// The upgrader's window: its controls, and what the button tells the user.
+#include "form1.h"
+#include "modalanswerer.h"
+#include "oldinstallation.h"
+#include "testfolder.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+class TestForm1 : public QObject {
+    Q_OBJECT
+private slots:
+    void showsFoldersAndButton();
+    void tellsHowTheImportEnded_data();
+    void tellsHowTheImportEnded();
+};
+
+void TestForm1::showsFoldersAndButton()
+{
+    TForm1 form;
+    QCOMPARE(form.windowTitle(), QStringLiteral("导入老版本数据"));
+    QCOMPARE(form.findChild<QLabel*>("Label1")->text(), QStringLiteral("导入老版本数据"));
+    auto* oldLabel = form.findChild<QLabel*>("Label2");
+    auto* newLabel = form.findChild<QLabel*>("Label3");
+    QCOMPARE(oldLabel->text(), QStringLiteral("老版本安装位置"));
+    QCOMPARE(newLabel->text(), QStringLiteral("新版本安装位置"));
+    QCOMPARE(oldLabel->buddy(), form.findChild<QLineEdit*>("Edit1"));
+    QCOMPARE(newLabel->buddy(), form.findChild<QLineEdit*>("Edit2"));
+    QCOMPARE(form.findChild<QLineEdit*>("Edit1")->text(), QStringLiteral("c:\\taxi"));
+    QCOMPARE(form.findChild<QLineEdit*>("Edit2")->text(), QStringLiteral("c:\\taxi2"));
+    QCOMPARE(form.findChild<QPushButton*>("Button1")->text(), QStringLiteral("开始导入"));
+}
+
+void TestForm1::tellsHowTheImportEnded_data()
+{
+    QTest::addColumn<QString>("oldFolder");
+    QTest::addColumn<QString>("newFolder");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<int>("vehicles");
+    const int info = QMessageBox::Information;
+    QTest::newRow("done") << "old" << "new" << "导入完成" << "导入" << info << 2;
+    QTest::newRow("old file missing") << "nowhere" << "new" << "找不到老版的data.vhx文件！" << "导入" << info << 1;
+    QTest::newRow("new file missing") << "old" << "nowhere" << "找不到新版的data.vhx文件！" << "导入" << info << 1;
+    // The default error box: the engine's text under the application's name.
+    QTest::newRow("copy failed") << "broken" << "new" << "支出" << QApplication::applicationDisplayName()
+                                 << int(QMessageBox::Critical) << 1;
+}
+
+void TestForm1::tellsHowTheImportEnded()
+{
+    QFETCH(QString, oldFolder);
+    QFETCH(QString, newFolder);
+    QFETCH(QString, text);
+    QFETCH(QString, caption);
+    QFETCH(int, icon);
+    QFETCH(int, vehicles);
+    OldInstallation old;
+    OldInstallation broken;
+    broken.exec(QStringLiteral("alter table 支出 add column 备用 TEXT"));
+    TestFolder fresh;
+    fresh.addVehicle(QStringLiteral("鲁A10000"));
+    const QMap<QString, QString> folders{
+        {"old", old.path()}, {"broken", broken.path()}, {"new", fresh.path()}, {"nowhere", fresh.file("nowhere")}};
+
+    TForm1 form;
+    form.show();
+    form.findChild<QLineEdit*>("Edit1")->setText(folders[oldFolder]);
+    form.findChild<QLineEdit*>("Edit2")->setText(folders[newFolder]);
+    ModalAnswerer answerer;
+    answerer.answer(QMessageBox::Ok);
+    QTest::mouseClick(form.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+
+    QCOMPARE(answerer.shown().size(), 1);
+    const ModalAnswerer::Shown& box = answerer.shown().first();
+    QVERIFY2(box.text.contains(text), qPrintable(box.text));
+    QCOMPARE(box.caption, caption);
+    QCOMPARE(int(box.icon), icon);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(fresh.scalar("select count(*) from 车辆").toInt(), vehicles);
+    QVERIFY(form.isEnabled());
+}
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"

@@ -1,0 +1,207 @@
+// The import from an old installation's folder into a new one, through the old-layout file.
+#include "demodata.h"
+#include "errors.h"
+#include "oldinstallation.h"
+#include "sql.h"
+#include "testfolder.h"
+#include "upgrade.h"
+
+#include <QDir>
+#include <QtTest>
+
+namespace {
+
+const QStringList kAddedTables{"车票", "驾驶员", "财产", "出勤", "收入", "支出", "职工"};
+const QStringList kAllTables{"车辆", "驾驶员", "买费", "车票", "历任车主", "收入", "支出", "出勤", "财产", "职工"};
+
+// A new installation holding the sample rows: 5 vehicles with their drivers and tickets, 4 fees,
+// the company's books, and one previous owner.
+struct NewInstallation : TestFolder {
+    NewInstallation()
+    {
+        const QString name = QStringLiteral("sample");
+        DemoData::fill(Sql::openExisting(dataFile(), name), {5, 4, true});
+        QSqlDatabase::removeDatabase(name);
+        exec(QStringLiteral("insert into 历任车主 (车号, 车主姓名) values ('鲁A10000', '前车主')"));
+    }
+    int count(const QString& table) { return scalar(QStringLiteral("select count(*) from ") + table).toInt(); }
+    QMap<QString, int> counts()
+    {
+        QMap<QString, int> out;
+        for (const QString& table : kAllTables)
+            out[table] = count(table);
+        return out;
+    }
+};
+
+} // namespace
+
+class TestUpgrade : public QObject {
+    Q_OBJECT
+private slots:
+    void replacesVehiclesAndFeesAndAddsTheRest();
+    void runningTwiceDoublesOnlyTheAddedTables();
+    void copiesTablesInOrderWithTheirRowCounts();
+    void findsTheFilesAsTyped_data();
+    void findsTheFilesAsTyped();
+    void missingFileChangesNothing_data();
+    void missingFileChangesNothing();
+    void failureLeavesTheNewFileAsItWas_data();
+    void failureLeavesTheNewFileAsItWas();
+};
+
+void TestUpgrade::replacesVehiclesAndFeesAndAddsTheRest()
+{
+    OldInstallation old;
+    NewInstallation fresh;
+    const auto before = fresh.counts();
+    QCOMPARE(before["车辆"], 5);
+    QCOMPARE(before["买费"], 4);
+    const QByteArray oldBytes = old.dataBytes();
+
+    QCOMPARE(Upgrade::run(old.path(), fresh.path()), Upgrade::Result::Done);
+
+    const auto after = fresh.counts();
+    QCOMPARE(after["车辆"], 2);
+    QCOMPARE(after["买费"], 3);
+    QCOMPARE(after["历任车主"], before["历任车主"]);
+    for (const QString& table : kAddedTables)
+        QCOMPARE(after[table], before[table] + OldInstallation::rowsOf(table));
+
+    // Every copied field arrives unchanged, the photo path and the rich text byte for byte.
+    const QVariantMap vehicle = OldInstallation::firstVehicle();
+    for (auto it = vehicle.begin(); it != vehicle.end(); ++it) {
+        const QVariant stored = fresh.scalar(QStringLiteral("select %1 from 车辆 where 车号 = '鲁A80001'").arg(it.key()));
+        QCOMPARE(stored.toString().toUtf8(), it.value().toString().toUtf8());
+    }
+    // The fields the earlier version did not have stay empty.
+    QCOMPARE(fresh.scalar("select count(*) from 车辆 where 身份证号 is null and 住址 is null and 计价器号 is null").toInt(), 2);
+    QCOMPARE(fresh.scalar("select count(*) from 买费 where 缴费日期 is null").toInt(), 3);
+    QCOMPARE(fresh.scalar("select count(*) from 驾驶员 where 车号 = '鲁A80001' and 上岗证号 = 'SG001'"
+                          " and 从业 is null and 从业资格证号 is null and 从业资格证类型 is null").toInt(), 1);
+    QCOMPARE(fresh.scalar("select sum(金额) from 买费").toDouble(), 1750.5);
+    // 车票 goes by position, whatever the old columns were called.
+    QCOMPARE(fresh.scalar("select count(*) from 车票 where 车号 = '鲁A80001' and 购买日期 = '2005-03-01'"
+                          " and 面额 = 10 and 始号 = '000101' and 末号 = '000200'").toInt(), 1);
+    // A leading part of 职工's columns: the rest stay empty.
+    QCOMPARE(fresh.scalar("select count(*) from 职工 where 工号 = '101' and 职务 = '会计'"
+                          " and 电话 is null and 入职日期 is null").toInt(), 1);
+
+    QCOMPARE(old.dataBytes(), oldBytes);
+}
+
+void TestUpgrade::runningTwiceDoublesOnlyTheAddedTables()
+{
+    OldInstallation old;
+    NewInstallation fresh;
+    const auto before = fresh.counts();
+
+    QCOMPARE(Upgrade::run(old.path(), fresh.path()), Upgrade::Result::Done);
+    QCOMPARE(Upgrade::run(old.path(), fresh.path()), Upgrade::Result::Done);
+
+    const auto after = fresh.counts();
+    QCOMPARE(after["车辆"], 2);
+    QCOMPARE(after["买费"], 3);
+    QCOMPARE(after["历任车主"], before["历任车主"]);
+    for (const QString& table : kAddedTables)
+        QCOMPARE(after[table], before[table] + 2 * OldInstallation::rowsOf(table));
+}
+
+void TestUpgrade::copiesTablesInOrderWithTheirRowCounts()
+{
+    OldInstallation old;
+    NewInstallation fresh;
+    QStringList started;
+    qint64 lastCount = -1;
+    Upgrade::Observer observer;
+    observer.tableStarted = [&](const QString& table, qint64 rows) {
+        started << QStringLiteral("%1 %2").arg(table).arg(rows);
+    };
+    observer.rowsCopied = [&](qint64 rows) { lastCount = rows; };
+
+    QCOMPARE(Upgrade::run(old.path(), fresh.path(), observer), Upgrade::Result::Done);
+
+    QCOMPARE(started, QStringList({"车辆 2", "车票 1", "驾驶员 1", "买费 3", "财产 1", "出勤 1", "收入 1", "支出 1", "职工 1"}));
+    QCOMPARE(lastCount, 1);
+}
+
+void TestUpgrade::findsTheFilesAsTyped_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("plain") << QString();
+    QTest::newRow("trailing slash") << QStringLiteral("/");
+    QTest::newRow("trailing backslash") << QStringLiteral("\\");
+}
+
+void TestUpgrade::findsTheFilesAsTyped()
+{
+    QFETCH(QString, suffix);
+    OldInstallation old;
+    NewInstallation fresh;
+    // Backslashes separate folders as they did on the office's computers.
+    const QString oldFolder = QDir::toNativeSeparators(old.path()).replace('/', '\\') + suffix;
+
+    QCOMPARE(Upgrade::run(oldFolder, fresh.path() + suffix), Upgrade::Result::Done);
+    QCOMPARE(fresh.count("车辆"), 2);
+}
+
+void TestUpgrade::missingFileChangesNothing_data()
+{
+    QTest::addColumn<bool>("oldIsWrong");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("wrong old folder") << true << int(Upgrade::Result::OldFileMissing);
+    QTest::newRow("wrong new folder") << false << int(Upgrade::Result::NewFileMissing);
+}
+
+void TestUpgrade::missingFileChangesNothing()
+{
+    QFETCH(bool, oldIsWrong);
+    QFETCH(int, expected);
+    OldInstallation old;
+    NewInstallation fresh;
+    const QByteArray before = fresh.dataBytes();
+    const QString nowhere = fresh.file(QStringLiteral("nowhere"));
+
+    const auto result = oldIsWrong ? Upgrade::run(nowhere, fresh.path()) : Upgrade::run(old.path(), nowhere);
+
+    QCOMPARE(int(result), expected);
+    QCOMPARE(fresh.dataBytes(), before);
+    QVERIFY(!QFile::exists(nowhere + "/data.vhx"));
+}
+
+void TestUpgrade::failureLeavesTheNewFileAsItWas_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("error");
+    // 支出 comes late: 车辆 and 买费 have been emptied and most tables copied by then.
+    QTest::newRow("a column too many") << "alter table 支出 add column 备用 TEXT" << "支出";
+    QTest::newRow("a listed field missing") << "alter table 车辆 drop column 下次二维" << "下次二维";
+    QTest::newRow("a value the target refuses") << "update 车辆 set 报停 = null" << "NOT NULL";
+    QTest::newRow("a table missing") << "drop table 收入" << "收入";
+}
+
+void TestUpgrade::failureLeavesTheNewFileAsItWas()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, error);
+    OldInstallation broken;
+    broken.exec(damage);
+    NewInstallation fresh;
+    const QByteArray before = fresh.dataBytes();
+
+    try {
+        Upgrade::run(broken.path(), fresh.path());
+        QFAIL("the import should have failed");
+    } catch (const DatabaseError& e) {
+        QVERIFY2(e.text().contains(error), qPrintable(e.text()));
+    }
+    QCOMPARE(fresh.dataBytes(), before);
+
+    // Nothing of the failed attempt stays open: another old folder imports at once.
+    OldInstallation good;
+    QCOMPARE(Upgrade::run(good.path(), fresh.path()), Upgrade::Result::Done);
+    QCOMPARE(fresh.count("车辆"), 2);
+}
+
+QTEST_GUILESS_MAIN(TestUpgrade)
+#include "tst_upgrade.moc"

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class OldTable;
+
+// Appends every row of an old table to the table of the same name in the new file. Values go in
+// as they come; the new file's column types take them. Columns not copied stay empty.
+namespace TableCopy {
+
+// Told the number of rows copied so far, now and then and once at the end.
+using Progress = std::function<void(qint64 rowsCopied)>;
+
+// Target field `f` becomes source field `f`, for each listed field. A field missing from either
+// side is an error.
+void byName(OldTable& source, const QSqlDatabase& target, const QString& table, const QStringList& fields,
+            const Progress& progress = {});
+
+// Target column i becomes source column i. The source may have fewer columns than the target, not
+// more.
+void byPosition(OldTable& source, const QSqlDatabase& target, const QString& table, const Progress& progress = {});
+
+} // namespace TableCopy

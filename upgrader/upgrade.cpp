@@ -1,0 +1,101 @@
+#include "upgrade.h"
+
+#include "errors.h"
+#include "oldfile.h"
+#include "sql.h"
+#include "tablecopy.h"
+
+#include <QStringList>
+#include <QUuid>
+#include <memory>
+#include <optional>
+
+namespace Upgrade {
+
+namespace {
+
+// The fields the earlier version had; the new ones (身份证号, 住址, 计价器号 of 车辆; 从业 and the
+// qualification certificate of 驾驶员; 缴费日期 of 买费) stay empty.
+const QStringList kVehicleFields{
+    "车号", "自编号", "营运证号", "附加费号", "品牌", "发动机号", "底盘号", "入户日期", "颜色",
+    "车主姓名", "车主性别", "车主照片", "电话", "手机", "营审日期", "下次营审", "年审日期", "下次年审",
+    "投保日", "投保时长", "下次投保", "二维日期", "下次二维", "安全情况", "违章记录", "备注", "报停"};
+const QStringList kDriverFields{"车号", "驾驶员", "性别", "驾证初领日期", "住址",
+                                "身份证号", "准驾车型", "档案号", "上岗证号", "上岗证类型"};
+const QStringList kFeeFields{"车号", "起计日", "止计日", "金额", "费别"};
+
+// The new file's connection, closed and released when the attempt ends.
+class TargetConnection {
+public:
+    explicit TargetConnection(const QString& path)
+        : m_name(QStringLiteral("new-") + QUuid::createUuid().toString(QUuid::Id128)),
+          m_db(Sql::openExisting(path, m_name))
+    {
+    }
+    ~TargetConnection()
+    {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    TargetConnection(const TargetConnection&) = delete;
+    TargetConnection& operator=(const TargetConnection&) = delete;
+    const QSqlDatabase& db() const { return m_db; }
+
+private:
+    QString m_name;
+    QSqlDatabase m_db;
+};
+
+} // namespace
+
+QString dataFileIn(const QString& folder)
+{
+    return QString(folder).replace(QLatin1Char('\\'), QLatin1Char('/')) + QStringLiteral("/data.vhx");
+}
+
+const QVector<Step>& plan()
+{
+    // Only 车辆 and 买费 are replaced; the other tables receive the old rows beside their own.
+    static const QVector<Step> steps{
+        {"车辆", true, kVehicleFields}, {"车票"}, {"驾驶员", false, kDriverFields}, {"买费", true, kFeeFields},
+        {"财产"}, {"出勤"}, {"收入"}, {"支出"}, {"职工"}};
+    return steps;
+}
+
+void copy(OldFile& old, const QSqlDatabase& target, const Observer& observer)
+{
+    Transaction transaction(target);
+    for (const Step& step : plan()) {
+        if (step.emptyFirst)
+            Sql::exec(target, QStringLiteral("Delete From ") + step.table);
+        const auto source = old.table(step.table);
+        if (observer.tableStarted)
+            observer.tableStarted(step.table, source->rowCount());
+        if (step.fields.isEmpty())
+            TableCopy::byPosition(*source, target, step.table, observer.rowsCopied);
+        else
+            TableCopy::byName(*source, target, step.table, step.fields, observer.rowsCopied);
+    }
+    transaction.commit();
+}
+
+Result run(const QString& oldFolder, const QString& newFolder, const Observer& observer)
+{
+    std::unique_ptr<OldFile> old;
+    try {
+        old = OldFile::open(dataFileIn(oldFolder));
+    } catch (const AppError&) {
+        return Result::OldFileMissing;
+    }
+    std::optional<TargetConnection> target;
+    try {
+        target.emplace(dataFileIn(newFolder));
+    } catch (const AppError&) {
+        return Result::NewFileMissing;
+    }
+    copy(*old, target->db(), observer);
+    return Result::Done;
+}
+
+} // namespace Upgrade
