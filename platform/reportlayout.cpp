@@ -45,9 +45,7 @@ public:
         const ReportBand* footer = page.band(BandKind::PageFooter);
         m_bottom = m_size.height() - page.margins.bottom() - (footer ? footer->height : 0);
 
-        startPage();
-        if (const ReportBand* title = page.band(BandKind::Title))
-            place(*title, nullptr, -1);
+        startPage(page.band(BandKind::Title));
         if (const ReportBand* data = page.band(BandKind::Data)) {
             const Dataset* dataset = datasetNamed(data->dataset);
             if (!dataset)
@@ -82,11 +80,14 @@ private:
         return nullptr;
     }
 
-    void startPage()
+    // The title, given on the first page only, stands above the page header.
+    void startPage(const ReportBand* title = nullptr)
     {
-        m_pages << PreparedPage{m_size, {}};
+        m_pages << PreparedPage{m_size, {}, {}};
         m_y = m_page->margins.top();
         m_rowsOnPage = false;
+        if (title)
+            place(*title, nullptr, -1);
         if (const ReportBand* header = m_page->band(BandKind::PageHeader))
             place(*header, nullptr, -1);
     }
