@@ -5,6 +5,7 @@
 #include "printing.h"
 #include "report.h"
 
+#include <QAction>
 #include <QDir>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
@@ -21,6 +22,7 @@ private slots:
     void noPrinterIsSaid();
     void reportPrintsToPdfFolder();
     void plainTextPrintsToPdfFolder();
+    void previewPrintsWithoutDialog();
     void documentNamesBecomeFileNames_data();
     void documentNamesBecomeFileNames();
 
@@ -91,6 +93,28 @@ void TestPrinting::plainTextPrintsToPdfFolder()
     QVERIFY2(text.contains(QStringLiteral("报停车辆")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("粤A12345")));
     QVERIFY(text.contains(QStringLiteral("李四")));
+}
+
+void TestPrinting::previewPrintsWithoutDialog()
+{
+    const QString folder = m_out.filePath(QStringLiteral("from-preview"));
+    qputenv("TAXI_PRINT_TO_PDF", folder.toLocal8Bit());
+    Report report;
+    report.load(QStringLiteral(FIXTURES "/list.frf"));
+    Dataset none(QStringLiteral("cars"));
+    report.setDataset(QStringLiteral("cars"), &none);
+
+    ModalAnswerer answerer;
+    answerer.handle([](QWidget* preview) {
+        auto* print = preview->findChild<QAction*>(QStringLiteral("print"));
+        QVERIFY(print);
+        print->trigger();
+        preview->close();
+    });
+    report.preview(Report::Zoom | Report::Print | Report::Close);
+    QCOMPARE(answerer.pending(), 0);
+    // Named after the template's title.
+    QVERIFY(pdfText(QDir(folder).filePath(QStringLiteral("车辆清单.pdf"))).contains(QStringLiteral("模板中的标题")));
 }
 
 void TestPrinting::documentNamesBecomeFileNames_data()
