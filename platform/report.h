@@ -55,7 +55,8 @@ public:
     bool print(const QString& documentName = {}) const;
     // Throws AppError when the file cannot be written.
     void exportPdf(const QString& path) const;
-    // Shows the prepared pages modally with the chosen buttons and an export to PDF.
+    // Shows the prepared pages modally with the chosen buttons and an export to PDF; throws
+    // AppError, showing nothing, when the pages cannot be prepared.
     void preview(PreviewButtons buttons, PrintFromPreview printMode = PrintFromPreview::WithoutDialog,
                  QWidget* parent = nullptr);
 

@@ -36,7 +36,7 @@ const QString totalPagesVariable = QStringLiteral("[TOTALPAGES#]");
 
 class Layout {
 public:
-    Layout(const ReportDatasets& datasets) : m_datasets(datasets) {}
+    explicit Layout(const ReportDatasets& datasets) : m_datasets(datasets) {}
 
     void addPage(const ReportPage& page, const QSizeF& paperSize)
     {

@@ -8,7 +8,7 @@
 
 QPageLayout pageLayoutOf(const PreparedPage& page)
 {
-    // QPageSize keeps a custom size as given only in portrait; wide pages turn it round.
+    // A wide page is portrait paper turned to landscape, as printer drivers expect it.
     const QSizeF size = page.size;
     const bool wide = size.width() > size.height();
     const QPageSize paper(wide ? size.transposed() : size, QPageSize::Millimeter, QString(),

@@ -95,7 +95,7 @@ void ReportPreview::print()
         m_report.print();
         return;
     }
-    const QVector<PreparedPage> pages = m_pages;
+    const QVector<PreparedPage>& pages = m_pages;
     Printing::printWithDialog(m_report.documentName(),
                               [&pages](QPrinter& printer) { paintReport(printer, pages); }, this);
 }

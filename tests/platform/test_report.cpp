@@ -10,7 +10,6 @@
 #include "testfolder.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
 
