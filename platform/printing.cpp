@@ -1,0 +1,98 @@
+#include "printing.h"
+
+#include "errors.h"
+#include "messages.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QTextDocument>
+
+namespace Printing {
+
+QPrinter& currentPrinter()
+{
+    static QPrinter printer(QPrinter::HighResolution);
+    return printer;
+}
+
+QString pdfPathFor(const QString& folder, const QString& documentName)
+{
+    static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
+    QString base = QString(documentName).replace(unsafe, QStringLiteral("_")).trimmed();
+    if (base.isEmpty())
+        base = QStringLiteral("打印");
+    const QDir dir(folder);
+    // A second printout of the same name must not overwrite the first.
+    QString path = dir.filePath(base + QStringLiteral(".pdf"));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = dir.filePath(QStringLiteral("%1 (%2).pdf").arg(base).arg(n));
+    return path;
+}
+
+void writePdf(const QString& path, const QString& documentName, const Draw& draw)
+{
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setOutputFileName(path);
+    pdf.setPageLayout(currentPrinter().pageLayout());
+    pdf.setDocName(documentName);
+    draw(pdf);
+    if (!QFileInfo(path).isFile())
+        throw AppError(QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(path)));
+}
+
+bool printWithoutDialog(const QString& documentName, const Draw& draw)
+{
+    const QString pdfFolder = qEnvironmentVariable("TAXI_PRINT_TO_PDF");
+    try {
+        if (!pdfFolder.isEmpty()) {
+            QDir().mkpath(pdfFolder);
+            writePdf(pdfPathFor(pdfFolder, documentName), documentName, draw);
+            return true;
+        }
+        // Without an installed printer QPrinter would accept the job and print nothing.
+        if (QPrinterInfo::availablePrinters().isEmpty()) {
+            Message::show(QStringLiteral("没有安装打印机，无法打印。\n请先安装打印机。"), QStringLiteral("打印"),
+                          Message::Icon::Warning);
+            return false;
+        }
+        QPrinter& printer = currentPrinter();
+        if (printer.printerName().isEmpty())
+            printer.setPrinterName(QPrinterInfo::defaultPrinter().printerName());
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        printer.setDocName(documentName);
+        draw(printer);
+        return true;
+    } catch (const AppError& e) {
+        Message::show(e.text(), QStringLiteral("打印"), Message::Icon::Warning);
+        return false;
+    }
+}
+
+bool printWithDialog(const QString& documentName, const Draw& draw, QWidget* parent)
+{
+    QPrinter& printer = currentPrinter();
+    printer.setDocName(documentName);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setObjectName(QStringLiteral("PrintDialog"));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    try {
+        draw(printer);
+    } catch (const AppError& e) {
+        Message::show(e.text(), QStringLiteral("打印"), Message::Icon::Warning);
+        return false;
+    }
+    return true;
+}
+
+bool printDocument(const QTextDocument& document, const QString& documentName)
+{
+    return printWithoutDialog(documentName, [&document](QPrinter& printer) { document.print(&printer); });
+}
+
+} // namespace Printing

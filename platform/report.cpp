@@ -1,0 +1,101 @@
+#include "report.h"
+
+#include "chinesefonts.h"
+#include "errors.h"
+#include "messages.h"
+#include "printing.h"
+#include "reportpainter.h"
+#include "reportpreview.h"
+
+#include <QFileInfo>
+
+void Report::load(const QString& path)
+{
+    // Printouts must find their Song font even when main() forgot to install it.
+    ChineseFonts::install();
+    m_template = ReportTemplate::fromFile(path);
+    m_fileName = path;
+}
+
+QString Report::documentName() const
+{
+    if (m_template && !m_template->title.isEmpty())
+        return m_template->title;
+    return QFileInfo(m_fileName).completeBaseName();
+}
+
+bool Report::hasObject(const QString& name) const
+{
+    return m_template && m_template->findText(name);
+}
+
+const ReportText& Report::object(const QString& name) const
+{
+    const ReportText* found = m_template ? m_template->findText(name) : nullptr;
+    if (!found)
+        throw AppError(QStringLiteral("报表 %1 中没有对象 %2").arg(QFileInfo(m_fileName).fileName(), name));
+    return *found;
+}
+
+ReportText& Report::object(const QString& name)
+{
+    return const_cast<ReportText&>(std::as_const(*this).object(name));
+}
+
+QString Report::text(const QString& name) const
+{
+    return object(name).text;
+}
+
+void Report::setText(const QString& name, const QString& text)
+{
+    object(name).text = text;
+}
+
+void Report::addLine(const QString& name, const QString& line)
+{
+    ReportText& target = object(name);
+    target.text = target.text.isEmpty() ? line : target.text + u'\n' + line;
+}
+
+void Report::setDataset(const QString& name, const Dataset* dataset)
+{
+    for (auto& entry : m_datasets)
+        if (entry.first == name) {
+            entry.second = dataset;
+            return;
+        }
+    m_datasets.append({name, dataset});
+}
+
+QVector<PreparedPage> Report::prepare() const
+{
+    if (!m_template)
+        throw AppError(QStringLiteral("没有载入报表模板"));
+    return prepareReport(*m_template, m_datasets, m_paperSize);
+}
+
+bool Report::print(const QString& documentName) const
+{
+    QVector<PreparedPage> pages;
+    try {
+        pages = prepare();
+    } catch (const AppError& e) {
+        Message::show(e.text(), QStringLiteral("打印"), Message::Icon::Warning);
+        return false;
+    }
+    return Printing::printWithoutDialog(documentName.isEmpty() ? this->documentName() : documentName,
+                                        [&pages](QPrinter& printer) { paintReport(printer, pages); });
+}
+
+void Report::exportPdf(const QString& path) const
+{
+    const QVector<PreparedPage> pages = prepare();
+    Printing::writePdf(path, documentName(), [&pages](QPrinter& printer) { paintReport(printer, pages); });
+}
+
+void Report::preview(PreviewButtons buttons, PrintFromPreview printMode, QWidget* parent)
+{
+    ReportPreview dialog(*this, buttons, printMode, parent);
+    dialog.exec();
+}

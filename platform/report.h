@@ -1,0 +1,73 @@
+#pragma once
+
+#include "reportlayout.h"
+#include "reporttemplate.h"
+
+#include <QFlags>
+#include <QString>
+#include <optional>
+
+class Dataset;
+class QWidget;
+
+// A report made from a template file: set named objects, give it datasets, then preview, print
+// or write a PDF. Pages are prepared afresh for each of these, from the data as it is then.
+//
+//     Report r;
+//     r.load(QCoreApplication::applicationDirPath() + "/drivers.frf");
+//     r.setText("Memo19", plate + "的驾驶员");
+//     r.setDataset("drivers", &data1.drivers);
+//     r.preview(Report::Zoom | Report::Print | Report::Close);
+class Report {
+public:
+    enum PreviewButton { Zoom = 0x1, Print = 0x2, PageSetup = 0x4, Close = 0x8 };
+    Q_DECLARE_FLAGS(PreviewButtons, PreviewButton)
+    // How the preview's print button prints.
+    enum class PrintFromPreview { WithoutDialog, WithDialog };
+
+    // Reads a template file (a resource path works too). On failure throws AppError and keeps
+    // the template held before.
+    void load(const QString& path);
+    bool isLoaded() const { return m_template.has_value(); }
+    QString fileName() const { return m_fileName; }
+    // The document name printouts get: the template's title, else the file's base name.
+    QString documentName() const;
+
+    bool hasObject(const QString& name) const;
+    QString text(const QString& name) const;
+    // Both throw AppError when no object has that name.
+    void setText(const QString& name, const QString& text);
+    // Adds one line to the object's text; to an empty object the line is the whole text.
+    void addLine(const QString& name, const QString& line);
+
+    // The dataset the templates call `name`; the report reads it only while preparing pages.
+    void setDataset(const QString& name, const Dataset* dataset);
+    // Paper for every page instead of the template's sizes, in millimetres; an invalid size
+    // returns to the template's.
+    void setPaperSize(const QSizeF& millimetres) { m_paperSize = millimetres; }
+    QSizeF paperSize() const { return m_paperSize; }
+
+    // Throws AppError when nothing is loaded or a data band's dataset is missing.
+    QVector<PreparedPage> prepare() const;
+
+    // Prints on the current printer without a dialog (see Printing::printWithoutDialog);
+    // failures are shown in a message box and give false.
+    bool print(const QString& documentName = {}) const;
+    // Throws AppError when the file cannot be written.
+    void exportPdf(const QString& path) const;
+    // Shows the prepared pages modally with the chosen buttons and an export to PDF; throws
+    // AppError, showing nothing, when the pages cannot be prepared.
+    void preview(PreviewButtons buttons, PrintFromPreview printMode = PrintFromPreview::WithoutDialog,
+                 QWidget* parent = nullptr);
+
+private:
+    ReportText& object(const QString& name);
+    const ReportText& object(const QString& name) const;
+
+    std::optional<ReportTemplate> m_template;
+    QString m_fileName;
+    ReportDatasets m_datasets;
+    QSizeF m_paperSize;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(Report::PreviewButtons)

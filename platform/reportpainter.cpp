@@ -1,0 +1,103 @@
+#include "reportpainter.h"
+
+#include "errors.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+
+QPageLayout pageLayoutOf(const PreparedPage& page)
+{
+    // A wide page is portrait paper turned to landscape, as printer drivers expect it.
+    const QSizeF size = page.size;
+    const bool wide = size.width() > size.height();
+    const QPageSize paper(wide ? size.transposed() : size, QPageSize::Millimeter, QString(),
+                          QPageSize::ExactMatch);
+    return QPageLayout(paper, wide ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+}
+
+namespace {
+
+void usePaperOf(QPrinter& printer, const PreparedPage& page)
+{
+    const QPageLayout wanted = pageLayoutOf(page);
+    if (!printer.pageLayout().isEquivalentTo(wanted))
+        printer.setPageLayout(wanted);
+}
+
+class PagePainter {
+public:
+    PagePainter(QPainter& painter, double dotsPerMm) : m_painter(painter), m_scale(dotsPerMm) {}
+
+    void paint(const PreparedPage& page)
+    {
+        for (const ReportText& text : page.texts)
+            paintText(text);
+        for (const ReportLine& line : page.lines)
+            paintLine(line.line, line.width);
+    }
+
+private:
+    QPointF at(const QPointF& mm) const { return mm * m_scale; }
+    QRectF at(const QRectF& mm) const { return QRectF(at(mm.topLeft()), at(mm.bottomRight())); }
+
+    void paintLine(const QLineF& mm, double width)
+    {
+        QPen pen(Qt::black, width * m_scale);
+        pen.setCapStyle(Qt::SquareCap);
+        m_painter.setPen(pen);
+        m_painter.drawLine(QLineF(at(mm.p1()), at(mm.p2())));
+    }
+
+    void paintText(const ReportText& text)
+    {
+        const QRectF box = text.rect;
+        const ReportFrame& frame = text.frame;
+        if (frame.top)
+            paintLine(QLineF(box.topLeft(), box.topRight()), frame.width);
+        if (frame.bottom)
+            paintLine(QLineF(box.bottomLeft(), box.bottomRight()), frame.width);
+        if (frame.left)
+            paintLine(QLineF(box.topLeft(), box.bottomLeft()), frame.width);
+        if (frame.right)
+            paintLine(QLineF(box.topRight(), box.bottomRight()), frame.width);
+        if (text.text.isEmpty())
+            return;
+        // Text keeps a little air from its frame.
+        const double pad = frame.any() ? 1.0 : 0.3;
+        const QRectF inner = at(box.adjusted(pad, 0.2, -pad, -0.2));
+        m_painter.setFont(text.font());
+        m_painter.setPen(text.color);
+        m_painter.save();
+        m_painter.setClipRect(inner.adjusted(0, -m_scale, 0, m_scale));
+        const int flags = int(text.alignment) | (text.wordWrap ? Qt::TextWordWrap : 0);
+        m_painter.drawText(inner, flags, text.text);
+        m_painter.restore();
+    }
+
+    QPainter& m_painter;
+    double m_scale;
+};
+
+} // namespace
+
+void paintReport(QPrinter& printer, const QVector<PreparedPage>& pages)
+{
+    if (pages.isEmpty())
+        return;
+    printer.setFullPage(true);
+    usePaperOf(printer, pages.first());
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw AppError(QStringLiteral("无法在打印机 %1 上打印").arg(printer.printerName()));
+    painter.setRenderHint(QPainter::Antialiasing);
+    PagePainter pagePainter(painter, printer.resolution() / 25.4);
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        if (i > 0) {
+            usePaperOf(printer, pages[i]);
+            printer.newPage();
+        }
+        pagePainter.paint(pages[i]);
+    }
+    painter.end();
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "reportlayout.h"
+
+#include <QPageLayout>
+
+class QPrinter;
+
+// The paper of a prepared page, with no margins.
+QPageLayout pageLayoutOf(const PreparedPage& page);
+
+// Draws prepared pages on a printer, each page on paper of its own size with no margins of
+// the printer's. A printer that cannot change paper while printing (the preview) must be given
+// the first page's paper beforehand. Throws AppError when the printer cannot be painted on.
+void paintReport(QPrinter& printer, const QVector<PreparedPage>& pages);

@@ -1,0 +1,241 @@
+#include "chinesefonts.h"
+#include "dataset.h"
+#include "dateformat.h"
+#include "errors.h"
+#include "modalanswerer.h"
+#include "pdftext.h"
+#include "report.h"
+#include "reportpreview.h"
+#include "sql.h"
+#include "testfolder.h"
+
+#include <QAction>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+const QString listTemplate = QStringLiteral(FIXTURES "/list.frf");
+}
+
+class TestReport : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void pdfCarriesFieldsAndNamedObjects();
+    void dataBandOverflowsOntoNewPages_data();
+    void dataBandOverflowsOntoNewPages();
+    void namedObjects();
+    void failedLoadKeepsPreviousTemplate_data();
+    void failedLoadKeepsPreviousTemplate();
+    void missingDatasetIsAnError();
+    void previewShowsChosenButtons_data();
+    void previewShowsChosenButtons();
+
+private:
+    // Fills the vehicle table with `count` plates 粤A00001... and opens the dataset over it.
+    void addCars(int count);
+
+    std::unique_ptr<TestFolder> m_folder;
+    std::unique_ptr<Dataset> m_cars;
+    QTemporaryDir m_out;
+};
+
+void TestReport::initTestCase()
+{
+    ChineseFonts::install();
+    QVERIFY(m_out.isValid());
+}
+
+void TestReport::init()
+{
+    m_folder = std::make_unique<TestFolder>();
+    m_cars = std::make_unique<Dataset>(QStringLiteral("cars"));
+    m_cars->setConnection(Sql::openExisting(m_folder->dataFile(), QStringLiteral("report-test")));
+    m_cars->setCommandText(QStringLiteral("select * from 车辆"));
+    ShortDate::setFormat(QStringLiteral("yyyy-M-d"));
+}
+
+void TestReport::cleanup()
+{
+    m_cars.reset();
+    QSqlDatabase::database(QStringLiteral("report-test"), false).close();
+    QSqlDatabase::removeDatabase(QStringLiteral("report-test"));
+    m_folder.reset();
+}
+
+void TestReport::addCars(int count)
+{
+    for (int i = 1; i <= count; ++i)
+        m_folder->addVehicle(QStringLiteral("粤A%1").arg(i, 5, 10, QLatin1Char('0')), {}, {});
+    m_cars->open();
+}
+
+void TestReport::pdfCarriesFieldsAndNamedObjects()
+{
+    m_folder->addVehicle(QStringLiteral("粤A12345"), {}, {{QStringLiteral("入户日期"), QStringLiteral("2005-03-15")}});
+    m_folder->addVehicle(QStringLiteral("粤B67890"), {}, {});
+    // Amounts live in another table; a computed column stands in for them here.
+    m_cars->setCommandText(QStringLiteral("select 车号, 入户日期, case when 车号 like '粤A%' then 350.0 else 1250.5 "
+                                          "end as 金额 from 车辆"));
+    m_cars->open();
+    ShortDate::setFormat(QStringLiteral("YYYY年MM月DD日"));
+
+    Report report;
+    report.load(listTemplate);
+    report.setDataset(QStringLiteral("cars"), m_cars.get());
+    report.setText(QStringLiteral("Title"), QStringLiteral("粤A的车辆"));
+    const QString pdf = m_out.filePath(QStringLiteral("fields.pdf"));
+    report.exportPdf(pdf);
+
+    const QString text = pdfText(pdf);
+    QVERIFY2(text.contains(QStringLiteral("粤A的车辆")), qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("模板中的标题")));
+    QVERIFY(text.contains(QStringLiteral("粤A12345")));
+    QVERIFY(text.contains(QStringLiteral("粤B67890")));
+    QVERIFY(text.contains(QStringLiteral("2005年03月15日")));
+    QVERIFY(text.contains(QStringLiteral("1250.5")));
+    QVERIFY(text.contains(QRegularExpression(QStringLiteral("\\b350\\b"))));
+    QVERIFY(!text.contains(QStringLiteral("350.0")));
+    QVERIFY(text.contains(QStringLiteral("共 2 辆")));
+    // An expression naming no field is printed as written.
+    QVERIFY(text.contains(QStringLiteral("第1页 共1页 [未知字段]")));
+}
+
+void TestReport::dataBandOverflowsOntoNewPages_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("pages");
+    // The first page holds 7 rows under its title, later pages 9 under their header.
+    QTest::newRow("none") << 0 << 1;
+    QTest::newRow("first page full") << 7 << 2; // the summary no longer fits
+    QTest::newRow("two pages") << 12 << 2;
+    QTest::newRow("three pages") << 20 << 3;
+}
+
+void TestReport::dataBandOverflowsOntoNewPages()
+{
+    QFETCH(int, rows);
+    QFETCH(int, pages);
+    addCars(rows);
+    Report report;
+    report.load(listTemplate);
+    report.setDataset(QStringLiteral("cars"), m_cars.get());
+    const QString pdf = m_out.filePath(QStringLiteral("overflow-%1.pdf").arg(rows));
+    report.exportPdf(pdf);
+
+    QCOMPARE(pdfPageCount(pdf), pages);
+    const QString last = pdfText(pdf, pages);
+    QVERIFY2(last.contains(QStringLiteral("共 %1 辆").arg(rows)), qPrintable(last));
+    QVERIFY(last.contains(QStringLiteral("第%1页 共%1页").arg(pages)));
+    QCOMPARE(last.count(QStringLiteral("入户日期")), 1); // the header repeats on every page
+    if (rows > 0)
+        QVERIFY(pdfText(pdf).contains(QStringLiteral("粤A%1").arg(rows, 5, 10, QLatin1Char('0'))));
+    if (pages > 1)
+        QVERIFY(!last.contains(QStringLiteral("模板中的标题")));
+}
+
+void TestReport::namedObjects()
+{
+    Report report;
+    report.load(listTemplate);
+    report.setText(QStringLiteral("Title"), QString());
+    report.addLine(QStringLiteral("Title"), QStringLiteral("第一行"));
+    QCOMPARE(report.text(QStringLiteral("Title")), QStringLiteral("第一行"));
+    report.addLine(QStringLiteral("Title"), QStringLiteral("第二行"));
+    QCOMPARE(report.text(QStringLiteral("Title")), QStringLiteral("第一行\n第二行"));
+    QVERIFY(!report.hasObject(QStringLiteral("Memo19")));
+    QVERIFY_THROWS_EXCEPTION(AppError, report.setText(QStringLiteral("Memo19"), QStringLiteral("x")));
+    QCOMPARE(report.documentName(), QStringLiteral("车辆清单"));
+}
+
+void TestReport::failedLoadKeepsPreviousTemplate_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << QByteArray() << QStringLiteral("无法读取报表模板");
+    QTest::newRow("not xml") << QByteArray("FRF\x01\x02") << QStringLiteral("第 1 行");
+    QTest::newRow("bad band") << QByteArray("<report>\n<page width='10' height='10'>\n<band type='side' height='2'/>"
+                                            "</page></report>")
+                              << QStringLiteral("未知的 band 类型：side");
+    QTest::newRow("no size") << QByteArray("<report><page width='10'/></report>") << QStringLiteral("缺少属性 height");
+}
+
+void TestReport::failedLoadKeepsPreviousTemplate()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    const QString path = m_out.filePath(QStringLiteral("broken.frf"));
+    QFile::remove(path);
+    if (!content.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    Report report;
+    report.load(listTemplate);
+    try {
+        report.load(path);
+        QFAIL("a broken template was accepted");
+    } catch (const AppError& e) {
+        QVERIFY2(e.text().contains(message), qPrintable(e.text()));
+    }
+    QCOMPARE(report.fileName(), listTemplate);
+    QVERIFY(report.hasObject(QStringLiteral("Title")));
+}
+
+void TestReport::missingDatasetIsAnError()
+{
+    Report report;
+    QVERIFY_THROWS_EXCEPTION(AppError, report.prepare());
+    report.load(listTemplate);
+    QVERIFY_THROWS_EXCEPTION(AppError, report.prepare());
+}
+
+void TestReport::previewShowsChosenButtons_data()
+{
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("hidden");
+    QTest::newRow("zoom print close") << int(Report::Zoom | Report::Print | Report::Close)
+                                      << QStringList{"zoomIn", "fitPage", "print", "close", "exportPdf"}
+                                      << QStringList{"pageSetup"};
+    QTest::newRow("all") << int(Report::Zoom | Report::Print | Report::PageSetup | Report::Close)
+                         << QStringList{"zoomIn", "print", "pageSetup", "close", "exportPdf"} << QStringList{};
+    QTest::newRow("export only") << 0 << QStringList{"exportPdf"} << QStringList{"zoomIn", "print", "close"};
+}
+
+void TestReport::previewShowsChosenButtons()
+{
+    QFETCH(int, buttons);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, hidden);
+    addCars(12);
+    Report report;
+    report.load(listTemplate);
+    report.setDataset(QStringLiteral("cars"), m_cars.get());
+
+    ModalAnswerer answerer;
+    QStringList found, missing;
+    int pages = 0;
+    answerer.handle([&](QWidget* w) {
+        auto* preview = qobject_cast<ReportPreview*>(w);
+        QVERIFY(preview);
+        QCOMPARE(preview->objectName(), QStringLiteral("ReportPreview"));
+        pages = preview->pageCount();
+        for (const QString& name : shown + hidden)
+            (preview->findChild<QAction*>(name) ? found : missing) << name;
+        preview->reject();
+    });
+    report.preview(Report::PreviewButtons::fromInt(buttons));
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(pages, 2);
+    for (const QString& name : shown)
+        QVERIFY2(found.contains(name), qPrintable(name));
+    for (const QString& name : hidden)
+        QVERIFY2(missing.contains(name), qPrintable(name));
+}
+
+QTEST_MAIN(TestReport)
+#include "test_report.moc"
