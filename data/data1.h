@@ -37,8 +37,10 @@ public:
     Dataset* ADOQuery1;    // fee statistics
     DataSource* DataSource8;
 
-    // The plate prefix kept by the main window; new vehicle rows start with it.
+    // Settings kept by the main window, read by the windows below it: the plate prefix (new
+    // vehicle rows start with it) and the company name (receipts).
     std::function<QString()> province;
+    std::function<QString()> company;
     // Called after every move of the vehicle dataset (the vehicle window's laid-up label).
     std::function<void()> vehicleScrollHook;
 

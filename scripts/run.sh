@@ -7,8 +7,12 @@ scripts/install-deps.sh
 scripts/build.sh
 mkdir -p run
 cp build/bin/taxi build/bin/upgrader run/
+# Templates and help follow the program; the list files belong to the office once they exist.
 for f in resources/program/*; do
-  [ -e "run/$(basename "$f")" ] || cp "$f" run/
+  case "$(basename "$f")" in
+    model.txt|mymc.txt|ticket.txt) [ -e "run/$(basename "$f")" ] || cp "$f" run/ ;;
+    *) cp "$f" run/ ;;
+  esac
 done
 [ -e run/data.vhx ] || build/bin/makedb --demo run/data.vhx
 cd run
