@@ -16,9 +16,9 @@
 QAction* Tmainform::addCommand(QMenu* menu, const QString& caption, std::function<void()> handler, bool enabled)
 {
     QAction* action = menu->addAction(caption);
+    action->setEnabled(enabled && handler);
     if (handler)
         connect(action, &QAction::triggered, this, std::move(handler));
-    action->setEnabled(enabled && handler);
     return action;
 }
 
