@@ -35,7 +35,7 @@ Talist::Talist(QWidget* parent) : QDialog(parent)
     Memo1 = new QPlainTextEdit;
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Label1->setBuddy(Memo1);  // the title names the list being edited
+    Memo1->setAccessibleName(QStringLiteral("列表"));
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(BitBtn1);
@@ -60,6 +60,7 @@ QString Talist::fileForTitle(const QString& title)
 void Talist::editList(const QString& title)
 {
     Label1->setText(title);
+    Memo1->setAccessibleName(title);  // the title names the list being edited
     const QStringList entries = ListFile::load(ProgramFolder::file(fileForTitle(title)));
     Memo1->setPlainText(entries.isEmpty() ? QString() : entries.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     exec();
