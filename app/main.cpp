@@ -7,6 +7,7 @@
 #include "taxisettings.h"
 
 #include <QCommandLineParser>
+#include <QScreen>
 
 int main(int argc, char** argv)
 {
@@ -31,6 +32,8 @@ int main(int argc, char** argv)
         Message::showDefaultError(errorText(e));
         return 1;
     }
+    // A desktop without a window manager ignores "maximised": fill the screen by hand as well.
+    windows->mainform->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     windows->mainform->showMaximized();
     return app.exec();
 }
