@@ -9,6 +9,7 @@ packages=(
   libxlsxwriter-dev libfreexl-dev libquazip1-qt6-dev mdbtools-dev libwmf-dev libemf2svg-dev
   xvfb xauth poppler-utils fonts-arphic-uming fonts-noto-cjk
   fcitx5-frontend-qt6
+  libreoffice-writer-nogui
 )
 missing=()
 for p in "${packages[@]}"; do
