@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "gbktext.h"
+#include "rtf.h"
 
 #include <QFile>
 #include <QTextEdit>
@@ -43,5 +44,8 @@ void Thelp::loadManual()
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("无法打开文件 Readme.txt：%1").arg(file.errorString()));
     const QByteArray bytes = file.readAll();
-    RichEdit1->setPlainText(Gbk::decode(bytes));
+    if (Rtf::isRtf(bytes))
+        Rtf::read(bytes, *RichEdit1->document());
+    else
+        RichEdit1->setPlainText(Gbk::decode(bytes));
 }

@@ -12,6 +12,9 @@
 #include <QSvgRenderer>
 #include <QSvgWidget>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 namespace {
@@ -29,6 +32,7 @@ class HelpAboutTest : public QObject {
     Q_OBJECT
 private slots:
     void plainManualShownAsWrittenAndReadEachTime();
+    void rtfManualKeepsFormatting();
     void manualCannotBeChanged();
     void missingManualKeepsPreviousText();
     void aboutBoxShowsTitleOverPicture();
@@ -55,6 +59,26 @@ void HelpAboutTest::plainManualShownAsWrittenAndReadEachTime()
     shell.answerer.handle(readAndClose);
     item->trigger();
     QCOMPARE(shown, QStringLiteral("第二版"));
+}
+
+void HelpAboutTest::rtfManualKeepsFormatting()
+{
+    Shell shell;
+    shell.start();
+    // As WordPad writes it: GBK escapes for 使用说明, a \\u escape for 。 and a bold word.
+    writeReadme("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\r\n"
+                "\\pard\\f0\\fs24 \\'ca\\'b9\\'d3\\'c3\\'cb\\'b5\\'c3\\'f7\\u12290?\\par\r\n"
+                "\\b Bold\\b0  plain\\par\r\n}");
+    shell.answerer.handle([](QWidget* w) {
+        QTextDocument* doc = qobject_cast<Thelp*>(w)->RichEdit1->document();
+        QCOMPARE(doc->toPlainText(), QStringLiteral("使用说明。\nBold plain"));
+        QTextCursor cursor(doc->findBlockByNumber(1));
+        cursor.movePosition(QTextCursor::NextCharacter);
+        QVERIFY(cursor.charFormat().fontWeight() >= QFont::Bold);
+        w->close();
+    });
+    menuItem(shell.mainform(), QStringLiteral("帮助"), QStringLiteral("使用说明"))->trigger();
+    QCOMPARE(shell.answerer.pending(), 0);
 }
 
 void HelpAboutTest::manualCannotBeChanged()
