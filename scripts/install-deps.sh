@@ -8,6 +8,7 @@ packages=(
   libsqlite3-dev libicu-dev libsodium-dev libjpeg-dev
   libxlsxwriter-dev libfreexl-dev libquazip1-qt6-dev mdbtools-dev libwmf-dev libemf2svg-dev
   xvfb xauth poppler-utils fonts-arphic-uming fonts-noto-cjk
+  fcitx5-frontend-qt6
   libreoffice-writer-nogui
 )
 missing=()

@@ -10,6 +10,7 @@
 #include "messages.h"
 #include "navigator.h"
 #include "plateprefixguard.h"
+#include "programfolder.h"
 #include "tcp.h"
 #include "tform1.h"
 #include "tform5.h"
@@ -17,8 +18,6 @@
 #include "vehiclepictures.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
-#include <QDir>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -49,11 +48,6 @@ constexpr FieldBox kFields[] = {
 
 const QString kPlateMode = QStringLiteral("请输入车号");
 const QString kOwnNumberMode = QStringLiteral(" 输入自编号");
-
-QString programFile(const QString& name)
-{
-    return QDir(QCoreApplication::applicationDirPath()).filePath(name);
-}
 
 } // namespace
 
@@ -303,7 +297,7 @@ void Tcar::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     m_save->setFocus();
     runGuarded([this] {
-        const QStringList brands = ListFile::load(programFile(QStringLiteral("model.txt")));
+        const QStringList brands = ListFile::load(ProgramFolder::file(QStringLiteral("model.txt")));
         m_brand->blockSignals(true);
         const QString shown = m_brand->currentText();
         m_brand->clear();

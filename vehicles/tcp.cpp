@@ -5,9 +5,8 @@
 #include "gbktext.h"
 #include "guardedapplication.h"
 #include "navigator.h"
+#include "programfolder.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QVBoxLayout>
 
 Tcp::Tcp(TData1& data, QWidget* parent) : QDialog(parent), m_data(data)
@@ -34,7 +33,7 @@ Tcp::Tcp(TData1& data, QWidget* parent) : QDialog(parent), m_data(data)
 void Tcp::loadFaceValues()
 {
     auto columns = m_grid->tableModel()->columns();
-    columns[1].pickList = ListFile::load(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("ticket.txt")));
+    columns[1].pickList = ListFile::load(ProgramFolder::file(QStringLiteral("ticket.txt")));
     m_grid->setColumns(columns);
 }
 

@@ -1,0 +1,47 @@
+#include "programwindows.h"
+
+#include "aboutbox.h"
+#include "changepassworddialog.h"
+#include "data1.h"
+#include "helpwindow.h"
+#include "listeditor.h"
+#include "mainwindow.h"
+#include "optionsdialog.h"
+#include "pendingwindows.h"
+
+ProgramWindows::ProgramWindows()
+{
+    mainform = std::make_unique<Tmainform>(*this);
+    Data1 = std::make_unique<TData1>();
+    Data1->province = [form = mainform.get()] { return form->province(); };
+    AboutBox = std::make_unique<TAboutBox>();
+    QWidget* owner = mainform.get();
+    car = new Tcar(owner);
+    fmoney = new Tfmoney(owner);
+    alist = new Talist(owner);
+    fdq = new Tfdq(owner);
+    cp = new Tcp(owner);
+    ftj = new Tftj(owner);
+    changPW = new TchangPW(owner);
+    Form1 = new TForm1(owner);
+    cpfind = new Tcpfind(owner);
+    Form2 = new TForm2(mainform->settings(), *Data1->ADODataSet1, owner);
+    Form4 = new TForm4(owner);
+    Form5 = new TForm5(owner);
+    Form6 = new TForm6(owner);
+    Form7 = new TForm7(owner);
+    Form8 = new TForm8(owner);
+    ChangOwner = new TChangOwner(owner);
+    ftoday = new Tftoday(owner);
+    Fimport = new TFimport(owner);
+    help = new Thelp(owner);
+    mainform->createMenu();
+}
+
+// The windows go before the data module whose datasets they show.
+ProgramWindows::~ProgramWindows()
+{
+    AboutBox.reset();
+    mainform.reset();
+    Data1.reset();
+}
