@@ -8,6 +8,8 @@
 #include "listeditor.h"
 #include "optionsdialog.h"
 #include "pendingwindows.h"
+#include "tcar.h"
+#include "tchangowner.h"
 #include "programwindows.h"
 
 #include <QMenuBar>

@@ -5,6 +5,7 @@
 #include "dateformat.h"
 #include "logindialog.h"
 #include "pendingwindows.h"
+#include "tcar.h"
 #include "programwindows.h"
 #include "vehiclelistview.h"
 
@@ -147,8 +148,12 @@ void Tmainform::RefreshVehicleList()
     Dataset& vehicles = *m_windows.Data1->ADODataSet1;
     QStringList plates;
     plates.reserve(vehicles.recordCount());
-    for (vehicles.first(); !vehicles.eof(); vehicles.next())
-        plates << vehicles.fieldValue(QStringLiteral("车号")).toString();
+    {
+        // The details follow once, to the vehicle the walk ends on, not at every step.
+        ControlsDisabled quiet(vehicles);
+        for (vehicles.first(); !vehicles.eof(); vehicles.next())
+            plates << vehicles.fieldValue(QStringLiteral("车号")).toString();
+    }
     ListView1->setPlates(plates);
     showVehicleCount(vehicles.recordCount());
 }
