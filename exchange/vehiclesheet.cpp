@@ -14,14 +14,6 @@ namespace VehicleSheet {
 
 namespace {
 
-QString columnName(int column)
-{
-    QString name;
-    for (int n = column + 1; n > 0; n = (n - 1) / 26)
-        name.prepend(QChar(u'A' + (n - 1) % 26));
-    return name;
-}
-
 bool isEmptyText(const QVariant& cell)
 {
     return cell.isNull() || (cell.typeId() == QMetaType::QString && cell.toString().isEmpty());
@@ -64,10 +56,9 @@ QVector<QVariant> convertRow(const SheetRow& row, const Dataset& layout)
         try {
             values[field] = CellConversion::toField(row.cell(field), layout.fieldType(field));
         } catch (const AppError& e) {
-            throw AppError(QStringLiteral("第 %1 行第 %2 列（%3%1，字段“%4”）：%5")
-                               .arg(row.number)
-                               .arg(field + 1)
-                               .arg(columnName(field), layout.fieldNames().at(field), e.text()));
+            throw AppError(QStringLiteral("第 %1 行第 %2 列（%3，字段“%4”）：%5")
+                               .arg(QString::number(row.number), QString::number(field + 1),
+                                    cellReference(row.number, field + 1), layout.fieldNames().at(field), e.text()));
         }
     }
     return values;

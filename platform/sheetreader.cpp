@@ -36,3 +36,11 @@ QVariant dateFromSerial(double serial, bool system1904)
         return date.addDays(1);
     return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(msecs)));
 }
+
+QString cellReference(int row, int column)
+{
+    QString letters;
+    for (int n = column; n > 0; n = (n - 1) / 26)
+        letters.prepend(QChar(u'A' + (n - 1) % 26));
+    return letters + QString::number(row);
+}

@@ -33,3 +33,6 @@ public:
 // The date an Excel serial day number stands for (whole days from 1899-12-30 in the usual
 // 1900 date system, from 1904-01-01 in the 1904 one); a fraction gives a date with a time.
 QVariant dateFromSerial(double serial, bool system1904 = false);
+
+// The name a spreadsheet gives a cell: row 2, column 1 (both 1-based) is "A2".
+QString cellReference(int row, int column);

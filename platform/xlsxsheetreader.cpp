@@ -1,11 +1,11 @@
 #include "xlsxsheetreader.h"
 
 #include "errors.h"
+#include "ziparchive.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
-#include <quazip.h>
-#include <quazipfile.h>
+
 
 namespace {
 
@@ -104,9 +104,9 @@ QString resolveTarget(const QString& target)
 
 } // namespace
 
-XlsxSheetReader::XlsxSheetReader(const QString& path) : m_path(path), m_zip(std::make_unique<QuaZip>(path))
+XlsxSheetReader::XlsxSheetReader(const QString& path) : m_path(path), m_zip(std::make_unique<ZipArchive>(path))
 {
-    if (!m_zip->open(QuaZip::mdUnzip))
+    if (!m_zip->isOpen())
         fail(QStringLiteral("文件已损坏或不是 xlsx 工作簿"));
     const Parts parts = findParts();
     readStyles(readPart(parts.styles, false));
@@ -116,9 +116,7 @@ XlsxSheetReader::XlsxSheetReader(const QString& path) : m_path(path), m_zip(std:
 
 XlsxSheetReader::~XlsxSheetReader()
 {
-    if (m_sheetFile)
-        m_sheetFile->close();
-    m_zip->close();
+    m_sheetFile.reset(); // before the archive it reads from
 }
 
 void XlsxSheetReader::fail(const QString& reason) const
@@ -126,19 +124,21 @@ void XlsxSheetReader::fail(const QString& reason) const
     throw AppError(QStringLiteral("无法读取电子表格文件“%1”：%2。").arg(m_path, reason));
 }
 
+// An optional part that is missing reads as empty.
 QByteArray XlsxSheetReader::readPart(const QString& name, bool required)
 {
-    if (!m_zip->setCurrentFile(name, QuaZip::csInsensitive)) {
+    const auto part = m_zip->openEntry(name);
+    if (!part) {
         if (required)
             fail(QStringLiteral("缺少“%1”部分，不是 xlsx 工作簿").arg(name));
         return {};
     }
-    QuaZipFile file(m_zip.get());
-    if (!file.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("无法解压“%1”").arg(name));
-    const QByteArray bytes = file.readAll();
-    file.close();
-    if (file.getZipError() != UNZ_OK)
+    QByteArray bytes;
+    char buffer[65536];
+    qint64 n = 0;
+    while ((n = part->read(buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, n);
+    if (n < 0)
         fail(QStringLiteral("“%1”已损坏").arg(name));
     return bytes;
 }
@@ -182,6 +182,8 @@ XlsxSheetReader::Parts XlsxSheetReader::findParts()
 
 void XlsxSheetReader::readSharedStrings(const QByteArray& xml)
 {
+    if (xml.isEmpty())
+        return;
     QXmlStreamReader reader(xml);
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement)
@@ -199,6 +201,8 @@ void XlsxSheetReader::readSharedStrings(const QByteArray& xml)
 
 void XlsxSheetReader::readStyles(const QByteArray& xml)
 {
+    if (xml.isEmpty())
+        return;
     QHash<int, bool> customIsDate;
     QXmlStreamReader reader(xml);
     bool inCellXfs = false;
@@ -225,11 +229,9 @@ void XlsxSheetReader::readStyles(const QByteArray& xml)
 
 void XlsxSheetReader::openSheet(const QString& name)
 {
-    if (!m_zip->setCurrentFile(name, QuaZip::csInsensitive))
+    m_sheetFile = m_zip->openEntry(name);
+    if (!m_sheetFile)
         fail(QStringLiteral("缺少工作表“%1”").arg(name));
-    m_sheetFile = std::make_unique<QuaZipFile>(m_zip.get());
-    if (!m_sheetFile->open(QIODevice::ReadOnly))
-        fail(QStringLiteral("无法解压工作表“%1”").arg(name));
     m_xml.setDevice(m_sheetFile.get());
     while (!m_xml.atEnd()) {
         if (m_xml.readNext() != QXmlStreamReader::StartElement)

@@ -6,8 +6,7 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 
-class QuaZip;
-class QuaZipFile;
+class ZipArchive;
 
 // Office Open XML workbooks (.xlsx). The shared strings and the cell styles are read first; the
 // worksheet itself is decompressed and parsed as the rows are asked for.
@@ -34,8 +33,8 @@ private:
     [[noreturn]] void fail(const QString& reason) const;
 
     QString m_path;
-    std::unique_ptr<QuaZip> m_zip;
-    std::unique_ptr<QuaZipFile> m_sheetFile;
+    std::unique_ptr<ZipArchive> m_zip;
+    std::unique_ptr<QIODevice> m_sheetFile;
     QXmlStreamReader m_xml;
     QStringList m_sharedStrings;
     QVector<bool> m_dateStyles;

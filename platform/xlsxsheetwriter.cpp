@@ -1,20 +1,13 @@
 #include "xlsxsheetwriter.h"
 
 #include "errors.h"
+#include "sheetreader.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <xlsxwriter.h>
 
 namespace {
-
-QString columnName(int column)
-{
-    QString name;
-    for (int n = column + 1; n > 0; n = (n - 1) / 26)
-        name.prepend(QChar(u'A' + (n - 1) % 26));
-    return name;
-}
 
 // The file format reads "_xHHHH_" as an escaped character. libxlsxwriter escapes control
 // characters that way but leaves such text as it is, so it would come back changed: escape the
@@ -54,12 +47,10 @@ void XlsxSheetWriter::addRow(const QStringList& cells)
         if (text.isEmpty())
             continue;
         if (text.size() > maxCellLength)
-            throw AppError(QStringLiteral("第 %1 行第 %2 列（%3%1）的文字有 %4 个字符，超过电子表格单元格的上限 %5 个字符。")
-                               .arg(m_row + 1)
-                               .arg(column + 1)
-                               .arg(columnName(column))
-                               .arg(text.size())
-                               .arg(maxCellLength));
+            throw AppError(QStringLiteral("第 %1 行第 %2 列（%3）的文字有 %4 个字符，超过电子表格单元格的上限 %5 个字符。")
+                               .arg(QString::number(m_row + 1), QString::number(column + 1),
+                                    cellReference(m_row + 1, column + 1), QString::number(text.size()),
+                                    QString::number(maxCellLength)));
         const lxw_error error = worksheet_write_string(m_sheet, lxw_row_t(m_row), lxw_col_t(column),
                                                        cellBytes(text).constData(), nullptr);
         if (error != LXW_NO_ERROR)
