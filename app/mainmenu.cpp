@@ -7,7 +7,9 @@
 #include "helpwindow.h"
 #include "listeditor.h"
 #include "optionsdialog.h"
+#include "importwindow.h"
 #include "pendingwindows.h"
+#include "vehicleexport.h"
 #include "tcar.h"
 #include "tchangowner.h"
 #include "programwindows.h"
@@ -53,7 +55,7 @@ void Tmainform::createMenu()
     addWindowItem(vehicles, QStringLiteral("尾号查询"), w.Form4);
     addWindowItem(vehicles, QStringLiteral("更换车主"), w.ChangOwner);
     vehicles->addSeparator();
-    addCommand(vehicles, QStringLiteral("导至Excel"));
+    addCommand(vehicles, QStringLiteral("导至Excel"), [&w] { w.vehicleExport->run(); });
     addWindowItem(vehicles, QStringLiteral("从Excel导入"), w.Fimport);
 
     QMenu* print = menuBar()->addMenu(QStringLiteral("打印"));

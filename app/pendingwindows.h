@@ -44,7 +44,3 @@ public:
     explicit Tftoday(QWidget* parent) : PendingWindow(QStringLiteral("Tftoday"), QStringLiteral("缴费情况统计"), parent) {}
 };
 
-class TFimport : public PendingWindow {  // spreadsheet import
-public:
-    explicit TFimport(QWidget* parent) : PendingWindow(QStringLiteral("TFimport"), QStringLiteral("从EXCEL导入"), parent) {}
-};

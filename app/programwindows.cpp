@@ -7,7 +7,9 @@
 #include "listeditor.h"
 #include "mainwindow.h"
 #include "optionsdialog.h"
+#include "importwindow.h"
 #include "pendingwindows.h"
+#include "vehicleexport.h"
 #include "tcar.h"
 #include "tchangowner.h"
 #include "tcp.h"
@@ -40,9 +42,11 @@ ProgramWindows::ProgramWindows()
     Form8 = new TForm8(*Data1, owner);
     ChangOwner = new TChangOwner(*Data1, owner);
     ftoday = new Tftoday(owner);
-    Fimport = new TFimport(owner);
+    Fimport = new TFimport(*Data1, owner);
     help = new Thelp(owner);
+    vehicleExport = new VehicleExport(*Data1, owner);
     car->setSideWindows(Form1, Form5, cp, Form8);
+    Fimport->onVehiclesReloaded = [form = mainform.get()] { form->RefreshVehicleList(); };
     QObject::connect(car, &Tcar::closed, mainform.get(), &Tmainform::RefreshVehicleList);
     mainform->createMenu();
 }

@@ -24,6 +24,7 @@ class TChangOwner;
 class Tftoday;
 class TFimport;
 class Thelp;
+class VehicleExport;
 
 // Every window of the program and the data module, created once at start-up in a fixed order
 // and kept for the whole run; all but the main window start hidden.
@@ -56,4 +57,5 @@ public:
     Tftoday* ftoday = nullptr;
     TFimport* Fimport = nullptr;
     Thelp* help = nullptr;
+    VehicleExport* vehicleExport = nullptr; // the spreadsheet export command
 };
