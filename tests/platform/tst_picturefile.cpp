@@ -125,6 +125,16 @@ private slots:
         QCOMPARE(image.pixelColor(39, 15).alpha(), 0);
     }
 
+    // Without the placeable header there is no frame: libwmf sizes the picture by what is drawn.
+    void wmfWithoutFrameLoads()
+    {
+        const QString path = write("bare.wmf", fixtureBytes("drawing.wmf").mid(22));
+        QString error;
+        const QImage image = PictureFile::load(path, &error);
+        QVERIFY2(!image.isNull(), qPrintable(error));
+        QVERIFY(near(image.pixelColor(image.width() / 2, image.height() / 2), red));
+    }
+
     void badFilesGiveAReason_data()
     {
         QTest::addColumn<QString>("name");
