@@ -3,9 +3,11 @@
 #include "companybooks.h"
 #include "data1.h"
 #include "datagrid.h"
+#include "modalanswerer.h"
 #include "testfolder.h"
 #include "tftj.h"
 
+#include <QLabel>
 #include <QTabWidget>
 #include <QTest>
 
@@ -160,12 +162,15 @@ private slots:
         tabs.addTab(books, QStringLiteral("公司管理"));
         connect(books, &TCompanyBooks::frontRequested, &tabs, [&] { tabs.setCurrentWidget(books); });
         tabs.show();
-        QTimer::singleShot(0, books->statisticsWindow(), [books] {
-            QTRY_VERIFY(books->statisticsWindow()->isVisible());
-            QCOMPARE(books->statisticsWindow()->Label1->text(), QStringLiteral("职工总数 2人"));
-            books->statisticsWindow()->close();
+        ModalAnswerer answerer;
+        QString staffCount;
+        answerer.handle([&](QWidget* shown) {
+            QCOMPARE(shown, books->statisticsWindow());
+            staffCount = books->statisticsWindow()->Label1->text();
+            shown->close();
         });
         books->showStatistics();
+        QCOMPARE(staffCount, QStringLiteral("职工总数 2人"));
         QCOMPARE(tabs.currentWidget(), books);
         QCOMPARE(books->currentBook(), Book::Income);
     }

@@ -1,6 +1,7 @@
 // The tail-number query and the laid-up list on the shared query, and their printouts.
 #include "chinesefonts.h"
 #include "data1.h"
+#include "datagrid.h"
 #include "modalanswerer.h"
 #include "pdftext.h"
 #include "tform4.h"
@@ -76,7 +77,7 @@ private slots:
         QTest::newRow("digit 0") << QStringLiteral("0") << QStringList{"鲁A10010"};
         QTest::newRow("digit 2, not the plate ending in a letter") << QStringLiteral("2") << QStringList{"鲁A10012", "鲁A10112"};
         QTest::newRow("12") << QStringLiteral("12") << QStringList{"鲁A10012", "鲁A10112"};
-        QTest::newRow("empty box: every vehicle") << QString() << QStringList{"鲁A10010", "鲁A10012", "鲁A10112", "鲁A1002B"};
+        QTest::newRow("empty box: every vehicle") << QString() << QStringList{"鲁A10010", "鲁A10012", "鲁A1002B", "鲁A10112"};
         QTest::newRow("nothing found") << QStringLiteral("7") << QStringList();
     }
 
