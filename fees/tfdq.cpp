@@ -26,6 +26,16 @@ const QString kMemoHeading = QStringLiteral("到期车辆中 以下车辆报停:
 const QString kExpiryColumn = QStringLiteral("到期日");
 // 19 pixels at 96 dots per inch.
 constexpr qreal kPrintPoints = 19 * 72.0 / 96.0;
+
+// Plates match without letter case. Most plates have no lower-case letter and are used as they
+// are, sparing a copy per vehicle.
+QString plateKey(const QString& plate)
+{
+    for (QChar c : plate)
+        if (c >= u'a' && c <= u'z')
+            return plate.toUpper();
+    return plate;
+}
 } // namespace
 
 Tfdq::Tfdq(TData1& data, QWidget* parent)
@@ -135,8 +145,9 @@ QStringList Tfdq::laidUpAmongResult() const
     const int plateField = vehicles.fieldIndex(QStringLiteral("车号"));
     const int laidUpField = vehicles.fieldIndex(QStringLiteral("报停"));
     QHash<QString, int> rowOfPlate;
+    rowOfPlate.reserve(vehicles.recordCount());
     for (int row = vehicles.recordCount() - 1; row >= 0; --row)
-        rowOfPlate.insert(vehicles.value(row, plateField).toString().toCaseFolded(), row);
+        rowOfPlate.insert(plateKey(vehicles.value(row, plateField).toString()), row);
 
     const Dataset& result = *m_data.dqsql;
     const int resultPlate = result.fieldIndex(QStringLiteral("车号"));
@@ -146,7 +157,7 @@ QStringList Tfdq::laidUpAmongResult() const
         const QVariant plate = result.value(i, resultPlate);
         if (plate.isNull())
             continue;
-        const auto found = rowOfPlate.constFind(plate.toString().toCaseFolded());
+        const auto found = rowOfPlate.constFind(plateKey(plate.toString()));
         if (found == rowOfPlate.constEnd())
             continue;
         lastFound = *found;
