@@ -153,7 +153,7 @@ QWidget* Tcar::createFields()
         }
         const QString field = QString::fromUtf16(f.field);
         QWidget* control;
-        if (field == QLatin1String("品牌")) {
+        if (field == QStringLiteral("品牌")) {
             m_brand = new DbComboBox(box);
             m_brand->bind(m_data.DataSource1, field);
             control = m_brand;
@@ -161,7 +161,7 @@ QWidget* Tcar::createFields()
             auto* edit = new DbLineEdit(box);
             edit->bind(m_data.DataSource1, field);
             control = edit;
-            if (field == QLatin1String("车号"))
+            if (field == QStringLiteral("车号"))
                 m_plate = edit;
         }
         control->setObjectName(field);
