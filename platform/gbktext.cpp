@@ -74,6 +74,14 @@ QStringList read(const QString& path)
     return parse(file.readAll());
 }
 
+QStringList load(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("无法打开文件 %1：%2").arg(path, file.errorString()));
+    return parse(file.readAll());
+}
+
 void write(const QString& path, const QStringList& lines)
 {
     QSaveFile file(path);
