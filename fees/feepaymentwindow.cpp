@@ -21,7 +21,6 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -132,11 +131,17 @@ QString TForm7::platePrefix() const
     return m_data.province ? m_data.province() : QString();
 }
 
-void TForm7::showEvent(QShowEvent* event)
+void TForm7::setVisible(bool visible)
 {
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
+    if (visible && !isVisible())
         runGuarded([this] { FormShow(); });
+    QDialog::setVisible(visible);
+    // A dialog that appears selects the whole text of its focus box; the plate continues after
+    // the prefix instead.
+    if (visible) {
+        plateEdit->deselect();
+        plateEdit->end(false);
+    }
 }
 
 void TForm7::FormShow()
@@ -145,8 +150,6 @@ void TForm7::FormShow()
     endDate->setDate(QDate::currentDate().addDays(30));
     plateEdit->setText(platePrefix());
     plateEdit->setFocus();
-    plateEdit->deselect();
-    plateEdit->end(false);
     reminderEdit->setText(kReminder);
     feeKindBox->clear();
     feeKindBox->clearEditText();

@@ -24,8 +24,7 @@ public:
     void printButtonClick();
     void printerSetupButtonClick();
 
-protected:
-    void showEvent(QShowEvent* event) override;
+    void setVisible(bool visible) override;
 
 private:
     void createLayout();
