@@ -73,6 +73,7 @@ void TestFeePaymentWindow::initTestCase()
 
 void TestFeePaymentWindow::init()
 {
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("nothing planned")));
     m_fixture = std::make_unique<ProgramFixture>();
     m_fixture->folder.addVehicle(kPlate);
     m_fixture->folder.writeListFile(QStringLiteral("mymc.txt"), {QStringLiteral("规费"), QStringLiteral("管理费")});

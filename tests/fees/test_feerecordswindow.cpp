@@ -7,6 +7,7 @@
 #include "programfixture.h"
 
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,6 +47,7 @@ void TestFeeRecordsWindow::initTestCase()
 
 void TestFeeRecordsWindow::init()
 {
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("nothing planned")));
     m_fixture = std::make_unique<ProgramFixture>();
     m_fixture->folder.addVehicle(kPlate);
     m_fixture->folder.addVehicle(QStringLiteral("粤A11111"));
