@@ -1,30 +1,199 @@
 #include "mainwindow.h"
 
+#include "appicons.h"
 #include "data1.h"
+#include "dateformat.h"
+#include "logindialog.h"
+#include "pendingwindows.h"
+#include "tcar.h"
+#include "programwindows.h"
+#include "vehiclelistview.h"
 
+#include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
+#include <QLocale>
 #include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
 
-Tmainform::Tmainform(TData1& data, QWidget* parent) : QMainWindow(parent), m_data(data)
+Tmainform::Tmainform(ProgramWindows& windows) : m_windows(windows)
 {
-    setObjectName(QStringLiteral("mainform"));
+    setObjectName(QStringLiteral("Tmainform"));
     setWindowTitle(QStringLiteral("出租车管理"));
-    m_list = new QListWidget(this);
-    m_list->setObjectName(QStringLiteral("ListView1"));
-    m_list->setViewMode(QListView::IconMode);
-    m_list->setSortingEnabled(true);
-    setCentralWidget(m_list);
-    m_count = new QLabel(this);
-    statusBar()->addWidget(m_count);
+    createPages();
+    createStatusBar();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &Tmainform::Timer1Timer);
+    Timer1->start();
+}
+
+Tmainform::~Tmainform() = default;
+
+void Tmainform::createPages()
+{
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    setCentralWidget(PageControl1);
+
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    ListView1 = new VehicleListView(TabSheet1);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setAccessibleName(QStringLiteral("车辆列表"));
+    auto* listLayout = new QVBoxLayout(TabSheet1);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->addWidget(ListView1);
+    PageControl1->addTab(TabSheet1, AppIcons::car(), QStringLiteral("出租车管理"));
+    connect(ListView1, &QAbstractItemView::clicked, this, &Tmainform::ListView1Click);
+    const auto countItems = [this] { showVehicleCount(ListView1->count()); };
+    connect(ListView1->model(), &QAbstractItemModel::rowsInserted, this, countItems);
+    connect(ListView1->model(), &QAbstractItemModel::rowsRemoved, this, countItems);
+    connect(ListView1->model(), &QAbstractItemModel::modelReset, this, countItems);
+    connect(ListView1, &QListWidget::itemSelectionChanged, this, countItems);
+
+    // The company tab is laid out by hand: its grid and button panel follow the window's size.
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    DBGrid1 = new QTableView(TabSheet2);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setAccessibleName(QStringLiteral("公司管理"));
+    Panel1 = new QWidget(TabSheet2);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* buttonColumn = new QVBoxLayout(Panel1);
+    buttonColumn->setContentsMargins(0, 0, 0, 0);
+    buttonColumn->addStretch();
+    Panel1->resize(90, 300);
+    PageControl1->addTab(TabSheet2, AppIcons::pen(), QStringLiteral("公司管理"));
+}
+
+void Tmainform::createStatusBar()
+{
+    const struct {
+        int width;
+        Qt::Alignment alignment;
+        const char* designText;
+    } panels[3] = {{200, Qt::AlignRight, "车辆总数"}, {500, Qt::AlignCenter, "公司名"}, {0, Qt::AlignRight, ""}};
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    for (int i = 0; i < 3; ++i) {
+        auto* panel = new QLabel(QString::fromUtf8(panels[i].designText));
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setAlignment(panels[i].alignment | Qt::AlignVCenter);
+        if (panels[i].width > 0)
+            panel->setFixedWidth(panels[i].width);
+        statusBar()->addWidget(panel, panels[i].width > 0 ? 0 : 1);
+        m_panels[i] = panel;
+    }
+}
+
+QLabel* Tmainform::statusPanel(int index) const
+{
+    return m_panels[index];
+}
+
+void Tmainform::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_firstShowDone)
+        return;
+    m_firstShowDone = true;
+    FormShow();
+}
+
+void Tmainform::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    AdjustLayout();
+}
+
+void Tmainform::FormShow()
+{
+    AdjustLayout();
+    ShortDate::setFormat(QStringLiteral("yyyy-M-d"));
+    m_settings.sort = QStringLiteral("2");
+    TaxiSettingsStore::read(m_settings);  // a store that cannot be opened leaves the defaults
+    if (!logIn()) {
+        // Closing from inside the show would leave the window half shown: close once it is up.
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    }
+    for (int column = 0; column < (DBGrid1->model() ? DBGrid1->model()->columnCount() : 0); ++column)
+        DBGrid1->setColumnWidth(column, 100);
+    DBGrid1->horizontalHeader()->setDefaultSectionSize(100);
+    PageControl1->setCurrentWidget(TabSheet1);
     RefreshVehicleList();
+    m_panels[1]->setText(QStringLiteral("  ") + m_settings.company);
+    sortVehicles();
+    setWindowTitle(m_settings.company + QStringLiteral("---出租车管理"));
+    ListView1->setFocus();
+}
+
+bool Tmainform::logIn()
+{
+    m_passwordDlg = std::make_unique<TPasswordDlg>(m_settings.password);
+    return m_passwordDlg->exec() == QDialog::Accepted;
+}
+
+void Tmainform::sortVehicles()
+{
+    m_windows.Data1->ADODataSet1->sort(m_settings.sortsByOwnNumber() ? QStringLiteral("自编号") : QStringLiteral("车号"));
 }
 
 void Tmainform::RefreshVehicleList()
 {
-    m_list->clear();
-    Dataset& vehicles = *m_data.ADODataSet1;
-    for (vehicles.first(); !vehicles.eof(); vehicles.next())
-        m_list->addItem(vehicles.fieldValue(QStringLiteral("车号")).toString());
-    m_count->setText(QStringLiteral("车辆总数： %1 台").arg(vehicles.recordCount()));
+    Dataset& vehicles = *m_windows.Data1->ADODataSet1;
+    QStringList plates;
+    plates.reserve(vehicles.recordCount());
+    {
+        // The details follow once, to the vehicle the walk ends on, not at every step.
+        ControlsDisabled quiet(vehicles);
+        for (vehicles.first(); !vehicles.eof(); vehicles.next())
+            plates << vehicles.fieldValue(QStringLiteral("车号")).toString();
+    }
+    ListView1->setPlates(plates);
+    showVehicleCount(vehicles.recordCount());
+}
+
+void Tmainform::showVehicleCount(int count)
+{
+    m_panels[0]->setText(QStringLiteral("车辆总数： %1 台").arg(count));
+}
+
+void Tmainform::ListView1Click(const QModelIndex&)
+{
+    // Whatever goes wrong here is swallowed: a click on the list never shows an error.
+    try {
+        const QListWidgetItem* item = ListView1->currentItem();
+        if (!item || !item->isSelected())
+            return;
+        m_windows.Data1->ADODataSet1->locate(QStringLiteral("车号"), item->text());
+        openModal(m_windows.car);
+    } catch (...) {
+    }
+}
+
+void Tmainform::Timer1Timer()
+{
+    // The regional long time format, without the time zone that Windows never shows.
+    QString timeFormat = QLocale::system().timeFormat(QLocale::LongFormat);
+    timeFormat.remove(QLatin1Char('t'));
+    m_panels[2]->setText(ShortDate::toText(QDate::currentDate()) + QLatin1Char(' ')
+                         + QTime::currentTime().toString(timeFormat.trimmed()));
+}
+
+void Tmainform::AdjustLayout()
+{
+    const QRect frame = frameGeometry();
+    DBGrid1->resize(int(std::lround(0.80 * frame.width())), int(std::lround(0.88 * frame.height())));
+    Panel1->move(DBGrid1->x() + DBGrid1->width() + 20, DBGrid1->y());
+}
+
+void Tmainform::openModal(QDialog* window)
+{
+    if (isBuilt(window))
+        window->exec();
 }

@@ -1,21 +1,75 @@
 #pragma once
 
+#include "taxisettings.h"
+
 #include <QMainWindow>
+#include <functional>
+#include <memory>
 
-class QListWidget;
+class QDialog;
 class QLabel;
-class TData1;
+class QMenu;
+class QModelIndex;
+class QTabWidget;
+class QTableView;
+class QTimer;
+class ProgramWindows;
+class TPasswordDlg;
+class VehicleListView;
 
-// The main window: the vehicle list, the menu and the status bar.
+// The main window: the vehicle list, the company tab, the menu and the status bar. It keeps the
+// settings of the running program in memory for the other windows.
 class Tmainform : public QMainWindow {
     Q_OBJECT
 public:
-    explicit Tmainform(TData1& data, QWidget* parent = nullptr);
+    explicit Tmainform(ProgramWindows& windows);
+    ~Tmainform() override;
 
+    // The settings as read at first show; the options dialog replaces prefix, company and sort.
+    TaxiSettings& settings() { return m_settings; }
+    QString password() const { return m_settings.password; }
+    QString province() const { return m_settings.province; }
+    QString company() const { return m_settings.company; }
+    QString sort() const { return m_settings.sort; }
+
+    // Rebuilds the plate list and the vehicle count from the vehicle dataset; leaves the last
+    // vehicle current.
     void RefreshVehicleList();
+    // Sizes the company grid and places its button panel in proportion to the window.
+    void AdjustLayout();
+    // Status panels 0 (vehicle count), 1 (company) and 2 (clock).
+    QLabel* statusPanel(int index) const;
+    // Builds the menu; called once every window of the program exists.
+    void createMenu();
+
+    QTabWidget* PageControl1;
+    QWidget* TabSheet1;
+    QWidget* TabSheet2;
+    VehicleListView* ListView1;
+    QTableView* DBGrid1;  // the company books
+    QWidget* Panel1;      // the company tab's button column
+    QTimer* Timer1;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    TData1& m_data;
-    QListWidget* m_list;
-    QLabel* m_count;
+    void createPages();
+    void createStatusBar();
+    QAction* addCommand(QMenu* menu, const QString& caption, std::function<void()> handler = {}, bool enabled = true);
+    QAction* addWindowItem(QMenu* menu, const QString& caption, QDialog* window);
+    void FormShow();
+    bool logIn();
+    void ListView1Click(const QModelIndex& index);
+    void showVehicleCount(int count);
+    void Timer1Timer();
+    void sortVehicles();
+    void openModal(QDialog* window);
+
+    ProgramWindows& m_windows;
+    TaxiSettings m_settings;
+    std::unique_ptr<TPasswordDlg> m_passwordDlg;
+    QLabel* m_panels[3] = {};
+    bool m_firstShowDone = false;
 };

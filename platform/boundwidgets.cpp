@@ -2,6 +2,7 @@
 
 #include "datasetmodel.h"
 #include "guardedapplication.h"
+#include "rtf.h"
 
 FieldLink::FieldLink(QWidget* control, DataSource* source, const QString& field, std::function<QString()> read,
                      std::function<void(const QString&)> show)
@@ -12,6 +13,10 @@ FieldLink::FieldLink(QWidget* control, DataSource* source, const QString& field,
     connect(d, &Dataset::currentChanged, this, &FieldLink::refresh);
     connect(d, &Dataset::rowsReset, this, &FieldLink::refresh);
     connect(d, &Dataset::stateChanged, this, &FieldLink::refresh);
+    connect(d, &Dataset::rowChanged, this, [this](int row) {
+        if (row == m_source->dataset()->currentRow())
+            refresh();
+    });
     connect(d, &Dataset::fieldChanged, this, [this](int f) {
         if (f == m_source->dataset()->fieldIndex(m_field))
             refresh();
@@ -101,4 +106,46 @@ void DbComboBox::bind(DataSource* source, const QString& field)
                                    setCurrentText(t);
                            });
     connect(this, &QComboBox::currentTextChanged, m_link, [this] { runGuarded([this] { m_link->write(); }); });
+}
+
+DbRichEdit::DbRichEdit(QWidget* parent) : QTextEdit(parent)
+{
+    setAcceptRichText(true);
+}
+
+void DbRichEdit::bind(DataSource* source, const QString& field)
+{
+    m_source = source;
+    m_field = field;
+    Dataset* d = source->dataset();
+    connect(d, &Dataset::currentChanged, this, &DbRichEdit::refresh);
+    connect(d, &Dataset::rowsReset, this, &DbRichEdit::refresh);
+    connect(d, &Dataset::stateChanged, this, [this](Dataset::State state) {
+        if (state == Dataset::State::Browse)
+            refresh(); // a cancel shows the stored text again
+    });
+    connect(d, &Dataset::aboutToPost, this, [this] {
+        if (document()->isModified())
+            writeToField();
+    });
+    refresh();
+}
+
+void DbRichEdit::writeToField()
+{
+    Dataset* d = m_source->dataset();
+    m_writing = true;
+    struct Reset { bool& flag; ~Reset() { flag = false; } } reset{m_writing};
+    d->setFieldValue(m_field, Rtf::saveField(*document()));
+    document()->setModified(false);
+}
+
+void DbRichEdit::refresh()
+{
+    if (m_writing || !m_source)
+        return;
+    Dataset* d = m_source->dataset();
+    const int f = d->fieldIndex(m_field);
+    Rtf::loadField(f >= 0 ? d->fieldValue(f).toString() : QString(), *document());
+    document()->setModified(false);
 }

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTextEdit>
 
 // What a single-value control needs to follow one field of the current row and write into the
 // edit buffer: with automatic edit off, the control stays read-only until the dataset edits.
@@ -51,4 +52,21 @@ public:
 
 private:
     FieldLink* m_link = nullptr;
+};
+
+// A rich-text box bound to a text field holding RTF; a value that is not RTF shows as plain text.
+// Its content goes into the field as RTF when the row is posted after the user changed it.
+class DbRichEdit : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit DbRichEdit(QWidget* parent = nullptr);
+    void bind(DataSource* source, const QString& field);
+    // Writes the box's content into the field now; refused unless the dataset is editing.
+    void writeToField();
+    void refresh();
+
+private:
+    DataSource* m_source = nullptr;
+    QString m_field;
+    bool m_writing = false;
 };

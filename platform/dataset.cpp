@@ -345,6 +345,15 @@ void Dataset::refresh()
     scrolled();
 }
 
+void Dataset::refreshRecord()
+{
+    checkOpen();
+    if (m_current < 0 || isEditing() || !canModify())
+        return;
+    m_rows[m_current] = readRowFromEngine(m_rows[m_current].rowid);
+    emit rowChanged(m_current);
+}
+
 void Dataset::followMaster()
 {
     if (!isOpen())

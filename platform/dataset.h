@@ -45,6 +45,8 @@ public:
     bool isOpen() const { return m_state != State::Inactive; }
     // Reads the statement again and stays on the same record where it still exists.
     void refresh();
+    // Reads the current row again from the file.
+    void refreshRecord();
 
     State state() const { return m_state; }
     bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }

@@ -66,15 +66,27 @@ QDate parse(const QString& text)
 
 namespace RegionalDate {
 
+namespace {
+// A two-digit year would lose the century on the way back in: always four digits.
+QString regionalFormat()
+{
+    QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return format;
+}
+} // namespace
+
 QString toText(const QDate& date)
 {
     if (!date.isValid())
         return {};
-    // A two-digit year would lose the century on the way back in: always show four digits.
-    QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QLatin1String("yyyy")))
-        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return QLocale::system().toString(date, format);
+    return QLocale::system().toString(date, regionalFormat());
+}
+
+QDate parse(const QString& text)
+{
+    return QLocale::system().toDate(text.trimmed(), regionalFormat());
 }
 
 } // namespace RegionalDate

@@ -20,5 +20,7 @@ QDate parse(const QString& text);
 namespace RegionalDate {
 
 QString toText(const QDate& date);
+// Reads a date written by toText; an invalid date when the text is not in that form.
+QDate parse(const QString& text);
 
 } // namespace RegionalDate

@@ -78,7 +78,7 @@ QStringList load(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("无法打开文件 %1：%2").arg(path, file.errorString()));
+        throw AppError(QStringLiteral("无法打开文件“%1”：%2").arg(path, file.errorString()));
     return parse(file.readAll());
 }
 

@@ -23,7 +23,7 @@ QStringList parse(const QByteArray& bytes);
 QByteArray serialize(const QStringList& lines);
 // A missing or unreadable file reads as an empty list.
 QStringList read(const QString& path);
-// Throws AppError with the system's reason when the file is missing or cannot be read.
+// Like read, but a file that cannot be read is an AppError with the system's reason.
 QStringList load(const QString& path);
 // Throws AppError with the system's reason when the file cannot be written.
 void write(const QString& path, const QStringList& lines);

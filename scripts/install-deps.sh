@@ -6,9 +6,11 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-5compat-dev qt6-svg-dev qt6-image-formats-plugins
   qt6-translations-l10n qt6-tools-dev-tools
   libsqlite3-dev libicu-dev libsodium-dev libjpeg-dev
-  libxlsxwriter-dev libfreexl-dev libquazip1-qt6-dev mdbtools-dev libwmf-dev libemf2svg-dev
+  libxlsxwriter-dev libminizip-dev libfreexl-dev libquazip1-qt6-dev mdbtools-dev libwmf-dev libemf2svg-dev
   xvfb xauth poppler-utils fonts-arphic-uming fonts-noto-cjk
+  fcitx5-frontend-qt6
   libreoffice-writer-nogui
+  libreoffice-calc-nogui
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -15,8 +15,10 @@ for f in resources/program/*; do
   esac
 done
 [ -e run/data.vhx ] || build/bin/makedb --demo run/data.vhx
+# The demo plates start with 鲁A; the settings stay beside the demo data, with an empty password.
+[ -e run/settings.ini ] || printf '[General]\nprovince=鲁A\ncompany=济南平安出租汽车公司\nsort=2\n' > run/settings.ini
 cd run
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  exec xvfb-run -a ./taxi "$@"
+  exec xvfb-run -a ./taxi --settings settings.ini "$@"
 fi
-exec ./taxi "$@"
+exec ./taxi --settings settings.ini "$@"

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QTest>
 
 ModalAnswerer::ModalAnswerer()
@@ -51,6 +52,9 @@ void ModalAnswerer::poll()
 {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || modal == m_busyWith || !modal->isVisible())
+        return;
+    // A progress dialog goes away by itself; a user answers nothing there.
+    if (qobject_cast<QProgressDialog*>(modal))
         return;
     if (auto* box = qobject_cast<QMessageBox*>(modal))
         m_shown << Shown{box->text(), box->windowTitle(), box->icon(), box->standardButtons()};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+
+// The program's title and version over a picture of a car; closed by its title-bar close box.
+class TAboutBox : public QDialog {
+    Q_OBJECT
+public:
+    explicit TAboutBox(QWidget* parent = nullptr);
+
+    QLabel* ProductName;
+};

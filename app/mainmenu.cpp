@@ -1,0 +1,82 @@
+// The main window's menu. An item whose window or command is not built yet stays disabled.
+#include "mainwindow.h"
+
+#include "aboutbox.h"
+#include "appicons.h"
+#include "changepassworddialog.h"
+#include "helpwindow.h"
+#include "listeditor.h"
+#include "optionsdialog.h"
+#include "importwindow.h"
+#include "pendingwindows.h"
+#include "vehicleexport.h"
+#include "tcar.h"
+#include "tchangowner.h"
+#include "programwindows.h"
+
+#include <QMenuBar>
+#include <QTabWidget>
+
+QAction* Tmainform::addCommand(QMenu* menu, const QString& caption, std::function<void()> handler, bool enabled)
+{
+    QAction* action = menu->addAction(caption);
+    action->setEnabled(enabled && handler);
+    if (handler)
+        connect(action, &QAction::triggered, this, std::move(handler));
+    return action;
+}
+
+QAction* Tmainform::addWindowItem(QMenu* menu, const QString& caption, QDialog* window)
+{
+    return addCommand(menu, caption, [this, window] { openModal(window); }, isBuilt(window));
+}
+
+void Tmainform::createMenu()
+{
+    ProgramWindows& w = m_windows;
+
+    QMenu* system = menuBar()->addMenu(QStringLiteral("系统设置"));
+    addCommand(system, QStringLiteral("车型列表"), [&w] { w.alist->editList(Talist::modelsTitle); });
+    addCommand(system, QStringLiteral("买费列表"), [&w] { w.alist->editList(Talist::feeKindsTitle); });
+    addCommand(system, QStringLiteral("车票面值"), [&w] { w.alist->editList(Talist::ticketValuesTitle); });
+    system->addSeparator();
+    addWindowItem(system, QStringLiteral("修改密码"), w.changPW);
+    addWindowItem(system, QStringLiteral("选项..."), w.Form2);
+    addCommand(system, QStringLiteral("退出"), [this] { close(); });
+
+    QMenu* vehicles = menuBar()->addMenu(QStringLiteral("车辆管理"));
+    addWindowItem(vehicles, QStringLiteral("车辆缴费"), w.Form7);
+    addWindowItem(vehicles, QStringLiteral("车辆明细"), w.car);
+    addWindowItem(vehicles, QStringLiteral("当天交费车辆"), w.ftoday);
+    vehicles->addSeparator();
+    addWindowItem(vehicles, QStringLiteral("报停车辆"), w.Form6);
+    addWindowItem(vehicles, QStringLiteral("到期查询"), w.fdq);
+    addWindowItem(vehicles, QStringLiteral("车票查询"), w.cpfind);
+    addWindowItem(vehicles, QStringLiteral("尾号查询"), w.Form4);
+    addWindowItem(vehicles, QStringLiteral("更换车主"), w.ChangOwner);
+    vehicles->addSeparator();
+    addCommand(vehicles, QStringLiteral("导至Excel"), [&w] { w.vehicleExport->run(); });
+    addWindowItem(vehicles, QStringLiteral("从Excel导入"), w.Fimport);
+
+    QMenu* print = menuBar()->addMenu(QStringLiteral("打印"));
+    addCommand(print, QStringLiteral("打印所有车辆档案"));
+    addCommand(print, QStringLiteral("打印一览表"));
+
+    QMenu* company = menuBar()->addMenu(QStringLiteral("公司事务"));
+    addCommand(company, QStringLiteral("统计"), [this, &w] {
+        openModal(w.ftj);
+        PageControl1->setCurrentWidget(TabSheet2);
+    }, isBuilt(w.ftj))->setIcon(AppIcons::chart());
+    company->addSeparator();
+    addCommand(company, QStringLiteral("职工…"));
+    addCommand(company, QStringLiteral("出勤…"));
+    company->addSeparator();
+    addCommand(company, QStringLiteral("财产…"));
+    addCommand(company, QStringLiteral("收入…"));
+    addCommand(company, QStringLiteral("支出…"));
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("帮助"));
+    addWindowItem(help, QStringLiteral("使用说明"), w.help)->setIcon(AppIcons::help());
+    help->addSeparator();
+    addWindowItem(help, QStringLiteral("关于…"), w.AboutBox.get());
+}

@@ -1,0 +1,72 @@
+#include "optionsdialog.h"
+
+#include "dataset.h"
+#include "messages.h"
+#include "taxisettings.h"
+#include "widgetstyle.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+TForm2::TForm2(TaxiSettings& settings, Dataset& vehicles, QWidget* parent)
+    : QDialog(parent), m_settings(settings), m_vehicles(vehicles)
+{
+    setObjectName(QStringLiteral("TForm2"));
+    setWindowTitle(QStringLiteral("系统设置"));
+    WidgetStyle::closeBoxOnly(this);
+
+    auto* form = new QFormLayout(this);
+    Edit1 = new QLineEdit;
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit2 = new QLineEdit;
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    for (auto [edit, caption] : {std::pair{Edit1, "车牌前缀"}, std::pair{Edit2, "公司名称"}}) {
+        auto* label = new QLabel(QString::fromUtf8(caption));
+        label->setBuddy(edit);
+        form->addRow(label, edit);
+    }
+
+    auto* panel = new QGroupBox;
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setAccessibleName(QStringLiteral("排序"));
+    RadioButton1 = new QRadioButton(QStringLiteral("按自编号排序"), panel);
+    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
+    RadioButton2 = new QRadioButton(QStringLiteral("按车牌号排序"), panel);
+    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+    auto* radios = new QVBoxLayout(panel);
+    radios->addWidget(RadioButton1);
+    radios->addWidget(RadioButton2);
+    form->addRow(panel);
+
+    BitBtn1 = new QPushButton(QStringLiteral("确定"));
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setDefault(true);
+    connect(BitBtn1, &QPushButton::clicked, this, &TForm2::BitBtn1Click);
+    form->addRow(BitBtn1);
+}
+
+void TForm2::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    Edit1->setText(m_settings.province);
+    Edit2->setText(m_settings.company);
+    (m_settings.sortsByOwnNumber() ? RadioButton1 : RadioButton2)->setChecked(true);
+}
+
+void TForm2::BitBtn1Click()
+{
+    m_settings.province = Edit1->text();
+    m_settings.company = Edit2->text();
+    const bool byOwnNumber = RadioButton1->isChecked();
+    const QString sort = byOwnNumber ? QStringLiteral("1") : QStringLiteral("2");
+    if (TaxiSettingsStore::writeOptions(m_settings.province, m_settings.company, sort))
+        m_settings.sort = sort;
+    m_vehicles.sort(byOwnNumber ? QStringLiteral("自编号") : QStringLiteral("车号"));
+    Message::show(QStringLiteral("重新运行程序可见公司名称已改！"), QString(), Message::Icon::None);
+    accept();
+}

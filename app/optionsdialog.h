@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDialog>
+
+class Dataset;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+struct TaxiSettings;
+
+// Plate prefix, company name and vehicle order. Prefix and company change at once for this run;
+// the caption keeps the old company name until the next start.
+class TForm2 : public QDialog {
+    Q_OBJECT
+public:
+    TForm2(TaxiSettings& settings, Dataset& vehicles, QWidget* parent = nullptr);
+
+    QLineEdit* Edit1;  // plate prefix
+    QLineEdit* Edit2;  // company name
+    QRadioButton* RadioButton1;  // by own number
+    QRadioButton* RadioButton2;  // by plate
+    QPushButton* BitBtn1;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BitBtn1Click();
+
+    TaxiSettings& m_settings;
+    Dataset& m_vehicles;
+};

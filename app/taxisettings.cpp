@@ -1,0 +1,60 @@
+#include "taxisettings.h"
+
+#include "passworddigest.h"
+
+#include <QStandardPaths>
+
+namespace TaxiSettingsStore {
+
+static QString& chosenFile()
+{
+    static QString path;
+    return path;
+}
+
+void useFile(const QString& path)
+{
+    chosenFile() = path;
+}
+
+SettingsStore store()
+{
+    if (!chosenFile().isEmpty())
+        return SettingsStore::iniFile(chosenFile());
+    const QString fromEnvironment = qEnvironmentVariable(envVariable);
+    if (!fromEnvironment.isEmpty())
+        return SettingsStore::iniFile(fromEnvironment);
+#ifdef Q_OS_WIN
+    return SettingsStore::registryKey(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\A01234"));
+#else
+    return SettingsStore::iniFile(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                                  + QStringLiteral("/A01234.ini"));
+#endif
+}
+
+bool read(TaxiSettings& settings)
+{
+    const auto values = store().read({QStringLiteral("password"), QStringLiteral("province"),
+                                      QStringLiteral("company"), QStringLiteral("sort")});
+    if (!values)
+        return false;
+    settings.password = values->value(QStringLiteral("password"));
+    settings.province = values->value(QStringLiteral("province"));
+    settings.company = values->value(QStringLiteral("company"));
+    settings.sort = values->value(QStringLiteral("sort"));
+    return true;
+}
+
+bool writeOptions(const QString& province, const QString& company, const QString& sort)
+{
+    return store().write({{QStringLiteral("province"), province},
+                          {QStringLiteral("company"), company},
+                          {QStringLiteral("sort"), sort}});
+}
+
+bool writePassword(const QString& password)
+{
+    return store().write({{QStringLiteral("password"), PasswordDigest::make(password)}});
+}
+
+} // namespace TaxiSettingsStore

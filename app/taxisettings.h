@@ -1,0 +1,34 @@
+#pragma once
+
+#include "settingsstore.h"
+
+#include <QString>
+
+// The four settings the running program keeps in memory, as read at the main window's first show.
+struct TaxiSettings {
+    QString password;  // stored form: a digest, or plain text from an earlier installation
+    QString province;  // plate prefix
+    QString company;
+    QString sort = QStringLiteral("2");  // "1": by own number; anything else: by plate
+
+    bool sortsByOwnNumber() const { return sort == QLatin1String("1"); }
+};
+
+// Where the settings live: the registry key on Windows, an INI file elsewhere; the option
+// --settings FILE or the environment variable TAXI_SETTINGS points them at another file.
+namespace TaxiSettingsStore {
+
+inline constexpr char envVariable[] = "TAXI_SETTINGS";
+
+// The file named by --settings; takes precedence over the environment.
+void useFile(const QString& path);
+SettingsStore store();
+
+// Replaces the four values of `settings` with the stored ones; false (and nothing changed)
+// when the store cannot be opened.
+bool read(TaxiSettings& settings);
+bool writeOptions(const QString& province, const QString& company, const QString& sort);
+// Stores the digest of `password`, never the password itself.
+bool writePassword(const QString& password);
+
+} // namespace TaxiSettingsStore

@@ -1,0 +1,53 @@
+#include "vehiclelistview.h"
+
+#include "appicons.h"
+
+#include <QMouseEvent>
+
+VehicleListView::VehicleListView(QWidget* parent) : QListWidget(parent)
+{
+    setViewMode(QListView::ListMode);
+    setFlow(QListView::TopToBottom);
+    setWrapping(true);
+    setResizeMode(QListView::Adjust);
+    setWordWrap(false);
+    setUniformItemSizes(true);
+    setIconSize(QSize(16, 16));
+    setSpacing(2);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSortingEnabled(true);
+    setMouseTracking(true);
+
+    QFont listFont(QStringLiteral("宋体"));
+    listFont.setPixelSize(16);
+    setFont(listFont);
+
+    QPalette keepSelection = palette();
+    for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
+        keepSelection.setColor(QPalette::Inactive, role, keepSelection.color(QPalette::Active, role));
+    setPalette(keepSelection);
+}
+
+void VehicleListView::setPlates(const QStringList& plates)
+{
+    // Sorting once at the end instead of at every insert keeps large registers quick.
+    setSortingEnabled(false);
+    clear();
+    const QIcon car = AppIcons::car();
+    for (const QString& plate : plates)
+        addItem(new QListWidgetItem(car, plate));
+    setSortingEnabled(true);
+    sortItems();
+}
+
+void VehicleListView::mouseMoveEvent(QMouseEvent* event)
+{
+    viewport()->setCursor(itemAt(event->position().toPoint()) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    QListWidget::mouseMoveEvent(event);
+}
+
+void VehicleListView::leaveEvent(QEvent* event)
+{
+    viewport()->unsetCursor();
+    QListWidget::leaveEvent(event);
+}

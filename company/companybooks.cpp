@@ -1,0 +1,146 @@
+#include "companybooks.h"
+
+#include "data1.h"
+#include "datagrid.h"
+#include "guardedapplication.h"
+#include "navigator.h"
+#include "staffnames.h"
+#include "tftj.h"
+
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+struct BookLayout {
+    const char* table;
+    int columnWidth;
+};
+
+BookLayout layoutOf(TCompanyBooks::Book book)
+{
+    switch (book) {
+    case TCompanyBooks::Book::Income: return {"收入", 100};
+    case TCompanyBooks::Book::Expense: return {"支出", 100};
+    case TCompanyBooks::Book::Attendance: return {"出勤", 80};
+    case TCompanyBooks::Book::Property: return {"财产", 90};
+    case TCompanyBooks::Book::Staff: return {"职工", 70};
+    }
+    return {"收入", 100};
+}
+
+// Pick lists go by column position (1-based), as the tables lay their columns out.
+QMap<int, QStringList> pickListsOf(TCompanyBooks::Book book, const QStringList& staffNames)
+{
+    switch (book) {
+    case TCompanyBooks::Book::Attendance:
+        return {{2, staffNames}, {4, {QStringLiteral("加班"), QStringLiteral("迟到"), QStringLiteral("早退"), QStringLiteral("缺勤")}}};
+    case TCompanyBooks::Book::Property: return {{6, staffNames}};
+    case TCompanyBooks::Book::Staff: return {{3, {QStringLiteral("男"), QStringLiteral("女")}}};
+    default: return {};
+    }
+}
+
+bool needsStaffNames(TCompanyBooks::Book book)
+{
+    return book == TCompanyBooks::Book::Attendance || book == TCompanyBooks::Book::Property;
+}
+
+} // namespace
+
+TCompanyBooks::TCompanyBooks(TData1& data, QWidget* parent)
+    : QWidget(parent), m_data(data), m_statistics(new Tftj(data, this))
+{
+    setObjectName(QStringLiteral("TabSheet2"));
+    createLayout();
+    const QList<QPair<QPushButton*, Book>> buttons{{Button5, Book::Income}, {Button6, Book::Expense},
+                                                   {Button7, Book::Attendance}, {Button8, Book::Property},
+                                                   {Button9, Book::Staff}};
+    for (const auto& [button, book] : buttons)
+        connect(button, &QPushButton::clicked, this, [this, book = book] { switchTo(book); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { m_statistics->exec(); });
+}
+
+void TCompanyBooks::createLayout()
+{
+    // No layout manager: the main window sizes the grid and places the panel beside it.
+    DBGrid1 = new DataGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setAccessibleName(QStringLiteral("公司账目"));
+    DBGrid1->setDataSource(m_data.DataSource2);
+    DBGrid1->setGeometry(0, 0, 640, 480);
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* panel = new QVBoxLayout(Panel1);
+    DBNavigator1 = new Navigator(Panel1);
+    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    DBNavigator1->setDataSource(m_data.DataSource2);
+    DBNavigator1->setVisibleButtons({Navigator::First, Navigator::Last, Navigator::Insert, Navigator::Delete,
+                                     Navigator::Edit, Navigator::Post, Navigator::Cancel});
+    DBNavigator1->setHints({QStringLiteral("第一个"), QString(), QString(), QStringLiteral("最后一个"), QStringLiteral("增加"),
+                            QStringLiteral("删除"), QStringLiteral("修改"), QStringLiteral("保存"), QStringLiteral("取消"),
+                            QString()});
+    panel->addWidget(DBNavigator1);
+    auto button = [&](const QString& name, const QString& caption) {
+        auto* b = new QPushButton(caption, Panel1);
+        b->setObjectName(name);
+        panel->addWidget(b);
+        return b;
+    };
+    Button5 = button(QStringLiteral("Button5"), QStringLiteral("收入"));
+    Button6 = button(QStringLiteral("Button6"), QStringLiteral("支出"));
+    Button7 = button(QStringLiteral("Button7"), QStringLiteral("考勤"));
+    Button8 = button(QStringLiteral("Button8"), QStringLiteral("财产"));
+    Button9 = button(QStringLiteral("Button9"), QStringLiteral("职工"));
+    BitBtn2 = button(QStringLiteral("BitBtn2"), QStringLiteral("统计"));
+    panel->addStretch();
+    Panel1->adjustSize();
+    Panel1->move(DBGrid1->geometry().right() + 21, 0);
+}
+
+// Whenever the tab becomes the visible page it shows the income book.
+void TCompanyBooks::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        runGuarded([this] { switchTo(Book::Income); });
+}
+
+// Closing the dataset drops the grid's columns with their widths and pick lists, and any row
+// being edited: the new book starts afresh.
+void TCompanyBooks::switchTo(Book book)
+{
+    const BookLayout layout = layoutOf(book);
+    Dataset& books = *m_data.ADODataSet2;
+    books.close();
+    books.setCommandText(QStringLiteral("select * from ") + QString::fromUtf8(layout.table));
+    books.open();
+    m_book = book;
+    const QMap<int, QStringList> pickLists
+        = pickListsOf(book, needsStaffNames(book) ? readStaffNames(*m_data.ADODataSet5) : QStringList());
+    QVector<DatasetTableModel::Column> columns;
+    const QStringList fields = books.fieldNames();
+    for (int i = 0; i < fields.size(); ++i)
+        columns.push_back({fields[i], QString(), layout.columnWidth, pickLists.value(i + 1)});
+    DBGrid1->setColumns(columns);
+}
+
+void TCompanyBooks::showBookInFront(Book book)
+{
+    emit frontRequested();
+    switchTo(book);
+}
+
+void TCompanyBooks::showIncome() { showBookInFront(Book::Income); }
+void TCompanyBooks::showExpense() { showBookInFront(Book::Expense); }
+void TCompanyBooks::showAttendance() { showBookInFront(Book::Attendance); }
+void TCompanyBooks::showProperty() { showBookInFront(Book::Property); }
+void TCompanyBooks::showStaff() { showBookInFront(Book::Staff); }
+
+void TCompanyBooks::showStatistics()
+{
+    m_statistics->exec();
+    emit frontRequested();
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "dataset.h"
+
+#include <QString>
+#include <QVariant>
+
+// How field values become spreadsheet cells and back: every value goes out as text, and a cell
+// read back is turned into its field's type.
+namespace CellConversion {
+
+// The words a yes/no field is written as.
+QString yesText();
+QString noText();
+
+// The text of a field value: empty for an empty field, dates in the regional short date format,
+// yes/no as words, numbers as plain decimals, text as it is.
+QString toText(const QVariant& value, Dataset::FieldType type);
+
+// The value a cell gives its field: an empty cell an empty field (no, for a yes/no field).
+// Throws AppError saying why when the cell does not fit the field's type.
+QVariant toField(const QVariant& cell, Dataset::FieldType type);
+
+} // namespace CellConversion

@@ -1,0 +1,140 @@
+#include "importwindow.h"
+
+#include "data1.h"
+#include "errors.h"
+#include "messages.h"
+#include "progresswindow.h"
+#include "vehicleregister.h"
+#include "vehiclesheet.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCaption = QStringLiteral("导入");
+const QString kFailed = QStringLiteral("导入出错!请检查EXCEL电子表格的数据是否满足要求！");
+const QString kUnchanged = QStringLiteral("车辆档案未作任何改动。");
+
+} // namespace
+
+TFimport::TFimport(TData1& data, QWidget* parent)
+    : QDialog(parent),
+      ListBox1(new QListWidget(this)),
+      BitBtn1(new QPushButton(QStringLiteral("指定EXCEL电子表文件"), this)),
+      BitBtn2(new QPushButton(QStringLiteral("开始导入"), this)),
+      Label1(new QLabel(QStringLiteral("Excel文件名"), this)),
+      Label2(new QLabel(this)),
+      OpenDialog1(new QFileDialog(this)),
+      m_data(data)
+{
+    setObjectName(QStringLiteral("TFimport"));
+    setWindowTitle(QStringLiteral("从EXCEL导入"));
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setAccessibleName(QStringLiteral("车辆字段"));
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setAutoDefault(false);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setWordWrap(true);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    QFont large = Label2->font();
+    large.setPointSize(large.pointSize() + 6);
+    Label2->setFont(large);
+    Label2->setBuddy(ListBox1);
+
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+    OpenDialog1->setNameFilter(QStringLiteral("Excel电子表格 (*.xlsx *.xls)"));
+    connect(OpenDialog1, &QFileDialog::accepted, this, &TFimport::OpenDialog1CanClose);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(BitBtn1);
+    right->addWidget(Label1);
+    right->addWidget(Label2, 1);
+    right->addWidget(BitBtn2);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(ListBox1);
+    layout->addLayout(right, 1);
+    resize(560, 420);
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TFimport::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFimport::BitBtn2Click);
+    connect(this, &QDialog::finished, this, &TFimport::FormClose);
+}
+
+void TFimport::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFimport::FormShow()
+{
+    BitBtn2->setEnabled(false);
+    Label2->setText(QStringList{QStringLiteral("该操作要求:"), QStringLiteral("EXCEL电子表的各列数据"),
+                                QStringLiteral("与左框所示名称"), QStringLiteral("一一对应！"),
+                                QStringLiteral("如：EXCEL电子表第一列为车号,以此类推")}
+                        .join(QLatin1Char('\n')));
+    ListBox1->clear();
+    ListBox1->addItems(m_data.ADODataSet1->fieldNames());
+}
+
+void TFimport::BitBtn1Click()
+{
+    OpenDialog1->exec();
+}
+
+void TFimport::OpenDialog1CanClose()
+{
+    m_path = OpenDialog1->selectedFiles().value(0);
+    Label1->setText(QStringLiteral("Excel文件名:") + QDir::toNativeSeparators(m_path));
+    BitBtn2->setEnabled(true);
+}
+
+void TFimport::BitBtn2Click()
+{
+    importFile();
+    BitBtn2->setEnabled(false);
+}
+
+// The file is read and checked in full before the register is touched; the replacement itself
+// runs in one transaction. Any failure or a cancel leaves the register as it was.
+void TFimport::importFile()
+{
+    Dataset& vehicles = *m_data.ADODataSet1;
+    try {
+        ProgressWindow progress(QStringLiteral("ImportProgress"), windowTitle(), this);
+        const VehicleSheet::Rows rows =
+            VehicleSheet::read(m_path, vehicles, progress.tracker(QStringLiteral("正在读取电子表格：%1 / %2 行")));
+        VehicleRegister::replaceAll(m_data.ADOConnection1, vehicles.fieldNames(), rows, 2,
+                                    progress.tracker(QStringLiteral("正在写入车辆档案：%1 / %2 台")));
+    } catch (const Cancelled&) {
+        Message::show(QStringLiteral("导入已取消，") + kUnchanged, kCaption, Message::Icon::Information);
+        return;
+    } catch (const AppError& e) {
+        Message::show(kFailed + QLatin1Char('\n') + e.text() + QLatin1Char('\n') + kUnchanged, kCaption,
+                      Message::Icon::Question);
+        return;
+    }
+    vehicles.close();
+    vehicles.open();
+    activateWindow();
+    Message::show(QStringLiteral("导入完成！"), QString(), Message::Icon::Information);
+}
+
+void TFimport::FormClose()
+{
+    Dataset& vehicles = *m_data.ADODataSet1;
+    vehicles.close();
+    vehicles.open();
+    if (onVehiclesReloaded)
+        onVehiclesReloaded();
+}

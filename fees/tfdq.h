@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDialog>
+
+class DataGrid;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class TData1;
+
+// 到期车辆查询: the taxis whose paid period of a fee kind ended before a date, or whose last
+// level-2 maintenance lies more than 90 days before it; the laid-up ones among them are named
+// in the memo. Runs on the shared query.
+class Tfdq : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfdq(TData1& data, QWidget* parent = nullptr);
+
+    void FormShow();
+    void Button1Click(); // 查  询
+    void Button2Click(); // 打  印
+
+    QComboBox* ComboBox1;
+    QDateEdit* DateTimePicker1;
+    QPushButton* Button1;
+    QPushButton* Button2;
+    QPushButton* Button3;
+    QLabel* Label3;      // count
+    DataGrid* DBGrid1;
+    QPlainTextEdit* Memo1;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void createLayout();
+    QStringList laidUpAmongResult() const;
+
+    TData1& m_data;
+};

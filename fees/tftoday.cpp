@@ -1,0 +1,207 @@
+#include "tftoday.h"
+
+#include "busycursor.h"
+#include "comboitems.h"
+#include "data1.h"
+#include "datagrid.h"
+#include "dateformat.h"
+#include "gbktext.h"
+#include "guardedapplication.h"
+#include "programfolder.h"
+#include "report.h"
+#include "sql.h"
+#include "varianttext.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+
+namespace {
+const QString kAllKinds = QStringLiteral("(全部)");
+
+QString todayLiteral()
+{
+    return QLatin1Char('#') + ShortDate::toText(QDate::currentDate()) + QLatin1Char('#');
+}
+} // namespace
+
+Tftoday::Tftoday(TData1& data, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_data(data)
+{
+    setObjectName(QStringLiteral("ftoday"));
+    setWindowTitle(QStringLiteral("缴费情况统计"));
+    createLayout();
+    connect(BitBtn1, &QPushButton::clicked, this, &Tftoday::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &Tftoday::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &Tftoday::BitBtn3Click);
+}
+
+void Tftoday::createLayout()
+{
+    Label1 = new QLabel(QStringLiteral("Label1"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont big = Label1->font();
+    big.setPointSize(16);
+    Label1->setFont(big);
+    Label1->setStyleSheet(QStringLiteral("color: blue"));
+    Label2 = new QLabel(QStringLiteral("记录数"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label3 = new QLabel(QStringLiteral("各项收费总额总额"), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+
+    DBGrid1 = new DataGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setAccessibleName(QStringLiteral("缴费记录"));
+    QVector<DatasetTableModel::Column> columns;
+    for (const char* field : {"车号", "起计日", "止计日", "金额", "费别", "缴费日期"})
+        columns.push_back({QString::fromUtf8(field)});
+    DBGrid1->setDataSource(m_data.DataSource8, columns);
+    DBGrid1->setGridReadOnly(true);
+
+    BitBtn1 = new QPushButton(QStringLiteral("打印"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn2 = new QPushButton(QStringLiteral("今天收费记录"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn3 = new QPushButton(QStringLiteral("开始查询"), this);
+    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+
+    auto dateEdit = [this](const QString& name) {
+        auto* edit = new QDateEdit(QDate::currentDate(), this);
+        edit->setObjectName(name);
+        edit->setCalendarPopup(true);
+        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        return edit;
+    };
+    DateTimePicker1 = dateEdit(QStringLiteral("DateTimePicker1"));
+    DateTimePicker2 = dateEdit(QStringLiteral("DateTimePicker2"));
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setEditable(true);
+    ComboBox1->setEditText(kAllKinds);
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(Label1, 0, 0, 1, 4);
+    layout->addWidget(Label2, 1, 0, 1, 2);
+    layout->addWidget(Label3, 1, 2, 1, 2);
+    layout->addWidget(DBGrid1, 2, 0, 1, 4);
+    auto addLabelled = [&](const QString& caption, QWidget* control, int row, int column) {
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(control);
+        layout->addWidget(label, row, column);
+        layout->addWidget(control, row, column + 1);
+    };
+    addLabelled(QStringLiteral("查询开始日期"), DateTimePicker1, 3, 0);
+    addLabelled(QStringLiteral("查询结束日期"), DateTimePicker2, 3, 2);
+    addLabelled(QStringLiteral("收费项目"), ComboBox1, 4, 0);
+    layout->addWidget(BitBtn3, 4, 3);
+    layout->addWidget(BitBtn2, 5, 2);
+    layout->addWidget(BitBtn1, 5, 3);
+    resize(720, 560);
+}
+
+void Tftoday::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        runGuarded([this] { FormShow(); });
+}
+
+void Tftoday::FormShow()
+{
+    DateTimePicker1->setDate(QDate::currentDate());
+    DateTimePicker2->setDate(QDate::currentDate());
+    replaceItemsKeepingText(ComboBox1, ListFile::read(ProgramFolder::file(QStringLiteral("mymc.txt"))) << kAllKinds);
+    BitBtn2Click();
+}
+
+QString Tftoday::feeSum(const QString& condition, const QVariantList& params) const
+{
+    return VariantText::toText(
+        Sql::scalar(m_data.ADOConnection1, QStringLiteral("select Sum(金额) as s from 买费 where ") + condition, params));
+}
+
+// A sum that cannot be read must not leave an older figure to be printed as if it were current.
+void Tftoday::showUnknownSums()
+{
+    m_sumText = m_totalText = QStringLiteral("(未知)");
+    Label1->setText(QStringLiteral("今天收费总额(未知)"));
+    Label3->setText(QStringLiteral("各项收费总和:(未知)"));
+}
+
+void Tftoday::BitBtn2Click()
+{
+    BusyCursor busy;
+    const QString condition = QStringLiteral("缴费日期 = ") + todayLiteral();
+    Dataset& query = *m_data.ADOQuery1;
+    query.close();
+    query.setCommandText(QStringLiteral("select * from 买费 where ") + condition);
+    query.setParameters({});
+    query.open();
+    m_listsToday = true;
+    m_countText = QString::number(query.recordCount());
+    Label2->setText(QStringLiteral("记录数:") + m_countText);
+    try {
+        m_sumText = feeSum(condition, {});
+    } catch (const std::exception&) {
+        showUnknownSums();
+        return;
+    }
+    Label1->setText(QStringLiteral("今天收费总额：") + m_sumText + QStringLiteral("元"));
+    m_totalText = m_sumText;
+    Label3->setText(QStringLiteral("各项收费总和:") + m_sumText + QStringLiteral("元"));
+}
+
+void Tftoday::BitBtn3Click()
+{
+    BusyCursor busy;
+    const QString period = QStringLiteral("缴费日期 between ? and ?");
+    const QVariantList periodParams{DateTimePicker1->date(), DateTimePicker2->date()};
+    QString condition = period;
+    QVariantList params = periodParams;
+    if (ComboBox1->currentText() != kAllKinds) {
+        // The typed text is the pattern as it stands: a plain kind matches itself only.
+        condition += QStringLiteral(" and 费别 like ?");
+        params << ComboBox1->currentText();
+    }
+    Dataset& query = *m_data.ADOQuery1;
+    query.close();
+    query.setCommandText(QStringLiteral("select * from 买费 where ") + condition);
+    query.setParameters(params);
+    query.open();
+    m_listsToday = false;
+    m_countText = QString::number(query.recordCount());
+    Label2->setText(QStringLiteral("记录数:") + m_countText);
+    try {
+        m_totalText = feeSum(period, periodParams);
+        m_sumText = condition == period ? m_totalText : feeSum(condition, params);
+    } catch (const std::exception&) {
+        showUnknownSums();
+        return;
+    }
+    Label1->setText(QStringLiteral("所查数据总额: ") + m_sumText + QStringLiteral("元"));
+    Label3->setText(QStringLiteral("各项收费总和:") + m_totalText + QStringLiteral("元"));
+}
+
+void Tftoday::BitBtn1Click()
+{
+    if (!m_data.ADOQuery1->isOpen() || m_data.ADOQuery1->isEmpty())
+        return;
+    Report report;
+    report.load(ProgramFolder::file(QStringLiteral("today.frf")));
+    // The heading names what was listed last, even when a failed sum changed the sum label.
+    if (m_listsToday) {
+        report.setText(QStringLiteral("Memo13"), ShortDate::toText(QDate::currentDate()) + QStringLiteral("收费记录"));
+    } else {
+        report.setText(QStringLiteral("Memo13"), QStringLiteral("从") + ShortDate::toText(DateTimePicker1->date())
+                                                     + QStringLiteral("到") + ShortDate::toText(DateTimePicker2->date())
+                                                     + ComboBox1->currentText() + QStringLiteral("收费记录"));
+    }
+    report.setText(QStringLiteral("Memo14"), QStringLiteral("总计:") + m_sumText + QStringLiteral("元"));
+    report.setText(QStringLiteral("Memo15"), QStringLiteral("记录数:") + m_countText);
+    report.setText(QStringLiteral("Memo16"), QStringLiteral("各项收费总计:") + m_totalText + QStringLiteral("元"));
+    report.setDataset(QStringLiteral("ADOQuery1"), m_data.ADOQuery1);
+    report.preview(Report::Zoom | Report::Print | Report::Close, Report::PrintFromPreview::WithoutDialog, this);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDialog>
+
+class DataGrid;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class TData1;
+
+// 缴费情况统计: the payments booked today or in a period, optionally of one fee kind, with
+// their count and sums, and their printout through today.frf.
+class Tftoday : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tftoday(TData1& data, QWidget* parent = nullptr);
+
+    void FormShow();
+    void BitBtn1Click(); // 打印
+    void BitBtn2Click(); // 今天收费记录
+    void BitBtn3Click(); // 开始查询
+
+    QLabel* Label1;      // sum of the listed payments
+    QLabel* Label2;      // count
+    QLabel* Label3;      // sum over every fee kind
+    DataGrid* DBGrid1;
+    QPushButton* BitBtn1;
+    QPushButton* BitBtn2;
+    QDateEdit* DateTimePicker1;
+    QDateEdit* DateTimePicker2;
+    QComboBox* ComboBox1;
+    QPushButton* BitBtn3;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void createLayout();
+    // Sum(金额) of 买费 under `condition`; throws when the statement fails.
+    QString feeSum(const QString& condition, const QVariantList& params) const;
+    void showUnknownSums();
+
+    TData1& m_data;
+    QString m_sumText;
+    QString m_countText;
+    QString m_totalText;
+    bool m_listsToday = true;
+};

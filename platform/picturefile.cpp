@@ -1,0 +1,144 @@
+#include "picturefile.h"
+
+#include "metafilepicture.h"
+#include "picturechecks.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QtEndian>
+
+namespace {
+
+struct Kind {
+    const char* extension;
+    const char* title;
+    const char* rasterFormat; // the Qt image format; none for metafiles
+};
+
+// In the order the file dialog lists them.
+constexpr Kind kinds[] = {
+    {"jpg", "JPEG 图像", "jpeg"},
+    {"jpeg", "JPEG 图像", "jpeg"},
+    {"bmp", "位图", "bmp"},
+    {"ico", "图标", "ico"},
+    {"emf", "增强型图元文件", nullptr},
+    {"wmf", "图元文件", nullptr},
+};
+
+QString unreadableReason(const QString& detail)
+{
+    return QStringLiteral("无法读取文件（%1）").arg(detail);
+}
+
+const Kind* kindOf(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    for (const Kind& kind : kinds)
+        if (suffix == QLatin1String(kind.extension))
+            return &kind;
+    return nullptr;
+}
+
+// Qt shows a bitmap cut short with its missing rows blank; Windows refuses it, and so do we.
+// The file header gives the whole file's size (0 when the writer left it out).
+bool bitmapCutShort(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(6);
+    return header.size() == 6 && header.startsWith("BM")
+        && qFromLittleEndian<quint32>(header.constData() + 2) > quint64(file.size());
+}
+
+QImage loadRaster(const QString& path, const Kind& kind, QString* reason)
+{
+    if (qstrcmp(kind.rasterFormat, "bmp") == 0 && bitmapCutShort(path)) {
+        *reason = PictureChecks::brokenReason();
+        return {};
+    }
+    QImageReader reader(path, kind.rasterFormat);
+    // The extension decides the format, as it does for metafiles.
+    reader.setAutoDetectImageFormat(false);
+    const QSize size = reader.size();
+    if (size.isValid() && !PictureChecks::fits(size)) {
+        *reason = PictureChecks::tooLargeReason(size);
+        return {};
+    }
+    QImage image = reader.read();
+    if (image.isNull())
+        *reason = reader.error() == QImageReader::DeviceError ? unreadableReason(reader.errorString())
+                                                              : PictureChecks::brokenReason();
+    return image;
+}
+
+QImage loadMetafile(const QString& path, const Kind& kind, QString* reason)
+{
+    QFile file(path);
+    if (file.size() > PictureChecks::maxMetafileBytes) {
+        *reason = QStringLiteral("文件太大");
+        return {};
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        *reason = unreadableReason(file.errorString());
+        return {};
+    }
+    const QByteArray data = file.readAll();
+    return qstrcmp(kind.extension, "wmf") == 0 ? MetafilePicture::fromWmf(data, reason)
+                                               : MetafilePicture::fromEmf(data, reason);
+}
+
+QImage loadKnown(const QString& path, QString* reason)
+{
+    const Kind* kind = kindOf(path);
+    if (!kind) {
+        *reason = QStringLiteral("不是可以显示的图片类型（%1）").arg(PictureFile::extensions().join(QStringLiteral("、")));
+        return {};
+    }
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        *reason = QStringLiteral("文件不存在");
+        return {};
+    }
+    if (!info.isFile()) {
+        *reason = QStringLiteral("不是文件");
+        return {};
+    }
+    return kind->rasterFormat ? loadRaster(path, *kind, reason) : loadMetafile(path, *kind, reason);
+}
+
+} // namespace
+
+namespace PictureFile {
+
+QStringList extensions()
+{
+    QStringList list;
+    for (const Kind& kind : kinds)
+        list << QLatin1String(kind.extension);
+    return list;
+}
+
+QString dialogFilter()
+{
+    QStringList patterns;
+    for (const Kind& kind : kinds)
+        patterns << QStringLiteral("*.") + QLatin1String(kind.extension);
+    QStringList filters{QStringLiteral("所有图片 (%1)").arg(patterns.join(u' '))};
+    for (const Kind& kind : kinds)
+        filters << QStringLiteral("%1 (*.%2)").arg(QString::fromUtf8(kind.title), QLatin1String(kind.extension));
+    return filters.join(QStringLiteral(";;"));
+}
+
+QImage load(const QString& path, QString* error)
+{
+    QString reason;
+    QImage image = loadKnown(path, &reason);
+    if (image.isNull() && error)
+        *error = QStringLiteral("无法显示图片“%1”：%2。").arg(QDir::toNativeSeparators(path), reason);
+    return image;
+}
+
+} // namespace PictureFile

@@ -1,0 +1,37 @@
+#include "textprintout.h"
+
+#include "printing.h"
+
+#include <QPrinter>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextFrameFormat>
+
+namespace TextPrintout {
+
+QFont songFont(qreal points)
+{
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(points);
+    return font;
+}
+
+bool print(const QStringList& lines, const QFont& font, const QString& documentName)
+{
+    QTextDocument document;
+    document.setDefaultFont(font);
+    document.setPlainText(lines.join(QLatin1Char('\n')));
+    QTextFrameFormat frame = document.rootFrame()->frameFormat();
+    frame.setMargin(0);
+    document.rootFrame()->setFrameFormat(frame);
+    return Printing::printWithoutDialog(documentName, [&document](QPrinter& printer) {
+        // A document with a page size of its own is printed page by page as laid out, without
+        // the margins and page numbers QTextDocument adds to an unpaginated one. Its units are
+        // points at the screen's 96 dots per inch.
+        const QRectF page = printer.pageLayout().paintRect(QPageLayout::Point);
+        document.setPageSize(page.size() * 96.0 / 72.0);
+        document.print(&printer);
+    });
+}
+
+} // namespace TextPrintout

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+// A plain-text printout: lines in one font, printed at once on the current printer without a
+// dialog, filling the printable page with no margins of its own and running on to further pages.
+namespace TextPrintout {
+
+// The Song typeface of the office's lists, at a size in points.
+QFont songFont(qreal points);
+
+// False when nothing was printed (no printer; the reason has been shown).
+bool print(const QStringList& lines, const QFont& font, const QString& documentName);
+
+} // namespace TextPrintout

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "modalanswerer.h"
+#include "programwindows.h"
+#include "testfolder.h"
+
+#include <QAction>
+#include <QPointer>
+#include <memory>
+
+class QApplication;
+class Tmainform;
+
+// The program as it starts, in a folder of its own: data.vhx, settings file and list files.
+class Shell {
+public:
+    Shell();
+    ~Shell();
+
+    TestFolder folder;
+    ModalAnswerer answerer;
+    std::unique_ptr<ProgramWindows> windows;
+
+    // Creates every window and shows the main window, answering the login with `password`.
+    void start(const QString& password = {});
+    // Creates the windows and shows the main window; the login is left to plans made before.
+    void startUnanswered();
+    Tmainform* mainform() const;
+
+    // Plans typing `password` into the login dialog and pressing its OK button.
+    void planLogin(const QString& password);
+    void writeSettings(const QVariantMap& values);
+    QString storedSetting(const QString& name) const;
+};
+
+// The menu item `item` of the main menu `menu`.
+QAction* menuItem(QWidget* mainform, const QString& menu, const QString& item);
+
+// Runs a test class under the application that shows uncaught errors in the default error box.
+int runShellTests(QObject& tests, int argc, char** argv);

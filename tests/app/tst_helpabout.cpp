@@ -1,0 +1,149 @@
+#include "shellfixture.h"
+
+#include "aboutbox.h"
+#include "gbktext.h"
+#include "guardedapplication.h"
+#include "helpwindow.h"
+#include "mainwindow.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSvgRenderer>
+#include <QSvgWidget>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+namespace {
+
+void writeReadme(const QByteArray& bytes)
+{
+    QFile file(QStringLiteral("Readme.txt"));  // the working folder, as the program reads it
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class HelpAboutTest : public QObject {
+    Q_OBJECT
+private slots:
+    void plainManualShownAsWrittenAndReadEachTime();
+    void rtfManualKeepsFormatting();
+    void manualCannotBeChanged();
+    void missingManualKeepsPreviousText();
+    void aboutBoxShowsTitleOverPicture();
+};
+
+void HelpAboutTest::plainManualShownAsWrittenAndReadEachTime()
+{
+    Shell shell;
+    shell.start();
+    const QString first = QStringLiteral("出租车管理 使用说明\r\n一、登录：输入密码后按“确定”。\r\n");
+    writeReadme(Gbk::encode(first));
+    QString shown;
+    const auto readAndClose = [&shown](QWidget* w) {
+        auto* help = qobject_cast<Thelp*>(w);
+        shown = help->RichEdit1->toPlainText();
+        help->close();
+    };
+    QAction* item = menuItem(shell.mainform(), QStringLiteral("帮助"), QStringLiteral("使用说明"));
+    shell.answerer.handle(readAndClose);
+    item->trigger();
+    QCOMPARE(shown, QStringLiteral("出租车管理 使用说明\n一、登录：输入密码后按“确定”。\n"));
+
+    writeReadme(Gbk::encode(QStringLiteral("第二版")));
+    shell.answerer.handle(readAndClose);
+    item->trigger();
+    QCOMPARE(shown, QStringLiteral("第二版"));
+}
+
+void HelpAboutTest::rtfManualKeepsFormatting()
+{
+    Shell shell;
+    shell.start();
+    // As WordPad writes it: GBK escapes for 使用说明, a \\u escape for 。 and a bold word.
+    writeReadme("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\r\n"
+                "\\pard\\f0\\fs24 \\'ca\\'b9\\'d3\\'c3\\'cb\\'b5\\'c3\\'f7\\u12290?\\par\r\n"
+                "\\b Bold\\b0  plain\\par\r\n}");
+    shell.answerer.handle([](QWidget* w) {
+        QTextDocument* doc = qobject_cast<Thelp*>(w)->RichEdit1->document();
+        QCOMPARE(doc->toPlainText(), QStringLiteral("使用说明。\nBold plain"));
+        QTextCursor cursor(doc->findBlockByNumber(1));
+        cursor.movePosition(QTextCursor::NextCharacter);
+        QVERIFY(cursor.charFormat().fontWeight() >= QFont::Bold);
+        w->close();
+    });
+    menuItem(shell.mainform(), QStringLiteral("帮助"), QStringLiteral("使用说明"))->trigger();
+    QCOMPARE(shell.answerer.pending(), 0);
+}
+
+void HelpAboutTest::manualCannotBeChanged()
+{
+    Shell shell;
+    shell.start();
+    writeReadme(Gbk::encode(QStringLiteral("说明")));
+    shell.answerer.handle([](QWidget* w) {
+        auto* help = qobject_cast<Thelp*>(w);
+        QVERIFY(help->isMaximized());
+        help->RichEdit1->setFocus();
+        typeText(help->RichEdit1, QStringLiteral("改"));
+        QTest::keyClick(help->RichEdit1, Qt::Key_Delete);
+        QTest::keyClick(help->RichEdit1, Qt::Key_Backspace);
+        QCOMPARE(help->RichEdit1->toPlainText(), QStringLiteral("说明"));
+        help->close();
+    });
+    menuItem(shell.mainform(), QStringLiteral("帮助"), QStringLiteral("使用说明"))->trigger();
+    QCOMPARE(shell.answerer.pending(), 0);
+}
+
+void HelpAboutTest::missingManualKeepsPreviousText()
+{
+    Shell shell;
+    shell.start();
+    writeReadme(Gbk::encode(QStringLiteral("旧的说明")));
+    QAction* item = menuItem(shell.mainform(), QStringLiteral("帮助"), QStringLiteral("使用说明"));
+    shell.answerer.handle([](QWidget* w) { w->close(); });
+    item->trigger();
+
+    QFile::remove(QStringLiteral("Readme.txt"));
+    QString shown;
+    shell.answerer.answer(QMessageBox::Ok).handle([&shown](QWidget* w) {
+        shown = qobject_cast<Thelp*>(w)->RichEdit1->toPlainText();
+        w->close();
+    });
+    item->trigger();
+    QCOMPARE(shell.answerer.shown().size(), 1);
+    QVERIFY(shell.answerer.shown()[0].text.contains("Readme.txt"));
+    QCOMPARE(shell.answerer.shown()[0].icon, QMessageBox::Critical);
+    QCOMPARE(shown, QStringLiteral("旧的说明"));
+}
+
+void HelpAboutTest::aboutBoxShowsTitleOverPicture()
+{
+    Shell shell;
+    shell.start();
+    shell.answerer.handle([](QWidget* w) {
+        auto* about = qobject_cast<TAboutBox*>(w);
+        QCOMPARE(about->windowTitle(), QStringLiteral("出租车管理"));
+        QCOMPARE(about->ProductName->text(), QStringLiteral(" 出租车管理 V2.0"));
+        QCOMPARE(about->ProductName->font().pixelSize(), 19);
+        auto* picture = about->findChild<QSvgWidget*>(QStringLiteral("Image1"));
+        QVERIFY(picture->renderer()->isValid());
+        QVERIFY(picture->isAncestorOf(about->ProductName));
+        about->close();
+    });
+    menuItem(shell.mainform(), QStringLiteral("帮助"), QStringLiteral("关于…"))->trigger();
+    QCOMPARE(shell.answerer.pending(), 0);
+}
+
+int main(int argc, char** argv)
+{
+    HelpAboutTest tests;
+    return runShellTests(tests, argc, argv);
+}
+
+#include "tst_helpabout.moc"

@@ -1,0 +1,262 @@
+#include "shellfixture.h"
+
+#include "data1.h"
+#include "dateformat.h"
+#include "logindialog.h"
+#include "mainwindow.h"
+#include "passworddigest.h"
+#include "vehiclelistview.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QMessageBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+QStringList listTexts(const QListWidget* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+QStringList datasetColumn(Dataset& dataset, const QString& field)
+{
+    QStringList values;
+    for (int row = 0; row < dataset.recordCount(); ++row)
+        values << dataset.value(row, dataset.fieldIndex(field)).toString();
+    return values;
+}
+
+} // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void firstStartWithoutSettings();
+    void sortByOwnNumber();
+    void emptyRegister();
+    void unreadableSettingsKeepDefaults();
+    void loginAccepted_data();
+    void loginAccepted();
+    void loginRefusedEndsProgram_data();
+    void loginRefusedEndsProgram();
+    void clickOnPlateMovesToThatVehicle();
+    void adjustLayoutAt1000x700();
+    void unbuiltWindowsHaveDisabledItems();
+};
+
+static void addPlates(Shell& shell)
+{
+    // Added out of order; own numbers run against plate order.
+    shell.folder.addVehicle(QStringLiteral("鲁A30003"), QStringLiteral("1"));
+    shell.folder.addVehicle(QStringLiteral("鲁A10001"), QStringLiteral("3"));
+    shell.folder.addVehicle(QStringLiteral("鲁A20002"), QStringLiteral("2"));
+}
+
+void StartupTest::firstStartWithoutSettings()
+{
+    Shell shell;
+    addPlates(shell);
+    QVERIFY(!QFile::exists(shell.folder.settingsFile()));
+    shell.start(QString());
+
+    Tmainform* form = shell.mainform();
+    QVERIFY(form->isVisible());
+    QVERIFY(QFile::exists(shell.folder.settingsFile()));  // the key is created
+    QCOMPARE(form->windowTitle(), QStringLiteral("---出租车管理"));
+    QCOMPARE(form->sort(), QString());
+    QCOMPARE(form->password(), QString());
+    QCOMPARE(datasetColumn(*shell.windows->Data1->ADODataSet1, QStringLiteral("车号")),
+             (QStringList{QStringLiteral("鲁A10001"), QStringLiteral("鲁A20002"), QStringLiteral("鲁A30003")}));
+    QCOMPARE(listTexts(form->ListView1),
+             (QStringList{QStringLiteral("鲁A10001"), QStringLiteral("鲁A20002"), QStringLiteral("鲁A30003")}));
+    QCOMPARE(form->statusPanel(0)->text(), QStringLiteral("车辆总数： 3 台"));
+    QCOMPARE(form->statusPanel(1)->text(), QStringLiteral("  "));
+    QCOMPARE(form->PageControl1->currentWidget(), form->TabSheet1);
+    QCOMPARE(ShortDate::format(), QStringLiteral("yyyy-M-d"));
+    QCOMPARE(shell.answerer.shown().size(), 0);
+    // The clock writes today's date in the short format, then the time.
+    QTRY_VERIFY_WITH_TIMEOUT(form->statusPanel(2)->text().startsWith(ShortDate::toText(QDate::currentDate()) + ' '), 3000);
+}
+
+void StartupTest::sortByOwnNumber()
+{
+    Shell shell;
+    addPlates(shell);
+    shell.writeSettings({{"sort", "1"}, {"company", QStringLiteral("平安出租")}});
+    shell.start();
+
+    Tmainform* form = shell.mainform();
+    QCOMPARE(form->sort(), QStringLiteral("1"));
+    QCOMPARE(datasetColumn(*shell.windows->Data1->ADODataSet1, QStringLiteral("自编号")),
+             (QStringList{"1", "2", "3"}));
+    QCOMPARE(listTexts(form->ListView1),
+             (QStringList{QStringLiteral("鲁A10001"), QStringLiteral("鲁A20002"), QStringLiteral("鲁A30003")}));
+    QCOMPARE(form->windowTitle(), QStringLiteral("平安出租---出租车管理"));
+    QCOMPARE(form->statusPanel(1)->text(), QStringLiteral("  平安出租"));
+}
+
+void StartupTest::emptyRegister()
+{
+    Shell shell;
+    shell.start();
+    QCOMPARE(shell.mainform()->ListView1->count(), 0);
+    QCOMPARE(shell.mainform()->statusPanel(0)->text(), QStringLiteral("车辆总数： 0 台"));
+}
+
+void StartupTest::unreadableSettingsKeepDefaults()
+{
+    Shell shell;
+    addPlates(shell);
+    // A settings path below a plain file can be neither opened nor created.
+    QFile blocker(shell.folder.file("blocker"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("TAXI_SETTINGS", shell.folder.file("blocker/settings.ini").toLocal8Bit());
+    shell.start();
+
+    Tmainform* form = shell.mainform();
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->sort(), QStringLiteral("2"));
+    QCOMPARE(form->windowTitle(), QStringLiteral("---出租车管理"));
+    QCOMPARE(form->ListView1->count(), 3);
+}
+
+void StartupTest::loginAccepted_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("digest") << PasswordDigest::make(QStringLiteral("出租车8")) << QStringLiteral("出租车8");
+    QTest::newRow("plain text of an earlier installation") << QStringLiteral("abc123") << QStringLiteral("abc123");
+    QTest::newRow("digest of the empty password") << PasswordDigest::make(QString()) << QString();
+}
+
+void StartupTest::loginAccepted()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    Shell shell;
+    shell.writeSettings({{"password", stored}});
+    shell.start(typed);
+    QVERIFY(shell.answerer.shown().isEmpty());
+    QTest::qWait(50);
+    QVERIFY(shell.mainform()->isVisible());
+}
+
+void StartupTest::loginRefusedEndsProgram_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("how");  // "type:TEXT", "cancel" or "escape"
+    QTest::addColumn<bool>("message");
+    QTest::newRow("no password stored, something typed") << QString() << "type:x" << true;
+    QTest::newRow("letter case differs") << QStringLiteral("Secret") << "type:secret" << true;
+    QTest::newRow("wrong against a digest") << PasswordDigest::make(QStringLiteral("right")) << "type:wrong" << true;
+    QTest::newRow("empty against a plain password") << QStringLiteral("abc") << "type:" << true;
+    QTest::newRow("cancel") << QString() << "cancel" << false;
+    QTest::newRow("escape") << QString() << "escape" << false;
+}
+
+void StartupTest::loginRefusedEndsProgram()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, how);
+    QFETCH(bool, message);
+    Shell shell;
+    shell.folder.addVehicle(QStringLiteral("鲁A10001"));
+    shell.writeSettings({{"password", stored}});
+    if (how.startsWith("type:")) {
+        shell.planLogin(how.mid(5));
+        shell.answerer.answer(QMessageBox::Ok);
+    } else {
+        shell.answerer.handle([how](QWidget* w) {
+            auto* dialog = qobject_cast<TPasswordDlg*>(w);
+            if (how == "cancel")
+                dialog->CancelBtn->click();
+            else
+                QTest::keyClick(dialog->Password, Qt::Key_Escape);
+        });
+    }
+    shell.startUnanswered();
+
+    if (message) {
+        QCOMPARE(shell.answerer.shown().size(), 1);
+        const auto& box = shell.answerer.shown().first();
+        QCOMPARE(box.text, QStringLiteral("密码不正确！"));
+        QCOMPARE(box.caption, QString());
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    } else {
+        QVERIFY(shell.answerer.shown().isEmpty());
+    }
+    // With the main window closed no window is left, so the event loop ends.
+    QTRY_VERIFY(!shell.mainform()->isVisible());
+    QVERIFY(QApplication::quitOnLastWindowClosed());
+    for (QWidget* window : QApplication::topLevelWidgets())
+        QVERIFY2(!window->isVisible(), qPrintable(window->objectName()));
+    // The remaining start-up steps still ran.
+    QCOMPARE(shell.mainform()->ListView1->count(), 1);
+}
+
+void StartupTest::clickOnPlateMovesToThatVehicle()
+{
+    Shell shell;
+    addPlates(shell);
+    shell.start();
+    Tmainform* form = shell.mainform();
+    Dataset& vehicles = *shell.windows->Data1->ADODataSet1;
+    QCOMPARE(vehicles.fieldValue(QStringLiteral("车号")).toString(), QStringLiteral("鲁A30003"));
+
+    QListWidget* list = form->ListView1;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    QCOMPARE(vehicles.fieldValue(QStringLiteral("车号")).toString(), QStringLiteral("鲁A20002"));
+
+    // Empty space below the items: nothing moves and nothing is shown.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(list->viewport()->width() - 2, list->viewport()->height() - 2));
+    QCOMPARE(vehicles.fieldValue(QStringLiteral("车号")).toString(), QStringLiteral("鲁A20002"));
+    QVERIFY(shell.answerer.shown().isEmpty());
+}
+
+void StartupTest::adjustLayoutAt1000x700()
+{
+    Shell shell;
+    shell.start();
+    Tmainform* form = shell.mainform();
+    const QSize frame = form->frameGeometry().size() - form->geometry().size();
+    form->resize(QSize(1000, 700) - frame);
+    QTRY_COMPARE(form->frameGeometry().size(), QSize(1000, 700));
+    QCOMPARE(form->DBGrid1->height(), 616);
+    QCOMPARE(form->DBGrid1->width(), 800);
+    QCOMPARE(form->Panel1->x(), form->DBGrid1->x() + 800 + 20);
+}
+
+void StartupTest::unbuiltWindowsHaveDisabledItems()
+{
+    Shell shell;
+    shell.start();
+    QWidget* form = shell.mainform();
+    for (const char* item : {"车型列表", "买费列表", "车票面值", "修改密码", "选项...", "退出"})
+        QVERIFY2(menuItem(form, "系统设置", item)->isEnabled(), item);
+    QVERIFY(menuItem(form, "帮助", "使用说明")->isEnabled());
+    QVERIFY(menuItem(form, "帮助", "关于…")->isEnabled());
+    QVERIFY(!menuItem(form, "车辆管理", "车辆缴费")->isEnabled());
+    QVERIFY(!menuItem(form, "打印", "打印一览表")->isEnabled());
+    QVERIFY(!menuItem(form, "公司事务", "统计")->isEnabled());
+
+    menuItem(form, "系统设置", "退出")->trigger();
+    QVERIFY(!form->isVisible());
+}
+
+int main(int argc, char** argv)
+{
+    StartupTest tests;
+    return runShellTests(tests, argc, argv);
+}
+
+#include "tst_startup.moc"

@@ -1,0 +1,126 @@
+// Company statistics: counts and totals, by year or by the month of every year, attendance
+// counts of one person, the program's date format and the staff dataset.
+#include "data1.h"
+#include "dateformat.h"
+#include "testfolder.h"
+#include "tftj.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTest>
+
+class TestTftj : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<TestFolder> m_folder;
+    std::unique_ptr<TData1> m_data;
+    std::unique_ptr<Tftj> m_window;
+
+    void open()
+    {
+        m_data = std::make_unique<TData1>(m_folder->dataFile());
+        m_window = std::make_unique<Tftj>(*m_data);
+        m_window->FormShow();
+    }
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<TestFolder>();
+        TestFolder& f = *m_folder;
+        f.exec("insert into 职工 (工号, 姓名) values ('1', '张三'), ('2', '李四'), ('3', '')");
+        f.exec("insert into 财产 (名称, 价值) values ('电脑', 4500), ('空调', 2000.5)");
+        f.exec("insert into 收入 (日期, 收入金额) values ('2004-03-10', 100), ('2005-03-01', 20), ('2005-04-01', 3),"
+               " ('2006-03-31', 4000)");
+        f.exec("insert into 支出 (日期, 支出金额) values ('2005-03-05', 30), ('2005-12-05', 5)");
+        f.exec("insert into 出勤 (日期, 姓名, 出勤记录) values ('2005-03-01', '张三', '加班'), ('2005-03-02', '张三', '加班'),"
+               " ('2004-03-09', '张三', '迟到'), ('2005-04-01', '张三', '缺勤'), ('2005-03-03', '李四', '早退'),"
+               " ('2005-03-04', '', '缺勤'), ('2005-03-05', '张三', '病假')");
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_data.reset();
+        m_folder.reset();
+    }
+
+    void showSetsCountsNamesAndTheDateFormat()
+    {
+        ShortDate::setFormat(QStringLiteral("yyyy-M-d"));
+        open();
+        QCOMPARE(m_window->Label1->text(), QStringLiteral("职工总数 3人"));
+        QCOMPARE(m_window->Label2->text(), QStringLiteral("财产总额 6500.5(元)"));
+        QCOMPARE(ShortDate::format(), QStringLiteral("yyyy-MM-dd"));
+        QCOMPARE(ShortDate::toText(QDate(2005, 3, 1)), QStringLiteral("2005-03-01"));
+        QCOMPARE(m_window->DateTimePicker1->date(), QDate::currentDate());
+        QCOMPARE(m_window->ComboBox1->count(), 3);
+        QCOMPARE(m_window->ComboBox1->itemText(0), QStringLiteral("张三"));
+        QCOMPARE(m_window->ComboBox1->currentText(), QString());
+        QVERIFY(m_data->ADODataSet5->isOpen());
+        m_window->FormClose();
+        QVERIFY(!m_data->ADODataSet5->isOpen());
+    }
+
+    void noPropertyGivesAnEmptyTotal()
+    {
+        m_folder->exec("delete from 财产");
+        open();
+        QCOMPARE(m_window->Label2->text(), QStringLiteral("财产总额 (元)"));
+    }
+
+    void incomeAndExpense_data()
+    {
+        QTest::addColumn<bool>("byYear");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("income");
+        QTest::addColumn<QString>("expense");
+        // By month, March of every stored year counts.
+        QTest::newRow("March of every year") << false << QDate(2005, 3, 20) << "收入金额 4120 (元)" << "支出金额 30 (元)";
+        QTest::newRow("year 2005") << true << QDate(2005, 3, 20) << "收入金额 23 (元)" << "支出金额 35 (元)";
+        QTest::newRow("empty month") << false << QDate(2005, 7, 1) << "收入金额  (元)" << "支出金额  (元)";
+    }
+
+    void incomeAndExpense()
+    {
+        QFETCH(bool, byYear);
+        QFETCH(QDate, date);
+        QFETCH(QString, income);
+        QFETCH(QString, expense);
+        open();
+        m_window->DateTimePicker1->setDate(date);
+        (byYear ? m_window->RadioButton1 : m_window->RadioButton2)->setChecked(true);
+        m_window->BitBtn1Click();
+        QCOMPARE(m_window->Label3->text(), income);
+        QCOMPARE(m_window->Label4->text(), expense);
+    }
+
+    void attendance_data()
+    {
+        QTest::addColumn<QString>("person");
+        QTest::addColumn<QStringList>("labels");
+        // March of any year: 张三's late arrival of 2004 counts, April's absence does not.
+        QTest::newRow("张三") << "张三" << QStringList{"加班 2", "迟到 1", "早退 0", "缺勤 0"};
+        QTest::newRow("李四") << "李四" << QStringList{"加班 0", "迟到 0", "早退 1", "缺勤 0"};
+        QTest::newRow("not on the staff") << "王五" << QStringList{"加班 0", "迟到 0", "早退 0", "缺勤 0"};
+        QTest::newRow("empty name") << "" << QStringList{"加班 0", "迟到 0", "早退 0", "缺勤 1"};
+    }
+
+    void attendance()
+    {
+        QFETCH(QString, person);
+        QFETCH(QStringList, labels);
+        open();
+        m_window->DateTimePicker1->setDate(QDate(2005, 3, 15));
+        m_window->ComboBox1->setEditText(person);
+        m_window->BitBtn2Click();
+        QCOMPARE((QStringList{m_window->Label5->text(), m_window->Label6->text(), m_window->Label7->text(),
+                              m_window->Label8->text()}),
+                 labels);
+    }
+};
+
+QTEST_MAIN(TestTftj)
+#include "tst_tftj.moc"

@@ -1,0 +1,407 @@
+#include "data1.h"
+#include "dateformat.h"
+#include "errors.h"
+#include "importwindow.h"
+#include "modalanswerer.h"
+#include "sheetreader.h"
+#include "sql.h"
+#include "testfolder.h"
+#include "vehicleexport.h"
+#include "vehicleregister.h"
+#include "vehiclesheet.h"
+#include "xlsxsheetwriter.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QTest>
+#include <QUuid>
+
+namespace {
+
+const QString kRtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fnil \\'cb\\'ce\\'cc\\'e5;}}\r\n"
+                                    "\\f0\\fs18 \\'b0\\'b2\\'c8\\'ab 安全_x0041_\\par\r\n}\r\n");
+
+// Every field of the register filled, a photo removed (a single space), and a nearly empty row.
+void addVehicles(TestFolder& folder)
+{
+    folder.addVehicle(QStringLiteral("鲁A12345"), QStringLiteral("0001"),
+                      {{"营运证号", "济交运000123"}, {"附加费号", "附000456"}, {"品牌", "桑塔纳"},
+                       {"发动机号", "00812345"}, {"底盘号", "LSV1234567890"}, {"入户日期", QDate(2003, 1, 31)},
+                       {"颜色", "红"}, {"车主姓名", "张伟"}, {"车主性别", "男"}, {"车主照片", "/home/照片/张伟.jpg"},
+                       {"电话", "0531-88886666"}, {"手机", "13912345678"}, {"营审日期", QDate(2024, 2, 29)},
+                       {"下次营审", QDate(2025, 2, 28)}, {"年审日期", QDate(2024, 12, 31)},
+                       {"下次年审", QDate(2025, 12, 31)}, {"投保日", QDate(2024, 7, 1)}, {"投保时长", "1年"},
+                       {"下次投保", QDate(2025, 7, 1)}, {"二维日期", QDate(2024, 10, 9)},
+                       {"下次二维", QDate(2025, 4, 9)}, {"安全情况", kRtf}, {"违章记录", "无"},
+                       {"备注", "  前后有空格  "}, {"报停", true}, {"身份证号", "370102198001011234"},
+                       {"住址", "济南市泉城路1号"}, {"计价器号", "JJQ000001"}});
+    folder.addVehicle(QStringLiteral("鲁A00002"), QStringLiteral("12"),
+                      {{"车主照片", " "}, {"报停", false}, {"入户日期", QDate(1999, 12, 31)}, {"备注", "第一行\n第二行"}});
+    folder.addVehicle(QStringLiteral("鲁B9"));
+}
+
+// The register as stored, one line per vehicle, in a fixed order.
+QStringList storedRegister(const TestFolder& folder)
+{
+    const QString name = QUuid::createUuid().toString();
+    QStringList rows;
+    {
+        const QSqlDatabase db = Sql::openExisting(folder.dataFile(), name, true);
+        QSqlQuery query = Sql::exec(db, QStringLiteral("select * from 车辆"));
+        while (query.next()) {
+            QStringList values;
+            for (int i = 0; i < query.record().count(); ++i)
+                values << (query.isNull(i) ? QStringLiteral("<空>") : query.value(i).toString());
+            rows << values.join(QLatin1Char('|'));
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    rows.sort();
+    return rows;
+}
+
+void writeSheet(const QString& path, const QList<QStringList>& rows)
+{
+    XlsxSheetWriter writer(path, QStringLiteral("车辆档案"));
+    for (const QStringList& row : rows)
+        writer.addRow(row);
+    writer.finish();
+}
+
+// Types `path` into the name box of the file dialog the answerer is handed and confirms it.
+std::function<void(QWidget*)> choose(const QString& path)
+{
+    return [path](QWidget* w) {
+        QVERIFY(qobject_cast<QFileDialog*>(w));
+        auto* name = w->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(path);
+        QMetaObject::invokeMethod(w, "accept", Qt::DirectConnection);
+    };
+}
+
+QString soffice()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("soffice"));
+}
+
+// Converts `file` with LibreOffice into `filter` in the same folder; a profile of its own keeps
+// it apart from any other LibreOffice running.
+QString convert(const QString& file, const QString& extension, const QString& filter)
+{
+    const QFileInfo info(file);
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8")); // file names with Chinese
+    process.setProcessEnvironment(environment);
+    process.start(soffice(), {QStringLiteral("-env:UserInstallation=file://") + info.absolutePath() + QStringLiteral("/lo-profile"),
+                              QStringLiteral("--headless"), QStringLiteral("--convert-to"), filter,
+                              QStringLiteral("--outdir"), info.absolutePath(), file});
+    process.waitForFinished(180000);
+    const QString out = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('.') + extension;
+    if (QFile::exists(out))
+        return out;
+    qWarning() << "soffice:" << process.exitCode() << process.readAllStandardOutput() << process.readAllStandardError();
+    return {};
+}
+
+// Cancels the import's progress dialog as soon as it shows.
+class CancelOnShow : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("ImportProgress"))
+            QMetaObject::invokeMethod(static_cast<QProgressDialog*>(watched), &QProgressDialog::cancel);
+        return false;
+    }
+};
+
+} // namespace
+
+class ExchangeTest : public QObject {
+    Q_OBJECT
+private slots:
+    void exportThenImportGivesBackTheRegister();
+    void exportedSheetHasTheRegisterLayout();
+    void exportRefusesAnEmptyRegisterAndHonoursCancel();
+    void cancelledExportKeepsTheExistingFile();
+    void libreOfficeReadsTheExportWithItsChinese();
+    void xlsWrittenByLibreOfficeImports();
+    void rowsAndColumnsTaken_data();
+    void rowsAndColumnsTaken();
+    void failedImportLeavesTheRegisterUntouched_data();
+    void failedImportLeavesTheRegisterUntouched();
+    void cancelWhileWritingUndoesTheDeletion();
+};
+
+void ExchangeTest::exportThenImportGivesBackTheRegister()
+{
+    TestFolder folder;
+    addVehicles(folder);
+    const QStringList before = storedRegister(folder);
+    TData1 data(folder.dataFile());
+    const QString path = folder.file(QStringLiteral("车辆档案"));
+
+    ModalAnswerer answerer;
+    answerer.handle(choose(path)).answer(QMessageBox::Ok);
+    VehicleExport exporter(data, nullptr);
+    exporter.run();
+    QCOMPARE(answerer.texts(), QStringList{QStringLiteral("导出完成！")});
+    QVERIFY2(QFile::exists(path + QStringLiteral(".xlsx")), "the extension is added");
+    QCOMPARE(data.ADODataSet1->currentRow(), data.ADODataSet1->recordCount() - 1);
+
+    folder.exec(QStringLiteral("delete from 车辆"));
+    folder.addVehicle(QStringLiteral("鲁C7"));
+    TFimport window(data);
+    int reloads = 0;
+    window.onVehiclesReloaded = [&] { ++reloads; };
+    window.show();
+    QCOMPARE(window.ListBox1->count(), 30);
+    QCOMPARE(window.ListBox1->item(0)->text(), QStringLiteral("车号"));
+    QVERIFY(!window.BitBtn2->isEnabled());
+    answerer.clear();
+    answerer.handle(choose(path + QStringLiteral(".xlsx"))).answer(QMessageBox::Ok);
+    window.BitBtn1->click();
+    QVERIFY(window.BitBtn2->isEnabled());
+    QVERIFY(window.Label1->text().startsWith(QStringLiteral("Excel文件名:")));
+    window.BitBtn2->click();
+    QCOMPARE(answerer.texts(), QStringList{QStringLiteral("导入完成！")});
+    QVERIFY(!window.BitBtn2->isEnabled());
+    QCOMPARE(storedRegister(folder), before);
+
+    window.close();
+    QCOMPARE(reloads, 1);
+    QCOMPARE(data.ADODataSet1->recordCount(), 3);
+}
+
+void ExchangeTest::exportedSheetHasTheRegisterLayout()
+{
+    TestFolder folder;
+    addVehicles(folder);
+    TData1 data(folder.dataFile());
+    const QString path = folder.file(QStringLiteral("out.xlsx"));
+    VehicleSheet::write(*data.ADODataSet1, path);
+
+    const auto reader = SheetReader::open(path);
+    SheetRow row;
+    QVERIFY(reader->nextRow(row));
+    QCOMPARE(row.number, 1);
+    QStringList heading;
+    for (const QVariant& cell : row.cells)
+        heading << cell.toString();
+    QCOMPARE(heading, data.ADODataSet1->fieldNames());
+    QVERIFY(reader->nextRow(row));
+    QCOMPARE(row.number, 2);
+    QCOMPARE(row.cell(0).toString(), QStringLiteral("鲁A00002")); // the dataset's plate order
+    QCOMPARE(row.cell(7).toString(), RegionalDate::toText(QDate(1999, 12, 31)));
+    QCOMPARE(row.cell(11).toString(), QStringLiteral(" "));
+    QVERIFY(row.cell(2).isNull());
+    QCOMPARE(row.cell(26).toString(), QStringLiteral("否"));
+}
+
+void ExchangeTest::exportRefusesAnEmptyRegisterAndHonoursCancel()
+{
+    TestFolder folder;
+    TData1 data(folder.dataFile());
+    VehicleExport exporter(data, nullptr);
+    ModalAnswerer answerer;
+    answerer.answer(QMessageBox::Ok);
+    exporter.run();
+    QCOMPARE(answerer.shown().size(), 1);
+    QCOMPARE(answerer.shown()[0].text, QStringLiteral("无车辆记录！"));
+    QCOMPARE(answerer.shown()[0].caption, QStringLiteral("出租车管理"));
+    QCOMPARE(answerer.shown()[0].icon, QMessageBox::Information);
+
+    folder.addVehicle(QStringLiteral("鲁A1"));
+    data.ADODataSet1->close();
+    data.ADODataSet1->open();
+    answerer.clear();
+    answerer.handle([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+    exporter.run();
+    QVERIFY(answerer.shown().isEmpty());
+    QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("*.xlsx")}), QStringList());
+}
+
+void ExchangeTest::cancelledExportKeepsTheExistingFile()
+{
+    TestFolder folder;
+    addVehicles(folder);
+    TData1 data(folder.dataFile());
+    const QString path = folder.file(QStringLiteral("old.xlsx"));
+    writeSheet(path, {{QStringLiteral("旧文件")}});
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    const QByteArray oldBytes = old.readAll();
+    old.close();
+
+    QVERIFY_THROWS_EXCEPTION(Cancelled, VehicleSheet::write(*data.ADODataSet1, path, [](int done, int) { return done < 2; }));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), oldBytes);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".part")), QStringList());
+}
+
+void ExchangeTest::libreOfficeReadsTheExportWithItsChinese()
+{
+    if (soffice().isEmpty())
+        QSKIP("LibreOffice (soffice) is not installed: install libreoffice-calc-nogui to run this check");
+    TestFolder folder;
+    addVehicles(folder);
+    TData1 data(folder.dataFile());
+    const QString path = folder.file(QStringLiteral("车辆档案.xlsx"));
+    VehicleSheet::write(*data.ADODataSet1, path);
+
+    const QString csv = convert(path, QStringLiteral("csv"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"));
+    QVERIFY2(!csv.isEmpty(), "LibreOffice did not convert the file");
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    QCOMPARE(text.section(QLatin1Char('\n'), 0, 0).trimmed(), data.ADODataSet1->fieldNames().join(QLatin1Char(',')));
+    QVERIFY(text.contains(QStringLiteral("鲁A12345,0001,济交运000123,附000456,桑塔纳")));
+    QVERIFY(text.contains(QStringLiteral("济南市泉城路1号")));
+}
+
+void ExchangeTest::xlsWrittenByLibreOfficeImports()
+{
+    if (soffice().isEmpty())
+        QSKIP("LibreOffice (soffice) is not installed: install libreoffice-calc-nogui to run this check");
+    TestFolder folder;
+    addVehicles(folder);
+    const QStringList before = storedRegister(folder);
+    TData1 data(folder.dataFile());
+    const QString path = folder.file(QStringLiteral("register.xlsx"));
+    VehicleSheet::write(*data.ADODataSet1, path);
+    const QString xls = convert(path, QStringLiteral("xls"), QStringLiteral("xls"));
+    QVERIFY2(!xls.isEmpty(), "LibreOffice did not convert the file");
+
+    folder.exec(QStringLiteral("delete from 车辆"));
+    const auto rows = VehicleSheet::read(xls, *data.ADODataSet1);
+    VehicleRegister::replaceAll(data.ADOConnection1, data.ADODataSet1->fieldNames(), rows, 2);
+    // LibreOffice keeps a line break inside a cell as LF alone.
+    QStringList expected = before;
+    QCOMPARE(storedRegister(folder), expected.replaceInStrings(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+void ExchangeTest::rowsAndColumnsTaken_data()
+{
+    QTest::addColumn<QList<QStringList>>("sheet");
+    QTest::addColumn<QStringList>("plates");
+    const QStringList heading{QStringLiteral("任意"), QStringLiteral("标题")};
+    QTest::newRow("row 5 with an empty first cell ends the data")
+        << QList<QStringList>{heading, {"鲁A2", "2"}, {"鲁A3"}, {"鲁A4"}, {"", "5"}, {"鲁A6"}}
+        << QStringList{"鲁A2", "鲁A3", "鲁A4"};
+    QTest::newRow("fewer columns leave the others empty")
+        << QList<QStringList>{heading, {"鲁A2", "0002", "营运"}} << QStringList{"鲁A2"};
+    QTest::newRow("an empty row 2 is still taken")
+        << QList<QStringList>{heading, {}, {"鲁A3"}, {}, {"鲁A5"}} << QStringList{"", "鲁A3"};
+    QTest::newRow("columns past the last field are ignored")
+        << QList<QStringList>{{}, QStringList{"鲁A2"} + QStringList(29, QString()) + QStringList(10, "多余")}
+        << QStringList{"鲁A2"};
+}
+
+void ExchangeTest::rowsAndColumnsTaken()
+{
+    QFETCH(QList<QStringList>, sheet);
+    QFETCH(QStringList, plates);
+    TestFolder folder;
+    TData1 data(folder.dataFile());
+    const Dataset& layout = *data.ADODataSet1;
+    const QString path = folder.file(QStringLiteral("sheet.xlsx"));
+    writeSheet(path, sheet);
+
+    const auto rows = VehicleSheet::read(path, layout);
+    QCOMPARE(rows.size(), plates.size());
+    for (int r = 0; r < rows.size(); ++r) {
+        QCOMPARE(rows[r].size(), layout.fieldCount());
+        QCOMPARE(rows[r][0].toString(), plates[r]);
+        const qsizetype width = sheet[r + 1].size();
+        for (int field = 1; field < layout.fieldCount(); ++field) {
+            if (field < width && layout.fieldType(field) != Dataset::FieldType::Text)
+                continue; // typed fields are covered by the round trip
+            const QString text = sheet[r + 1].value(field);
+            const bool yesNo = layout.fieldType(field) == Dataset::FieldType::Boolean;
+            const QVariant expected = !text.isEmpty() ? QVariant(text) : yesNo ? QVariant(false) : QVariant();
+            QCOMPARE(rows[r][field], expected);
+        }
+    }
+}
+
+void ExchangeTest::failedImportLeavesTheRegisterUntouched_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("truncated file") << "truncated" << "导入出错!";
+    QTest::newRow("not a spreadsheet") << "text" << "不是电子表格文件";
+    QTest::newRow("a date that is none") << "wrong type" << "第 3 行第 8 列（H3，字段“入户日期”）：“明天”不是有效的日期";
+    QTest::newRow("yes/no that is neither") << "wrong yes/no" << "第 2 行第 27 列（AA2，字段“报停”）";
+    QTest::newRow("cancel") << "cancel" << "导入已取消";
+}
+
+void ExchangeTest::failedImportLeavesTheRegisterUntouched()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    TestFolder folder;
+    addVehicles(folder);
+    TData1 data(folder.dataFile());
+    const QString path = folder.file(QStringLiteral("import.xlsx"));
+    VehicleSheet::write(*data.ADODataSet1, path);
+    if (kind == u"truncated") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.resize(file.size() * 2 / 3));
+    } else if (kind == u"text") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("车号,自编号\n");
+    } else if (kind == u"wrong type") {
+        QStringList bad{QStringLiteral("鲁A3")};
+        bad << QStringList(6, QString()) << QStringLiteral("明天");
+        writeSheet(path, {{}, {QStringLiteral("鲁A2")}, bad});
+    } else if (kind == u"wrong yes/no") {
+        writeSheet(path, {{}, QStringList{QStringLiteral("鲁A2")} + QStringList(25, QString()) + QStringList{QStringLiteral("也许")}});
+    }
+    const QByteArray before = folder.dataBytes();
+    const QStringList stored = storedRegister(folder);
+
+    CancelOnShow canceller;
+    if (kind == u"cancel")
+        qApp->installEventFilter(&canceller);
+    TFimport window(data);
+    window.show();
+    ModalAnswerer answerer;
+    answerer.handle(choose(path)).answer(QMessageBox::Ok);
+    window.BitBtn1->click();
+    window.BitBtn2->click();
+    qApp->removeEventFilter(&canceller);
+
+    QCOMPARE(answerer.shown().size(), 1);
+    QVERIFY2(answerer.shown()[0].text.contains(message), qPrintable(answerer.shown()[0].text));
+    QVERIFY(answerer.shown()[0].text.contains(QStringLiteral("车辆档案未作任何改动")));
+    QCOMPARE(answerer.shown()[0].caption, QStringLiteral("导入"));
+    QCOMPARE(storedRegister(folder), stored);
+    QCOMPARE(folder.dataBytes(), before);
+    QCOMPARE(data.ADODataSet1->recordCount(), 3);
+}
+
+void ExchangeTest::cancelWhileWritingUndoesTheDeletion()
+{
+    TestFolder folder;
+    addVehicles(folder);
+    const QStringList stored = storedRegister(folder);
+    TData1 data(folder.dataFile());
+    const VehicleSheet::Rows rows(5, QVector<QVariant>{QStringLiteral("鲁Z1")});
+    QVERIFY_THROWS_EXCEPTION(Cancelled, VehicleRegister::replaceAll(data.ADOConnection1, {QStringLiteral("车号")}, rows, 2,
+                                                                    [](int done, int) { return done < 3; }));
+    QCOMPARE(storedRegister(folder), stored);
+}
+
+QTEST_MAIN(ExchangeTest)
+#include "exchange_test.moc"

@@ -1,0 +1,175 @@
+// Fee statistics: today's payments, a period with one kind against all kinds, the labels of an
+// empty day, and the printout's heading and sums.
+#include "chinesefonts.h"
+#include "data1.h"
+#include "dateformat.h"
+#include "modalanswerer.h"
+#include "pdftext.h"
+#include "programfolder.h"
+#include "testfolder.h"
+#include "tftoday.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+void addPayment(TestFolder& f, const QString& plate, double amount, const QString& kind, const QDate& paid)
+{
+    f.exec("insert into 买费 (车号, 起计日, 止计日, 金额, 费别, 缴费日期) values (?, ?, ?, ?, ?, ?)",
+           {plate, paid, paid.addMonths(1), amount, kind, paid.isValid() ? QVariant(paid) : QVariant()});
+}
+} // namespace
+
+class TestTftoday : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<TestFolder> m_folder;
+    std::unique_ptr<TData1> m_data;
+    std::unique_ptr<Tftoday> m_window;
+    QTemporaryDir m_pdfs;
+
+    void open()
+    {
+        m_data = std::make_unique<TData1>(m_folder->dataFile());
+        m_window = std::make_unique<Tftoday>(*m_data);
+        m_window->FormShow();
+    }
+
+    // Prints from the preview into a PDF and gives its text.
+    QString printedText(const QString& folderName)
+    {
+        const QString folder = m_pdfs.filePath(folderName);
+        qputenv("TAXI_PRINT_TO_PDF", folder.toLocal8Bit());
+        ModalAnswerer answerer;
+        answerer.handle([](QWidget* preview) {
+            preview->findChild<QAction*>(QStringLiteral("print"))->trigger();
+            preview->close();
+        });
+        m_window->BitBtn1Click();
+        return pdfText(QDir(folder).filePath(QStringLiteral("收费记录.pdf")));
+    }
+
+private slots:
+    void initTestCase() { ChineseFonts::install(); }
+
+    void init()
+    {
+        m_folder = std::make_unique<TestFolder>();
+        m_folder->writeListFile(QStringLiteral("mymc.txt"), {QStringLiteral("规费"), QStringLiteral("管理费")});
+        QFile::copy(QStringLiteral(TEMPLATES "/today.frf"), m_folder->file(QStringLiteral("today.frf")));
+        ProgramFolder::setPath(m_folder->path());
+        ShortDate::setFormat(QStringLiteral("yyyy-M-d"));
+        TestFolder& f = *m_folder;
+        addPayment(f, QStringLiteral("鲁A10001"), 350, QStringLiteral("规费"), QDate(2005, 3, 1));
+        addPayment(f, QStringLiteral("鲁A10002"), 350.5, QStringLiteral("规费"), QDate(2005, 3, 31));
+        addPayment(f, QStringLiteral("鲁A10003"), 200, QStringLiteral("管理费"), QDate(2005, 3, 15));
+        addPayment(f, QStringLiteral("鲁A10004"), 120, QStringLiteral("规费"), QDate(2005, 4, 1));
+        // Imported from an old installation: no 缴费日期, never listed.
+        addPayment(f, QStringLiteral("鲁A10005"), 999, QStringLiteral("规费"), QDate());
+    }
+
+    void cleanup()
+    {
+        qunsetenv("TAXI_PRINT_TO_PDF");
+        m_window.reset();
+        m_data.reset();
+        m_folder.reset();
+        ProgramFolder::setPath({});
+    }
+
+    void emptyDayShowsEmptySumsAndPrintsNothing()
+    {
+        open();
+        QCOMPARE(m_data->ADOQuery1->recordCount(), 0);
+        QCOMPARE(m_window->Label2->text(), QStringLiteral("记录数:0"));
+        QCOMPARE(m_window->Label1->text(), QStringLiteral("今天收费总额：元"));
+        QCOMPARE(m_window->Label3->text(), QStringLiteral("各项收费总和:元"));
+        ModalAnswerer answerer;
+        answerer.handle([](QWidget* w) { w->close(); });
+        m_window->BitBtn1Click();
+        QCOMPARE(answerer.pending(), 1);
+    }
+
+    void showFillsKindsAndKeepsTheBoxText()
+    {
+        open();
+        QStringList items;
+        for (int i = 0; i < m_window->ComboBox1->count(); ++i)
+            items << m_window->ComboBox1->itemText(i);
+        QCOMPARE(items, (QStringList{"规费", "管理费", "(全部)"}));
+        QCOMPARE(m_window->ComboBox1->currentText(), QStringLiteral("(全部)"));
+    }
+
+    void todayListsTodaysPayments()
+    {
+        addPayment(*m_folder, QStringLiteral("鲁A20001"), 350, QStringLiteral("规费"), QDate::currentDate());
+        addPayment(*m_folder, QStringLiteral("鲁A20002"), 200, QStringLiteral("管理费"), QDate::currentDate());
+        open();
+        QCOMPARE(m_window->Label2->text(), QStringLiteral("记录数:2"));
+        QCOMPARE(m_window->Label1->text(), QStringLiteral("今天收费总额：550元"));
+        QCOMPARE(m_window->Label3->text(), QStringLiteral("各项收费总和:550元"));
+        const QString text = printedText(QStringLiteral("today"));
+        QVERIFY2(text.contains(ShortDate::toText(QDate::currentDate()) + QStringLiteral("收费记录")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("总计:550元")));
+        QVERIFY(text.contains(QStringLiteral("鲁A20002")));
+    }
+
+    void periodWithKind_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("sum");
+        QTest::addColumn<QString>("total");
+        const QDate march1(2005, 3, 1), march31(2005, 3, 31);
+        QTest::newRow("one kind") << march1 << march31 << QStringLiteral("规费") << 2 << QStringLiteral("700.5") << QStringLiteral("900.5");
+        QTest::newRow("all kinds") << march1 << march31 << QStringLiteral("(全部)") << 3 << QStringLiteral("900.5") << QStringLiteral("900.5");
+        QTest::newRow("typed wildcard") << march1 << march31 << QStringLiteral("管%") << 1 << QStringLiteral("200") << QStringLiteral("900.5");
+        QTest::newRow("one day, both ends") << march31 << march31 << QStringLiteral("(全部)") << 1 << QStringLiteral("350.5") << QStringLiteral("350.5");
+        QTest::newRow("kind not paid") << march1 << march31 << QStringLiteral("其他") << 0 << QString() << QStringLiteral("900.5");
+    }
+
+    void periodWithKind()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QString, kind);
+        QFETCH(int, count);
+        QFETCH(QString, sum);
+        QFETCH(QString, total);
+        open();
+        m_window->DateTimePicker1->setDate(from);
+        m_window->DateTimePicker2->setDate(to);
+        m_window->ComboBox1->setEditText(kind);
+        m_window->BitBtn3Click();
+        QCOMPARE(m_data->ADOQuery1->recordCount(), count);
+        QCOMPARE(m_window->Label2->text(), QStringLiteral("记录数:%1").arg(count));
+        QCOMPARE(m_window->Label1->text(), QStringLiteral("所查数据总额: %1元").arg(sum));
+        QCOMPARE(m_window->Label3->text(), QStringLiteral("各项收费总和:%1元").arg(total));
+    }
+
+    void periodPrintoutCarriesThePeriodAndKind()
+    {
+        open();
+        m_window->DateTimePicker1->setDate(QDate(2005, 3, 1));
+        m_window->DateTimePicker2->setDate(QDate(2005, 3, 31));
+        m_window->ComboBox1->setEditText(QStringLiteral("规费"));
+        m_window->BitBtn3Click();
+        const QString text = printedText(QStringLiteral("period"));
+        QVERIFY2(text.contains(QStringLiteral("从2005-3-1到2005-3-31规费收费记录")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("总计:700.5元")));
+        QVERIFY(text.contains(QStringLiteral("记录数:2")));
+        QVERIFY(text.contains(QStringLiteral("各项收费总计:900.5元")));
+        QVERIFY(!text.contains(QStringLiteral("鲁A10003")));
+    }
+};
+
+QTEST_MAIN(TestTftoday)
+#include "tst_tftoday.moc"

@@ -1,0 +1,184 @@
+#include "errors.h"
+#include "sheetreader.h"
+#include "xlsxsheetwriter.h"
+
+#include <QDateTime>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <minizip/zip.h>
+
+namespace {
+
+using Cells = QVector<QVariant>;
+
+// Every row holding at least one cell, by number.
+QMap<int, Cells> readAll(const QString& path)
+{
+    QMap<int, Cells> rows;
+    const auto reader = SheetReader::open(path);
+    SheetRow row;
+    while (reader->nextRow(row))
+        if (!row.cells.isEmpty())
+            rows.insert(row.number, row.cells);
+    return rows;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+// Packs the files under `folder` into a zip at `path`, named by their paths inside `folder`.
+void zipFolder(const QString& folder, const QString& path)
+{
+    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    QVERIFY(zip);
+    QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        const QByteArray bytes = fileBytes(file);
+        QCOMPARE(zipOpenNewFileInZip64(zip, QDir(folder).relativeFilePath(file).toUtf8().constData(), nullptr, nullptr,
+                                       0, nullptr, 0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0),
+                 ZIP_OK);
+        QCOMPARE(zipWriteInFileInZip(zip, bytes.constData(), unsigned(bytes.size())), ZIP_OK);
+        QCOMPARE(zipCloseFileInZip(zip), ZIP_OK);
+    }
+    QCOMPARE(zipClose(zip, nullptr), ZIP_OK);
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+
+} // namespace
+
+class SheetsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void readsFilesOfLibreOffice_data();
+    void readsFilesOfLibreOffice();
+    void readsEveryKindOfXlsxCell();
+    void refusesWhatIsNoSpreadsheet_data();
+    void refusesWhatIsNoSpreadsheet();
+    void writtenTextComesBackUnchanged();
+    void refusesTextTooLongForACell();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// The same sheet saved by LibreOffice in both formats: shared strings in runs, date styles,
+// empty cells, a row left out, and a second worksheet that is not read.
+void SheetsTest::readsFilesOfLibreOffice_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("xlsx") << QStringLiteral(FIXTURES "/typed.xlsx");
+    QTest::newRow("xls") << QStringLiteral(FIXTURES "/typed.xls");
+}
+
+void SheetsTest::readsFilesOfLibreOffice()
+{
+    QFETCH(QString, file);
+    const auto rows = readAll(file);
+    QCOMPARE(rows.keys(), (QList<int>{1, 2, 3, 5}));
+    QCOMPARE(rows[1].value(5), QVariant(QStringLiteral("文字")));
+    const Cells second{QStringLiteral("鲁A12345"), QDate(2005, 3, 1), 12.5, 1.0, QVariant(),
+                       QStringLiteral("第一行\n第二行")};
+    QCOMPARE(rows[2], second);
+    QCOMPARE(rows[3].value(1), QVariant(QDate(2010, 12, 31)));
+    QCOMPARE(rows[3].value(3), QVariant(0.0));
+    QCOMPARE(rows[5], Cells{QStringLiteral("末行")});
+    QCOMPARE(SheetReader::open(file)->rowCountHint(), 5);
+}
+
+// A workbook as other writers make it: first sheet not named sheet1, absolute and relative
+// targets, inline strings, booleans, formula results, errors, escaped characters, phonetic hints,
+// cells and rows without references, custom and built-in date formats, the 1904 date system.
+void SheetsTest::readsEveryKindOfXlsxCell()
+{
+    const QString path = m_dir.filePath(QStringLiteral("kinds.xlsx"));
+    zipFolder(QStringLiteral(FIXTURES "/kinds"), path);
+    const auto rows = readAll(path);
+    QCOMPARE(rows.keys(), (QList<int>{2, 3, 9}));
+    QCOMPARE(rows[2], (Cells{QStringLiteral("鲁A 1"), QStringLiteral(" "), true, QVariant(), QStringLiteral("算出"),
+                             QStringLiteral("#N/A")}));
+    QCOMPARE(rows[3], (Cells{QVariant(), QDate(1904, 1, 1), QDateTime(QDate(1904, 1, 2), QTime(12, 0)), 3.0,
+                             QStringLiteral("a\r_x0041_b")}));
+    QCOMPARE(rows[9], (Cells{QVariant(), QDate(2005, 3, 1)}));
+}
+
+void SheetsTest::refusesWhatIsNoSpreadsheet_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray xlsx = fileBytes(QStringLiteral(FIXTURES "/typed.xlsx"));
+    const QByteArray xls = fileBytes(QStringLiteral(FIXTURES "/typed.xls"));
+    QTest::newRow("text file") << "notes.xlsx" << QByteArray("车号,自编号\n鲁A1,1\n");
+    QTest::newRow("empty file") << "empty.xls" << QByteArray();
+    QTest::newRow("xlsx cut short") << "cut.xlsx" << xlsx.left(xlsx.size() / 2);
+    QTest::newRow("xlsx lacking its end") << "end.xlsx" << xlsx.left(xlsx.size() - 30);
+    QTest::newRow("xls cut short") << "cut.xls" << xls.left(xls.size() / 2);
+}
+
+// Each damage ends in an AppError with a message, never in a crash or a silent empty sheet.
+void SheetsTest::refusesWhatIsNoSpreadsheet()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    const QString path = m_dir.filePath(name);
+    writeBytes(path, bytes);
+    try {
+        readAll(path);
+        QFAIL("a damaged file was read without complaint");
+    } catch (const AppError& e) {
+        QVERIFY2(e.text().contains(QStringLiteral("无法")) || e.text().contains(QStringLiteral("不是")), qPrintable(e.text()));
+    }
+}
+
+void SheetsTest::writtenTextComesBackUnchanged()
+{
+    const QString path = m_dir.filePath(QStringLiteral("written.xlsx"));
+    const QList<QStringList> written{
+        {QStringLiteral("车号"), QStringLiteral("备注")},
+        {QStringLiteral("鲁A12345"), QString(), QStringLiteral("{\\rtf1\\ansi\r\n\\par 安全}\r\n")},
+        {QStringLiteral(" "), QStringLiteral("_x0041_ _x00"), QString(QChar(1)) + QStringLiteral("\t<&>\"")},
+        {QString(XlsxSheetWriter::maxCellLength, QChar(u'字'))},
+    };
+    {
+        XlsxSheetWriter writer(path, QStringLiteral("车辆档案"));
+        for (const QStringList& row : written)
+            writer.addRow(row);
+        writer.finish();
+    }
+    const auto rows = readAll(path);
+    QCOMPARE(rows.size(), written.size());
+    for (int r = 0; r < written.size(); ++r)
+        for (int c = 0; c < written[r].size(); ++c)
+            QCOMPARE(rows[r + 1].value(c).toString(), written[r][c]);
+    QVERIFY(rows[2].value(1).isNull());
+}
+
+void SheetsTest::refusesTextTooLongForACell()
+{
+    const QString path = m_dir.filePath(QStringLiteral("long.xlsx"));
+    XlsxSheetWriter writer(path, QStringLiteral("车辆档案"));
+    writer.addRow({QStringLiteral("车号")});
+    try {
+        writer.addRow({QStringLiteral("鲁A1"), QString(XlsxSheetWriter::maxCellLength + 1, QChar(u'x'))});
+        QFAIL("an overlong text was accepted");
+    } catch (const AppError& e) {
+        QVERIFY2(e.text().contains(QStringLiteral("第 2 行第 2 列（B2）")), qPrintable(e.text()));
+    }
+    QVERIFY(!QFile::exists(path));
+}
+
+QTEST_GUILESS_MAIN(SheetsTest)
+#include "sheets_test.moc"
