@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+class Dataset;
+class Report;
+
+// The receipt of one fee payment (template dypj.frf): what both fee windows put into its
+// named objects.
+namespace Receipt {
+
+// dypj.frf beside the program, where the office may have changed it.
+QString templatePath();
+// The receipt compiled into the program, for a payment window without dypj.frf.
+QString builtInTemplatePath();
+
+// The payment on the fee payment window's screen, as its boxes hold it.
+struct Payment {
+    QString plate;
+    QString feeKind;
+    QDate start;
+    QString amount; // as typed; the capitals need a whole number of yuan
+    QString reminder;
+    QString company;
+};
+
+// Fills the value objects in their fixed order. Throws AppError at the first fault (an amount
+// that is not a whole number, a missing object); the objects not yet reached stay as they were.
+void fillFromPayment(Report& report, const Payment& payment);
+// Fills the value objects from the current row of a fee dataset (the date of issue is today).
+// Throws AppError when there is no current row or one of the printed fields is empty.
+void fillFromRecord(Report& report, const Dataset& fees, const QString& company);
+
+// While a receipt is filled, dates read 2005年03月15日; when the fill ends, however it ends, the
+// program's short date format becomes YYYY-MM-DD and stays so.
+class FillDateFormat {
+public:
+    FillDateFormat();
+    ~FillDateFormat();
+    FillDateFormat(const FillDateFormat&) = delete;
+    FillDateFormat& operator=(const FillDateFormat&) = delete;
+};
+
+} // namespace Receipt
