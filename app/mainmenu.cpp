@@ -7,11 +7,18 @@
 #include "helpwindow.h"
 #include "listeditor.h"
 #include "optionsdialog.h"
+#include "companybooks.h"
+#include "feepaymentwindow.h"
 #include "importwindow.h"
-#include "pendingwindows.h"
-#include "vehicleexport.h"
+#include "printouts.h"
 #include "tcar.h"
 #include "tchangowner.h"
+#include "tcpfind.h"
+#include "tfdq.h"
+#include "tform4.h"
+#include "tform6.h"
+#include "tftoday.h"
+#include "vehicleexport.h"
 #include "programwindows.h"
 
 #include <QMenuBar>
@@ -28,7 +35,7 @@ QAction* Tmainform::addCommand(QMenu* menu, const QString& caption, std::functio
 
 QAction* Tmainform::addWindowItem(QMenu* menu, const QString& caption, QDialog* window)
 {
-    return addCommand(menu, caption, [this, window] { openModal(window); }, isBuilt(window));
+    return addCommand(menu, caption, [window] { window->exec(); });
 }
 
 void Tmainform::createMenu()
@@ -49,7 +56,7 @@ void Tmainform::createMenu()
     addWindowItem(vehicles, QStringLiteral("车辆明细"), w.car);
     addWindowItem(vehicles, QStringLiteral("当天交费车辆"), w.ftoday);
     vehicles->addSeparator();
-    addWindowItem(vehicles, QStringLiteral("报停车辆"), w.Form6);
+    addCommand(vehicles, QStringLiteral("报停车辆"), [&w] { w.Form6->showLaidUpVehicles(); });
     addWindowItem(vehicles, QStringLiteral("到期查询"), w.fdq);
     addWindowItem(vehicles, QStringLiteral("车票查询"), w.cpfind);
     addWindowItem(vehicles, QStringLiteral("尾号查询"), w.Form4);
@@ -59,21 +66,19 @@ void Tmainform::createMenu()
     addWindowItem(vehicles, QStringLiteral("从Excel导入"), w.Fimport);
 
     QMenu* print = menuBar()->addMenu(QStringLiteral("打印"));
-    addCommand(print, QStringLiteral("打印所有车辆档案"));
-    addCommand(print, QStringLiteral("打印一览表"));
+    addCommand(print, QStringLiteral("打印所有车辆档案"), [&w] { w.printouts->printAllArchives(); });
+    addCommand(print, QStringLiteral("打印一览表"), [&w] { w.printouts->printOverview(); });
 
     QMenu* company = menuBar()->addMenu(QStringLiteral("公司事务"));
-    addCommand(company, QStringLiteral("统计"), [this, &w] {
-        openModal(w.ftj);
-        PageControl1->setCurrentWidget(TabSheet2);
-    }, isBuilt(w.ftj))->setIcon(AppIcons::chart());
+    TCompanyBooks* books = w.companyBooks;
+    addCommand(company, QStringLiteral("统计"), [books] { books->showStatistics(); })->setIcon(AppIcons::chart());
     company->addSeparator();
-    addCommand(company, QStringLiteral("职工…"));
-    addCommand(company, QStringLiteral("出勤…"));
+    addCommand(company, QStringLiteral("职工…"), [books] { books->showStaff(); });
+    addCommand(company, QStringLiteral("出勤…"), [books] { books->showAttendance(); });
     company->addSeparator();
-    addCommand(company, QStringLiteral("财产…"));
-    addCommand(company, QStringLiteral("收入…"));
-    addCommand(company, QStringLiteral("支出…"));
+    addCommand(company, QStringLiteral("财产…"), [books] { books->showProperty(); });
+    addCommand(company, QStringLiteral("收入…"), [books] { books->showIncome(); });
+    addCommand(company, QStringLiteral("支出…"), [books] { books->showExpense(); });
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("帮助"));
     addWindowItem(help, QStringLiteral("使用说明"), w.help)->setIcon(AppIcons::help());

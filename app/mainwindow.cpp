@@ -3,8 +3,9 @@
 #include "appicons.h"
 #include "data1.h"
 #include "dateformat.h"
+#include "companybooks.h"
+#include "datagrid.h"
 #include "logindialog.h"
-#include "pendingwindows.h"
 #include "tcar.h"
 #include "programwindows.h"
 #include "vehiclelistview.h"
@@ -57,19 +58,21 @@ void Tmainform::createPages()
     connect(ListView1->model(), &QAbstractItemModel::modelReset, this, countItems);
     connect(ListView1, &QListWidget::itemSelectionChanged, this, countItems);
 
-    // The company tab is laid out by hand: its grid and button panel follow the window's size.
+    // The company tab receives its books once the data module exists (attachCompanyBooks).
     TabSheet2 = new QWidget;
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    DBGrid1 = new QTableView(TabSheet2);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setAccessibleName(QStringLiteral("公司管理"));
-    Panel1 = new QWidget(TabSheet2);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    auto* buttonColumn = new QVBoxLayout(Panel1);
-    buttonColumn->setContentsMargins(0, 0, 0, 0);
-    buttonColumn->addStretch();
-    Panel1->resize(90, 300);
     PageControl1->addTab(TabSheet2, AppIcons::pen(), QStringLiteral("公司管理"));
+}
+
+void Tmainform::attachCompanyBooks(TCompanyBooks* books)
+{
+    auto* layout = new QVBoxLayout(TabSheet2);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(books);
+    DBGrid1 = books->grid();
+    Panel1 = books->buttonPanel();
+    connect(books, &TCompanyBooks::frontRequested, this, [this] { PageControl1->setCurrentWidget(TabSheet2); });
+    AdjustLayout();
 }
 
 void Tmainform::createStatusBar()
@@ -171,7 +174,7 @@ void Tmainform::ListView1Click(const QModelIndex&)
         if (!item || !item->isSelected())
             return;
         m_windows.Data1->ADODataSet1->locate(QStringLiteral("车号"), item->text());
-        openModal(m_windows.car);
+        m_windows.car->exec();
     } catch (...) {
     }
 }
@@ -187,13 +190,9 @@ void Tmainform::Timer1Timer()
 
 void Tmainform::AdjustLayout()
 {
+    if (!DBGrid1)
+        return; // the company books are not attached yet
     const QRect frame = frameGeometry();
     DBGrid1->resize(int(std::lround(0.80 * frame.width())), int(std::lround(0.88 * frame.height())));
     Panel1->move(DBGrid1->x() + DBGrid1->width() + 20, DBGrid1->y());
-}
-
-void Tmainform::openModal(QDialog* window)
-{
-    if (isBuilt(window))
-        window->exec();
 }

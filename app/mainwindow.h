@@ -16,6 +16,7 @@ class QTimer;
 class ProgramWindows;
 class TPasswordDlg;
 class VehicleListView;
+class TCompanyBooks;
 
 // The main window: the vehicle list, the company tab, the menu and the status bar. It keeps the
 // settings of the running program in memory for the other windows.
@@ -46,8 +47,11 @@ public:
     QWidget* TabSheet1;
     QWidget* TabSheet2;
     VehicleListView* ListView1;
-    QTableView* DBGrid1;  // the company books
-    QWidget* Panel1;      // the company tab's button column
+    // Puts the company books on the second tab; their grid and buttons follow AdjustLayout.
+    void attachCompanyBooks(TCompanyBooks* books);
+
+    QTableView* DBGrid1 = nullptr; // the company books
+    QWidget* Panel1 = nullptr;     // the company tab's button column
     QTimer* Timer1;
 
 protected:
@@ -65,7 +69,6 @@ private:
     void showVehicleCount(int count);
     void Timer1Timer();
     void sortVehicles();
-    void openModal(QDialog* window);
 
     ProgramWindows& m_windows;
     TaxiSettings m_settings;

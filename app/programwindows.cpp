@@ -7,15 +7,25 @@
 #include "listeditor.h"
 #include "mainwindow.h"
 #include "optionsdialog.h"
+#include "companybooks.h"
+#include "feepaymentwindow.h"
+#include "feerecordswindow.h"
+#include "guardedapplication.h"
 #include "importwindow.h"
-#include "pendingwindows.h"
-#include "vehicleexport.h"
+#include "printouts.h"
 #include "tcar.h"
 #include "tchangowner.h"
 #include "tcp.h"
+#include "tcpfind.h"
+#include "tfdq.h"
 #include "tform1.h"
+#include "tform4.h"
 #include "tform5.h"
+#include "tform6.h"
 #include "tform8.h"
+#include "tftj.h"
+#include "tftoday.h"
+#include "vehicleexport.h"
 
 ProgramWindows::ProgramWindows()
 {
@@ -26,26 +36,34 @@ ProgramWindows::ProgramWindows()
     AboutBox = std::make_unique<TAboutBox>();
     QWidget* owner = mainform.get();
     car = new Tcar(*Data1, owner);
-    fmoney = new Tfmoney(owner);
+    fmoney = new Tfmoney(*Data1, owner);
     alist = new Talist(owner);
-    fdq = new Tfdq(owner);
+    fdq = new Tfdq(*Data1, owner);
     cp = new Tcp(*Data1, owner);
-    ftj = new Tftj(owner);
+    // The company books own the statistics window; they live on the main window's second tab.
+    companyBooks = new TCompanyBooks(*Data1);
+    mainform->attachCompanyBooks(companyBooks);
+    ftj = companyBooks->statisticsWindow();
     changPW = new TchangPW(owner);
     Form1 = new TForm1(*Data1, owner);
-    cpfind = new Tcpfind(owner);
+    cpfind = new Tcpfind(*Data1, owner);
     Form2 = new TForm2(mainform->settings(), *Data1->ADODataSet1, owner);
-    Form4 = new TForm4(owner);
+    Form4 = new TForm4(*Data1, owner);
     Form5 = new TForm5(*Data1, owner);
-    Form6 = new TForm6(owner);
-    Form7 = new TForm7(owner);
+    Form6 = new TForm6(*Data1, owner);
+    Form7 = new TForm7(*Data1, owner);
     Form8 = new TForm8(*Data1, owner);
     ChangOwner = new TChangOwner(*Data1, owner);
-    ftoday = new Tftoday(owner);
+    ftoday = new Tftoday(*Data1, owner);
     Fimport = new TFimport(*Data1, owner);
     help = new Thelp(owner);
     vehicleExport = new VehicleExport(*Data1, owner);
+    printouts = std::make_unique<VehiclePrintouts>(*Data1, owner);
     car->setSideWindows(Form1, Form5, cp, Form8);
+    QObject::connect(car, &Tcar::feeRecordsRequested, fmoney, [this] { fmoney->exec(); });
+    QObject::connect(car, &Tcar::printArchiveRequested, car, [this] { runGuarded([this] { printouts->printArchive(); }); });
+    QObject::connect(car, &Tcar::printDriversRequested, car,
+                     [this] { runGuarded([this] { printouts->printDriversList(); }); });
     Fimport->onVehiclesReloaded = [form = mainform.get()] { form->RefreshVehicleList(); };
     QObject::connect(car, &Tcar::closed, mainform.get(), &Tmainform::RefreshVehicleList);
     mainform->createMenu();

@@ -25,6 +25,8 @@ class Tftoday;
 class TFimport;
 class Thelp;
 class VehicleExport;
+class VehiclePrintouts;
+class TCompanyBooks;
 
 // Every window of the program and the data module, created once at start-up in a fixed order
 // and kept for the whole run; all but the main window start hidden.
@@ -58,4 +60,6 @@ public:
     TFimport* Fimport = nullptr;
     Thelp* help = nullptr;
     VehicleExport* vehicleExport = nullptr; // the spreadsheet export command
+    std::unique_ptr<VehiclePrintouts> printouts; // archives, drivers list, overview
+    TCompanyBooks* companyBooks = nullptr;  // the main window's second tab
 };

@@ -32,6 +32,7 @@ Tfmoney::Tfmoney(TData1& data, QWidget* parent) : QDialog(parent), m_data(data)
     printButton->setAutoDefault(false);
     feeGrid = new DataGrid(this);
     feeGrid->setObjectName(QStringLiteral("feeGrid"));
+    feeGrid->setAccessibleName(QStringLiteral("缴费记录"));
     feeGrid->setDataSource(data.DataSource3);
     heading->setBuddy(feeGrid);
 

@@ -312,6 +312,8 @@ void Dataset::open()
     emit rowsReset();
     if (afterOpen)
         afterOpen(*this);
+    // Whatever the open handler did, an opened dataset starts on its first row.
+    m_current = m_rows.isEmpty() ? -1 : 0;
     scrolled();
 }
 
@@ -608,15 +610,19 @@ void Dataset::sort(const QString& field, Qt::SortOrder order)
     if (f < 0)
         throw AppError(QStringLiteral("%1: 找不到字段“%2”").arg(objectName(), field));
     checkBrowseMode();
+    const qint64 currentId = m_current >= 0 ? m_rows[m_current].rowid : 0;
     const FieldType type = fieldType(f);
     std::stable_sort(m_rows.begin(), m_rows.end(), [&](const Row& a, const Row& b) {
         const int c = compareValues(a.values[f], b.values[f], type);
         return order == Qt::AscendingOrder ? c < 0 : c > 0;
     });
-    // Like a cursor given a new order, the dataset starts again from its first row.
-    m_current = m_rows.isEmpty() ? -1 : 0;
-    m_bof = true;
-    m_eof = m_rows.isEmpty();
+    // The current record stays current in its new place.
+    for (int i = 0; currentId && i < m_rows.size(); ++i) {
+        if (m_rows[i].rowid == currentId) {
+            m_current = i;
+            break;
+        }
+    }
     emit rowsReset();
     scrolled();
 }

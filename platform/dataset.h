@@ -80,7 +80,7 @@ public:
 
     // Moves to the first row whose field equals `value` (text compared without letter case).
     bool locate(const QString& field, const QVariant& value);
-    // Reorders the rows in memory and moves to the first; the engine is not asked again.
+    // Reorders the rows in memory, staying on the same record; the engine is not asked again.
     void sort(const QString& field, Qt::SortOrder order = Qt::AscendingOrder);
 
     // While disabled, moves do not tell bound controls and detail datasets; they catch up once

@@ -374,7 +374,8 @@ void Tcar::checkPlateLength()
         return;
     m_checkingPlate = true;
     Message::show(QStringLiteral("车号错误!"), QString(), Message::Icon::Error);
-    m_plate->setFocus();
+    // Once the window is active again after the box, the plate takes the focus back.
+    QTimer::singleShot(0, m_plate, [this] { m_plate->setFocus(Qt::OtherFocusReason); });
     m_checkingPlate = false;
 }
 

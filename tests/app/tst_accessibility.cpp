@@ -2,6 +2,9 @@
 
 #include "aboutbox.h"
 #include "mainwindow.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include "programwindows.h"
 
 #include <QAbstractItemView>
@@ -26,17 +29,23 @@ void AccessibilityTest::controlsHaveNames()
     shell.start();
     QList<QWidget*> widgets = shell.mainform()->findChildren<QWidget*>();
     widgets += shell.windows->AboutBox->findChildren<QWidget*>();
+    QStringList unnamed;
     for (QWidget* w : widgets) {
-        const bool control = qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)
-                             || qobject_cast<QTextEdit*>(w)
-                             || (qobject_cast<QAbstractItemView*>(w) && !w->parentWidget()->inherits("QComboBox"));
+        // A spin box or combo box carries the name for the editor inside it.
+        const bool inner = w->parentWidget()->inherits("QComboBox") || w->parentWidget()->inherits("QAbstractSpinBox")
+                           || w->inherits("QComboBoxListView");
+        const bool control = !inner && (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)
+                             || qobject_cast<QTextEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w)
+                             || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractItemView*>(w));
         if (!control || w->inherits("QHeaderView"))
             continue;
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
         QVERIFY(face);
-        QVERIFY2(!face->text(QAccessible::Name).isEmpty(),
-                 qPrintable(QStringLiteral("%1 in %2").arg(w->objectName(), w->window()->objectName())));
+        if (face->text(QAccessible::Name).isEmpty())
+            unnamed << QStringLiteral("%1 %2 in %3").arg(w->metaObject()->className(), w->objectName(),
+                                                         w->window()->objectName());
     }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral("; "))));
 }
 
 int main(int argc, char** argv)

@@ -49,7 +49,7 @@ private slots:
     void loginRefusedEndsProgram();
     void clickOnPlateMovesToThatVehicle();
     void adjustLayoutAt1000x700();
-    void unbuiltWindowsHaveDisabledItems();
+    void everyMenuItemWorks();
 };
 
 static void addPlates(Shell& shell)
@@ -213,13 +213,25 @@ void StartupTest::clickOnPlateMovesToThatVehicle()
     Dataset& vehicles = *shell.windows->Data1->ADODataSet1;
     QCOMPARE(vehicles.fieldValue(QStringLiteral("车号")).toString(), QStringLiteral("鲁A30003"));
 
+    // The vehicle window opens on the plate clicked; closing it rebuilds the list, which leaves
+    // the last vehicle current again.
+    shell.folder.writeListFile(QStringLiteral("model.txt"), {QStringLiteral("桑塔纳")});
+    QString openedOn;
+    shell.answerer.handle([&](QWidget* window) {
+        if (window->objectName() == QLatin1String("car"))
+            openedOn = vehicles.fieldValue(QStringLiteral("车号")).toString();
+        static_cast<QDialog*>(window)->reject();
+    });
     QListWidget* list = form->ListView1;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
-    QCOMPARE(vehicles.fieldValue(QStringLiteral("车号")).toString(), QStringLiteral("鲁A20002"));
+    QTRY_COMPARE(openedOn, QStringLiteral("鲁A20002"));
+    QCOMPARE(vehicles.fieldValue(QStringLiteral("车号")).toString(), QStringLiteral("鲁A30003"));
 
-    // Empty space below the items: nothing moves and nothing is shown.
+    // Empty space below the items: nothing opens and nothing is shown.
+    list->clearSelection();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(list->viewport()->width() - 2, list->viewport()->height() - 2));
-    QCOMPARE(vehicles.fieldValue(QStringLiteral("车号")).toString(), QStringLiteral("鲁A20002"));
+    QTest::qWait(50);
+    QCOMPARE(shell.answerer.pending(), 0);
     QVERIFY(shell.answerer.shown().isEmpty());
 }
 
@@ -236,7 +248,7 @@ void StartupTest::adjustLayoutAt1000x700()
     QCOMPARE(form->Panel1->x(), form->DBGrid1->x() + 800 + 20);
 }
 
-void StartupTest::unbuiltWindowsHaveDisabledItems()
+void StartupTest::everyMenuItemWorks()
 {
     Shell shell;
     shell.start();
@@ -245,9 +257,9 @@ void StartupTest::unbuiltWindowsHaveDisabledItems()
         QVERIFY2(menuItem(form, "系统设置", item)->isEnabled(), item);
     QVERIFY(menuItem(form, "帮助", "使用说明")->isEnabled());
     QVERIFY(menuItem(form, "帮助", "关于…")->isEnabled());
-    QVERIFY(!menuItem(form, "车辆管理", "车辆缴费")->isEnabled());
-    QVERIFY(!menuItem(form, "打印", "打印一览表")->isEnabled());
-    QVERIFY(!menuItem(form, "公司事务", "统计")->isEnabled());
+    QVERIFY(menuItem(form, "车辆管理", "车辆缴费")->isEnabled());
+    QVERIFY(menuItem(form, "打印", "打印一览表")->isEnabled());
+    QVERIFY(menuItem(form, "公司事务", "统计")->isEnabled());
 
     menuItem(form, "系统设置", "退出")->trigger();
     QVERIFY(!form->isVisible());

@@ -163,7 +163,7 @@ private slots:
         d.moveTo(2);
         d.sort(QStringLiteral("k"));
         QCOMPARE(column(d, "k"), (QStringList{"A1", "b2", "c3"}));
-        QCOMPARE(d.currentRow(), 0); // a new order starts from the first row
+        QCOMPARE(d.fieldValue("k").toString(), QStringLiteral("c3")); // still on the same record
         d.sort(QStringLiteral("n"), Qt::DescendingOrder);
         QCOMPARE(column(d, "k"), (QStringList{"A1", "b2", "c3"}));
         d.sort(QStringLiteral("n"));

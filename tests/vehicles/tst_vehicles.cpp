@@ -4,6 +4,7 @@
 #include "datagrid.h"
 #include "modalanswerer.h"
 #include "navigator.h"
+#include "programfolder.h"
 #include "rtf.h"
 #include "tcar.h"
 #include "tchangowner.h"
@@ -14,6 +15,7 @@
 #include "tform8.h"
 #include "errors.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,6 +62,9 @@ private slots:
     void init()
     {
         m_folder = std::make_unique<TestFolder>();
+        ProgramFolder::setPath(m_folder->path());
+        m_folder->writeListFile(QStringLiteral("model.txt"), {QStringLiteral("桑塔纳"), QStringLiteral("捷达")});
+        m_folder->writeListFile(QStringLiteral("ticket.txt"), {"1", "2", "5", "10"});
         m_folder->addVehicle(QStringLiteral("鲁A10001"), QStringLiteral("3"),
                              {{"车主姓名", "张三"}, {"身份证号", "370102197001010011"}, {"住址", "济南市历山路1号"},
                               {"电话", "0531-1"}, {"手机", "139"}, {"车主性别", "男"}});
@@ -75,6 +80,7 @@ private slots:
         m_car.reset();
         m_data.reset();
         m_folder.reset();
+        ProgramFolder::setPath({});
     }
 
     void plateCheckAtSevenAndEightBytes_data()
@@ -105,7 +111,7 @@ private slots:
             QCOMPARE(answers.shown()[0].text, QStringLiteral("车号错误!"));
             QCOMPARE(answers.shown()[0].caption, QString());
             QCOMPARE(answers.shown()[0].icon, QMessageBox::Critical);
-            QTRY_VERIFY(plateBox->hasFocus());
+            QTRY_COMPARE(m_car->focusWidget(), static_cast<QWidget*>(plateBox)); // focus on return to the window
         }
         press(Navigator::Cancel);
     }
