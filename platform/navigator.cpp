@@ -12,11 +12,11 @@ struct ButtonLook {
     const char* name;
 };
 constexpr ButtonLook kLooks[] = {
-    {Navigator::First, u"⏮", u"第一条", "First"},     {Navigator::Prior, u"◀", u"上一条", "Prior"},
-    {Navigator::Next, u"▶", u"下一条", "Next"},       {Navigator::Last, u"⏭", u"最后一条", "Last"},
+    {Navigator::First, u"|◀", u"第一条", "First"},     {Navigator::Prior, u"◀", u"上一条", "Prior"},
+    {Navigator::Next, u"▶", u"下一条", "Next"},       {Navigator::Last, u"▶|", u"最后一条", "Last"},
     {Navigator::Insert, u"＋", u"插入", "Insert"},    {Navigator::Delete, u"－", u"删除", "Delete"},
     {Navigator::Edit, u"✎", u"修改", "Edit"},         {Navigator::Post, u"✔", u"保存", "Post"},
-    {Navigator::Cancel, u"✘", u"取消", "Cancel"},     {Navigator::Refresh, u"⟳", u"刷新", "Refresh"},
+    {Navigator::Cancel, u"✘", u"取消", "Cancel"},     {Navigator::Refresh, u"↻", u"刷新", "Refresh"},
 };
 } // namespace
 
