@@ -2,41 +2,17 @@
 // N taxis with no fee rows and with M fee rows, side by side in one run.
 //   data1_bench [--vehicles N] [--fees M] [--runs R] [--folder DIR]
 // Data files are made once in DIR (default /tmp/taxi-bench) and reused by later runs.
+#include "benchdata.h"
 #include "data1.h"
-#include "demodata.h"
-#include "schema.h"
-#include "sql.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <algorithm>
 #include <cstdio>
 
 namespace {
-
-QString dataFile(const QString& folder, int vehicles, int fees)
-{
-    const QString path = QDir(folder).filePath(QStringLiteral("data-%1-%2.vhx").arg(vehicles).arg(fees));
-    if (QFileInfo::exists(path))
-        return path;
-    QElapsedTimer timer;
-    timer.start();
-    const QString partial = path + QStringLiteral(".part");
-    QFile::remove(partial);
-    Schema::createFile(partial);
-    {
-        QSqlDatabase db = Sql::openExisting(partial, QStringLiteral("generate"));
-        DemoData::fill(db, {vehicles, fees, true});
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("generate"));
-    QFile::rename(partial, path);
-    std::printf("generated %s in %.1f s\n", qPrintable(path), timer.elapsed() / 1000.0);
-    return path;
-}
 
 struct Times {
     double openMs;
@@ -87,10 +63,9 @@ int main(int argc, char** argv)
     const QCommandLineOption folder("folder", "data folder", "DIR", QDir::temp().filePath("taxi-bench"));
     parser.addOptions({vehicles, fees, runs, folder});
     parser.process(app);
-    QDir().mkpath(parser.value(folder));
     const int n = parser.value(vehicles).toInt();
-    const QString empty = dataFile(parser.value(folder), n, 0);
-    const QString full = dataFile(parser.value(folder), n, parser.value(fees).toInt());
+    const QString empty = benchDataFile(parser.value(folder), n, 0);
+    const QString full = benchDataFile(parser.value(folder), n, parser.value(fees).toInt());
 
     std::vector<double> openEmpty, openFull, walkEmpty, walkFull, listEmpty, listFull;
     for (int r = 0; r < parser.value(runs).toInt(); ++r) {

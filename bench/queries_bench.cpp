@@ -3,10 +3,8 @@
 // command line running the same statements on the same file, alternately in one run.
 // Goal: each window action within 1.3 times the command line.
 //   queries_bench [--vehicles N] [--fees M] [--runs R] [--folder DIR]
+#include "benchdata.h"
 #include "data1.h"
-#include "demodata.h"
-#include "schema.h"
-#include "sql.h"
 #include "tfdq.h"
 #include "tftoday.h"
 
@@ -16,31 +14,12 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QProcess>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 
 namespace {
-
-QString dataFile(const QString& folder, int vehicles, int fees)
-{
-    const QString path = QDir(folder).filePath(QStringLiteral("data-%1-%2.vhx").arg(vehicles).arg(fees));
-    if (QFileInfo::exists(path))
-        return path;
-    const QString partial = path + QStringLiteral(".part");
-    QFile::remove(partial);
-    Schema::createFile(partial);
-    {
-        QSqlDatabase db = Sql::openExisting(partial, QStringLiteral("generate"));
-        DemoData::fill(db, {vehicles, fees, true});
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("generate"));
-    QFile::rename(partial, path);
-    return path;
-}
 
 double millisecondsOf(const std::function<void()>& action)
 {
@@ -96,8 +75,7 @@ int main(int argc, char** argv)
     const QCommandLineOption folder("folder", "data folder", "DIR", QDir::temp().filePath("taxi-bench"));
     parser.addOptions({vehicles, fees, runs, folder});
     parser.process(app);
-    QDir().mkpath(parser.value(folder));
-    const QString file = dataFile(parser.value(folder), parser.value(vehicles).toInt(), parser.value(fees).toInt());
+    const QString file = benchDataFile(parser.value(folder), parser.value(vehicles).toInt(), parser.value(fees).toInt());
 
     TData1 data(file);
     Tfdq expiry(data);

@@ -1,7 +1,10 @@
 #include "demodata.h"
 
 #include "errors.h"
+#include "schema.h"
 #include "sql.h"
+
+#include <QUuid>
 
 #include <QDate>
 #include <QSqlError>
@@ -166,6 +169,18 @@ QString plate(int index)
 {
     // 7919 and 90000 share no factor, so the first 90000 plates are all different.
     return platePrefix() + QString::number(10000 + (qint64(index) * 7919) % 90000);
+}
+
+void createFile(const QString& path, const Size& size)
+{
+    Schema::createFile(path);
+    const QString connection = QStringLiteral("demo-") + QUuid::createUuid().toString(QUuid::Id128);
+    {
+        QSqlDatabase db = Sql::openExisting(path, connection);
+        fill(db, size);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
 }
 
 void fill(const QSqlDatabase& db, const Size& size)

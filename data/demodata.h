@@ -16,5 +16,7 @@ QString platePrefix();
 QString plate(int index);
 
 void fill(const QSqlDatabase& db, const Size& size);
+// A new data file at `path` with the layout and `size` rows.
+void createFile(const QString& path, const Size& size);
 
 } // namespace DemoData

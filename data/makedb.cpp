@@ -24,12 +24,10 @@ int main(int argc, char** argv)
         parser.showHelp(2);
     const QString path = parser.positionalArguments().first();
     try {
-        Schema::createFile(path);
-        if (parser.isSet(demo) || parser.isSet(vehicles) || parser.isSet(fees)) {
-            QSqlDatabase db = Sql::openExisting(path, QStringLiteral("makedb"));
-            DemoData::fill(db, {parser.value(vehicles).toInt(), parser.value(fees).toInt(), true});
-            db.close();
-        }
+        if (parser.isSet(demo) || parser.isSet(vehicles) || parser.isSet(fees))
+            DemoData::createFile(path, {parser.value(vehicles).toInt(), parser.value(fees).toInt(), true});
+        else
+            Schema::createFile(path);
     } catch (const std::exception& e) {
         QTextStream(stderr) << errorText(e) << Qt::endl;
         return 1;
