@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 namespace ChineseDesktop {
@@ -11,6 +12,9 @@ namespace ChineseDesktop {
 void install(QCoreApplication& app)
 {
     ChineseFonts::install();
+    // A machine with no locale chosen at all shows dates and times as a Chinese office expects.
+    if (QLocale::system().language() == QLocale::C)
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     auto* translator = new QTranslator(&app);
     if (translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(translator);

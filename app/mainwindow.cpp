@@ -182,7 +182,7 @@ void Tmainform::ListView1Click(const QModelIndex&)
 void Tmainform::Timer1Timer()
 {
     // The regional long time format, without the time zone that Windows never shows.
-    QString timeFormat = QLocale::system().timeFormat(QLocale::LongFormat);
+    QString timeFormat = QLocale().timeFormat(QLocale::LongFormat);
     timeFormat.remove(QLatin1Char('t'));
     m_panels[2]->setText(ShortDate::toText(QDate::currentDate()) + QLatin1Char(' ')
                          + QTime::currentTime().toString(timeFormat.trimmed()));

@@ -55,7 +55,7 @@ QDate parse(const QString& text)
     if (m.hasMatch())
         date = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
     if (!date.isValid()) {
-        date = QLocale::system().toDate(trimmed, QLocale::ShortFormat);
+        date = QLocale().toDate(trimmed, QLocale::ShortFormat);
         if (date.isValid() && date.year() < 100)
             date = date.addYears(2000);
     }
@@ -70,7 +70,7 @@ namespace {
 // A two-digit year would lose the century on the way back in: always four digits.
 QString regionalFormat()
 {
-    QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
     if (!format.contains(QLatin1String("yyyy")))
         format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
     return format;
@@ -81,12 +81,12 @@ QString toText(const QDate& date)
 {
     if (!date.isValid())
         return {};
-    return QLocale::system().toString(date, regionalFormat());
+    return QLocale().toString(date, regionalFormat());
 }
 
 QDate parse(const QString& text)
 {
-    return QLocale::system().toDate(text.trimmed(), regionalFormat());
+    return QLocale().toDate(text.trimmed(), regionalFormat());
 }
 
 } // namespace RegionalDate

@@ -16,7 +16,7 @@ QDate parse(const QString& text);
 
 } // namespace ShortDate
 
-// The computer's regional short date format, used where the platform turns a date into text.
+// The computer's regional short date format (the default locale), used where the platform turns a date into text.
 namespace RegionalDate {
 
 QString toText(const QDate& date);
