@@ -148,9 +148,8 @@ QSqlDatabase openExisting(const QString& path, const QString& connectionName, bo
         // Reading the catalogue is what tells a database from any other file.
         scalar(db, QStringLiteral("select count(*) from sqlite_master"));
         installDialect(db);
-        // Detail rows of one vehicle lie scattered over the file: map it and keep a large page
-        // cache, so following the current vehicle does not cost a read call per row.
-        QSqlQuery(db).exec(QStringLiteral("PRAGMA mmap_size = 1073741824"));
+        // Detail rows of one vehicle lie scattered over the file: a large page cache keeps the
+        // pages of vehicles already visited at hand.
         QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size = -65536"));
     } catch (...) {
         db.close();
