@@ -5,7 +5,6 @@
 #include "benchdata.h"
 #include "data1.h"
 
-#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -45,30 +44,18 @@ Times measure(const QString& path)
     return {open, walk, timer.nsecsElapsed() / 1e6};
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    QCommandLineParser parser;
-    const QCommandLineOption vehicles("vehicles", "taxis", "N", "10000");
-    const QCommandLineOption fees("fees", "fee rows", "M", "1000000");
-    const QCommandLineOption runs("runs", "runs of each", "R", "5");
-    const QCommandLineOption folder("folder", "data folder", "DIR", QDir::temp().filePath("taxi-bench"));
-    parser.addOptions({vehicles, fees, runs, folder});
-    parser.process(app);
-    const int n = parser.value(vehicles).toInt();
-    const QString empty = benchDataFile(parser.value(folder), n, 0);
-    const QString full = benchDataFile(parser.value(folder), n, parser.value(fees).toInt());
+    const BenchOptions options = parseBenchOptions(app, 5);
+    const int n = options.vehicles;
+    const QString empty = benchDataFile(options.folder, n, 0);
+    const QString full = benchDataFile(options.folder, n, options.fees);
 
     std::vector<double> openEmpty, openFull, walkEmpty, walkFull, listEmpty, listFull;
-    for (int r = 0; r < parser.value(runs).toInt(); ++r) {
+    for (int r = 0; r < options.runs; ++r) {
         // Alternating the two files keeps drift of the machine out of the ratio.
         const Times a = measure(empty);
         const Times b = measure(full);
@@ -81,7 +68,7 @@ int main(int argc, char** argv)
     }
     std::printf("%d taxis            open (ms)   walk with details (ms)   list walk (ms)\n", n);
     std::printf("0 fee rows          %9.1f   %22.1f   %14.1f\n", median(openEmpty), median(walkEmpty), median(listEmpty));
-    std::printf("%-9s fee rows  %9.1f   %22.1f   %14.1f\n", qPrintable(parser.value(fees)), median(openFull),
+    std::printf("%-9d fee rows  %9.1f   %22.1f   %14.1f\n", options.fees, median(openFull),
                 median(walkFull), median(listFull));
     std::printf("open ratio %.2f (goal <= 1.2), walk ratio %.2f\n", median(openFull) / median(openEmpty),
                 median(walkFull) / median(walkEmpty));

@@ -4,8 +4,6 @@
 #include "cellconversion.h"
 #include "data1.h"
 #include "demodata.h"
-#include "schema.h"
-#include "sql.h"
 #include "vehicleregister.h"
 #include "vehiclesheet.h"
 
@@ -90,14 +88,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;
     const QString dataFile = folder.filePath(QStringLiteral("data.vhx"));
-    Schema::createFile(dataFile);
-    {
-        const QSqlDatabase db = Sql::openExisting(dataFile, QStringLiteral("fill"));
-        Transaction transaction(db);
-        DemoData::fill(db, {kVehicles, 0, false});
-        transaction.commit();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+    DemoData::createFile(dataFile, {kVehicles, 0, false});
 
     TData1 data(dataFile);
     Dataset& vehicles = *data.ADODataSet1;

@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QCommandLineParser>
 #include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
@@ -48,12 +47,6 @@ QString quoted(const QDate& date)
     return QLatin1Char('\'') + date.toString(Qt::ISODate) + QLatin1Char('\'');
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 struct Case {
     const char* name;
     std::function<void()> window;
@@ -68,14 +61,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QCommandLineParser parser;
-    const QCommandLineOption vehicles("vehicles", "taxis", "N", "10000");
-    const QCommandLineOption fees("fees", "fee rows", "M", "1000000");
-    const QCommandLineOption runs("runs", "runs of each", "R", "7");
-    const QCommandLineOption folder("folder", "data folder", "DIR", QDir::temp().filePath("taxi-bench"));
-    parser.addOptions({vehicles, fees, runs, folder});
-    parser.process(app);
-    const QString file = benchDataFile(parser.value(folder), parser.value(vehicles).toInt(), parser.value(fees).toInt());
+    const BenchOptions options = parseBenchOptions(app, 7);
+    const QString file = benchDataFile(options.folder, options.vehicles, options.fees);
 
     TData1 data(file);
     Tfdq expiry(data);
@@ -120,7 +107,7 @@ int main(int argc, char** argv)
                      },
                      QStringLiteral("select * from 买费 where %1;\nselect Sum(金额) as s from 买费 where %1;\n").arg(period)});
 
-    for (int r = 0; r < parser.value(runs).toInt(); ++r) {
+    for (int r = 0; r < options.runs; ++r) {
         for (Case& c : cases) {
             c.windowMs.push_back(millisecondsOf(c.window));
             c.sqliteMs.push_back(commandLineMs(file, c.statements));

@@ -2,7 +2,6 @@
 // sqlite3 command line doing the same copy with ATTACH and INSERT ... SELECT in one run.
 // Goal: the import takes at most twice the command line's time.
 #include "demodata.h"
-#include "schema.h"
 #include "sql.h"
 #include "upgrade.h"
 
@@ -19,14 +18,7 @@ namespace {
 void makeDataFile(const QString& folder, const DemoData::Size& size)
 {
     QDir().mkpath(folder);
-    const QString path = Upgrade::dataFileIn(folder);
-    Schema::createFile(path);
-    const QString name = QStringLiteral("bench-fill");
-    {
-        const QSqlDatabase db = Sql::openExisting(path, name);
-        DemoData::fill(db, size);
-    }
-    QSqlDatabase::removeDatabase(name);
+    DemoData::createFile(Upgrade::dataFileIn(folder), size);
 }
 
 // The same import as one script: the old file has the new layout, so "by position" is SELECT *.

@@ -1,5 +1,7 @@
 #include "reportlayout.h"
 
+#include "textreplace.h"
+
 #include "dataset.h"
 #include "dateformat.h"
 #include "errors.h"
@@ -132,17 +134,10 @@ private:
     QString expand(const QString& text, const Dataset* rowSource, int row) const
     {
         static const QRegularExpression expression(QStringLiteral("\\[([^\\[\\]]+)\\]"));
-        QString out;
-        qsizetype last = 0;
-        for (auto it = expression.globalMatch(text); it.hasNext();) {
-            const auto match = it.next();
-            out += QStringView(text).mid(last, match.capturedStart() - last);
+        return replaceMatches(text, expression, [&](const QRegularExpressionMatch& match) {
             const auto value = lookup(match.captured(1).trimmed(), rowSource, row);
-            out += value ? *value : match.captured(0);
-            last = match.capturedEnd();
-        }
-        out += QStringView(text).mid(last);
-        return out;
+            return value ? *value : match.captured(0);
+        });
     }
 
     std::optional<QString> lookup(const QString& name, const Dataset* rowSource, int row) const

@@ -1,6 +1,7 @@
 #include "sql.h"
 
 #include "errors.h"
+#include "textreplace.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -76,18 +77,10 @@ QString translate(const QString& statement)
         return statement;
     static const QRegularExpression literal(
         QStringLiteral("#\\s*(\\d{4})\\D{1,3}(\\d{1,2})\\D{1,3}(\\d{1,2})\\D?\\s*#"));
-    QString out;
-    qsizetype last = 0;
-    auto it = literal.globalMatch(statement);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        out += statement.mid(last, m.capturedStart() - last);
+    return replaceMatches(statement, literal, [](const QRegularExpressionMatch& m) {
         const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-        out += QLatin1Char('\'') + date.toString(Qt::ISODate) + QLatin1Char('\'');
-        last = m.capturedEnd();
-    }
-    out += statement.mid(last);
-    return out;
+        return QLatin1Char('\'') + date.toString(Qt::ISODate) + QLatin1Char('\'');
+    });
 }
 
 QVariant toStorage(const QVariant& value)

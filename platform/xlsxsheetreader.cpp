@@ -1,5 +1,7 @@
 #include "xlsxsheetreader.h"
 
+#include "textreplace.h"
+
 #include "errors.h"
 #include "ziparchive.h"
 
@@ -30,16 +32,9 @@ QString unescape(const QString& text)
     if (!text.contains(QLatin1String("_x")))
         return text;
     static const QRegularExpression escaped(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
-    QString out;
-    qsizetype from = 0;
-    for (auto it = escaped.globalMatch(text); it.hasNext();) {
-        const auto m = it.next();
-        out += QStringView(text).mid(from, m.capturedStart() - from);
-        out += QChar(char16_t(m.captured(1).toUShort(nullptr, 16)));
-        from = m.capturedEnd();
-    }
-    out += QStringView(text).mid(from);
-    return out;
+    return replaceMatches(text, escaped, [](const QRegularExpressionMatch& m) {
+        return QString(QChar(char16_t(m.captured(1).toUShort(nullptr, 16))));
+    });
 }
 
 // The text of a string item (<si> or <is>): its <t> elements, runs included, phonetic hints not.
