@@ -6,7 +6,7 @@
 #include "companybooks.h"
 #include "datagrid.h"
 #include "logindialog.h"
-#include "tcar.h"
+#include "vehiclewindow.h"
 #include "programwindows.h"
 #include "vehiclelistview.h"
 

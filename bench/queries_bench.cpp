@@ -5,8 +5,8 @@
 //   queries_bench [--vehicles N] [--fees M] [--runs R] [--folder DIR]
 #include "benchdata.h"
 #include "data1.h"
-#include "tfdq.h"
-#include "tftoday.h"
+#include "expiryquery.h"
+#include "feestatistics.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "guardedapplication.h"
 #include "navigator.h"
 #include "staffnames.h"
-#include "tftj.h"
+#include "companystatistics.h"
 
 #include <QPushButton>
 #include <QShowEvent>

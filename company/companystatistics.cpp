@@ -1,4 +1,4 @@
-#include "tftj.h"
+#include "companystatistics.h"
 
 #include "data1.h"
 #include "dateformat.h"

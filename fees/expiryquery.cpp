@@ -1,4 +1,4 @@
-#include "tfdq.h"
+#include "expiryquery.h"
 
 #include "busycursor.h"
 #include "comboitems.h"

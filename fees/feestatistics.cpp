@@ -1,4 +1,4 @@
-#include "tftoday.h"
+#include "feestatistics.h"
 
 #include "busycursor.h"
 #include "comboitems.h"

@@ -1,4 +1,4 @@
-#include "tform6.h"
+#include "laidupvehicles.h"
 
 #include "busycursor.h"
 #include "data1.h"

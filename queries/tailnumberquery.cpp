@@ -1,4 +1,4 @@
-#include "tform4.h"
+#include "tailnumberquery.h"
 
 #include "busycursor.h"
 #include "data1.h"

@@ -1,4 +1,4 @@
-#include "tcpfind.h"
+#include "ticketnumberquery.h"
 
 #include "busycursor.h"
 #include "comboitems.h"

@@ -1,5 +1,5 @@
 // Copies an old installation's data into a new one.
-#include "form1.h"
+#include "upgraderwindow.h"
 #include "guardedapplication.h"
 
 int main(int argc, char** argv)

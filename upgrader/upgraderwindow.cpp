@@ -1,4 +1,4 @@
-#include "form1.h"
+#include "upgraderwindow.h"
 
 #include "errors.h"
 #include "messages.h"

@@ -1,4 +1,4 @@
-#include "tchangowner.h"
+#include "ownerchangewindow.h"
 
 #include "data1.h"
 #include "guardedapplication.h"

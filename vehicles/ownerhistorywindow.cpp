@@ -1,4 +1,4 @@
-#include "tform8.h"
+#include "ownerhistorywindow.h"
 
 #include "data1.h"
 #include "datagrid.h"

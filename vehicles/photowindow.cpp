@@ -1,4 +1,4 @@
-#include "tform5.h"
+#include "photowindow.h"
 
 #include "data1.h"
 #include "errors.h"

@@ -1,4 +1,4 @@
-#include "tform1.h"
+#include "safetynoteswindow.h"
 
 #include "boundwidgets.h"
 #include "data1.h"

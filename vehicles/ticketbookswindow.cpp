@@ -1,4 +1,4 @@
-#include "tcp.h"
+#include "ticketbookswindow.h"
 
 #include "data1.h"
 #include "datagrid.h"

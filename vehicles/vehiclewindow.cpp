@@ -1,4 +1,4 @@
-#include "tcar.h"
+#include "vehiclewindow.h"
 
 #include "boundwidgets.h"
 #include "data1.h"
@@ -11,10 +11,10 @@
 #include "navigator.h"
 #include "plateprefixguard.h"
 #include "programfolder.h"
-#include "tcp.h"
-#include "tform1.h"
-#include "tform5.h"
-#include "tform8.h"
+#include "ticketbookswindow.h"
+#include "safetynoteswindow.h"
+#include "photowindow.h"
+#include "ownerhistorywindow.h"
 #include "vehiclepictures.h"
 
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 #include "datagrid.h"
 #include "modalanswerer.h"
 #include "testfolder.h"
-#include "tftj.h"
+#include "companystatistics.h"
 
 #include <QLabel>
 #include <QTabWidget>

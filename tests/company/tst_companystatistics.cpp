@@ -3,7 +3,7 @@
 #include "data1.h"
 #include "dateformat.h"
 #include "testfolder.h"
-#include "tftj.h"
+#include "companystatistics.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -123,4 +123,4 @@ private slots:
 };
 
 QTEST_MAIN(TestTftj)
-#include "tst_tftj.moc"
+#include "tst_companystatistics.moc"

@@ -404,4 +404,4 @@ void ExchangeTest::cancelWhileWritingUndoesTheDeletion()
 }
 
 QTEST_MAIN(ExchangeTest)
-#include "exchange_test.moc"
+#include "tst_exchange.moc"

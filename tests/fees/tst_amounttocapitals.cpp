@@ -45,4 +45,4 @@ void TestAmountToCapitals::capitals()
 }
 
 QTEST_APPLESS_MAIN(TestAmountToCapitals)
-#include "test_amounttocapitals.moc"
+#include "tst_amounttocapitals.moc"

@@ -6,7 +6,7 @@
 #include "modalanswerer.h"
 #include "pdftext.h"
 #include "programfolder.h"
-#include "tfdq.h"
+#include "expiryquery.h"
 #include "testfolder.h"
 
 #include <QComboBox>
@@ -197,4 +197,4 @@ private slots:
 };
 
 QTEST_MAIN(TestTfdq)
-#include "tst_tfdq.moc"
+#include "tst_expiryquery.moc"

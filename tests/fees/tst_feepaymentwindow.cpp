@@ -285,4 +285,4 @@ void TestFeePaymentWindow::paperSizeMustBeWholeMillimetres()
 }
 
 QTEST_MAIN(TestFeePaymentWindow)
-#include "test_feepaymentwindow.moc"
+#include "tst_feepaymentwindow.moc"

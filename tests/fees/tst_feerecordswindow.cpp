@@ -158,4 +158,4 @@ void TestFeeRecordsWindow::nothingToReprint()
 }
 
 QTEST_MAIN(TestFeeRecordsWindow)
-#include "test_feerecordswindow.moc"
+#include "tst_feerecordswindow.moc"

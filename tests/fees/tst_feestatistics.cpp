@@ -7,7 +7,7 @@
 #include "pdftext.h"
 #include "programfolder.h"
 #include "testfolder.h"
-#include "tftoday.h"
+#include "feestatistics.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -172,4 +172,4 @@ private slots:
 };
 
 QTEST_MAIN(TestTftoday)
-#include "tst_tftoday.moc"
+#include "tst_feestatistics.moc"

@@ -135,4 +135,4 @@ void TestPrinting::documentNamesBecomeFileNames()
 }
 
 QTEST_MAIN(TestPrinting)
-#include "test_printing.moc"
+#include "tst_printing.moc"

@@ -238,4 +238,4 @@ void TestReport::previewShowsChosenButtons()
 }
 
 QTEST_MAIN(TestReport)
-#include "test_report.moc"
+#include "tst_report.moc"

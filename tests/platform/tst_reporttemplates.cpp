@@ -180,4 +180,4 @@ void TestReportTemplates::lists()
 }
 
 QTEST_MAIN(TestReportTemplates)
-#include "test_reporttemplates.moc"
+#include "tst_reporttemplates.moc"

@@ -181,4 +181,4 @@ void SheetsTest::refusesTextTooLongForACell()
 }
 
 QTEST_GUILESS_MAIN(SheetsTest)
-#include "sheets_test.moc"
+#include "tst_sheets.moc"

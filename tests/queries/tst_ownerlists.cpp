@@ -4,8 +4,8 @@
 #include "datagrid.h"
 #include "modalanswerer.h"
 #include "pdftext.h"
-#include "tform4.h"
-#include "tform6.h"
+#include "tailnumberquery.h"
+#include "laidupvehicles.h"
 #include "testfolder.h"
 
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "datagrid.h"
 #include "modalanswerer.h"
 #include "programfolder.h"
-#include "tcpfind.h"
+#include "ticketnumberquery.h"
 #include "testfolder.h"
 
 #include <QComboBox>
@@ -140,4 +140,4 @@ private slots:
 };
 
 QTEST_MAIN(TestTcpfind)
-#include "tst_tcpfind.moc"
+#include "tst_ticketnumberquery.moc"

@@ -1,5 +1,5 @@
 // The upgrader's window: its controls, and what the button tells the user.
-#include "form1.h"
+#include "upgraderwindow.h"
 #include "modalanswerer.h"
 #include "oldinstallation.h"
 #include "testfolder.h"
@@ -85,4 +85,4 @@ void TestForm1::tellsHowTheImportEnded()
 }
 
 QTEST_MAIN(TestForm1)
-#include "tst_form1.moc"
+#include "tst_upgraderwindow.moc"

@@ -133,4 +133,4 @@ void TestPrintouts::overviewListsTheRegister()
 }
 
 QTEST_MAIN(TestPrintouts)
-#include "test_printouts.moc"
+#include "tst_printouts.moc"
