@@ -7,7 +7,10 @@ packages=(
   qt6-translations-l10n qt6-tools-dev-tools
   libsqlite3-dev libicu-dev libsodium-dev libjpeg-dev
   libxlsxwriter-dev libminizip-dev libfreexl-dev libquazip1-qt6-dev mdbtools-dev libwmf-dev libemf2svg-dev
+  libexpat1-dev
   xvfb xauth poppler-utils fonts-arphic-uming fonts-noto-cjk
+  # libwmf draws no WMF without these; Debian only recommends them
+  fonts-urw-base35
   fcitx5-frontend-qt6
   libreoffice-writer-nogui
   libreoffice-calc-nogui
