@@ -13,7 +13,7 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "PACKAGE CHECK FAILED: $*"; exit 1; }
 
 echo "== $deb"
-dpkg-deb --info "$deb" | sed -n '/Package:/,$p'
+dpkg-deb --field "$deb"
 dpkg-deb --contents "$deb" > "$work/contents"
 cat "$work/contents"
 for path in ./usr/lib/taxi/taxi ./usr/lib/taxi/upgrader ./usr/lib/taxi/empty.vhx ./usr/lib/taxi/dypj.frf \
@@ -34,7 +34,7 @@ for entry in "$root"/usr/share/applications/*.desktop; do
 done
 
 echo "== lintian"
-lintian --allow-root --no-tag-display-limit "$deb" > "$work/lintian" 2>&1 || true
+lintian --allow-root --tag-display-limit 0 "$deb" > "$work/lintian" 2>&1 || true
 cat "$work/lintian"
 ! grep -q '^E:' "$work/lintian" || fail "lintian reports errors"
 
