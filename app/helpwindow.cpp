@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "gbktext.h"
+#include "programfolder.h"
 #include "rtf.h"
 
 #include <QFile>
@@ -40,7 +41,9 @@ void Thelp::showEvent(QShowEvent* event)
 
 void Thelp::loadManual()
 {
-    QFile file(QStringLiteral("Readme.txt"));
+    // The working folder's own manual first (an office's), then the one installed with the program.
+    const QString name = QStringLiteral("Readme.txt");
+    QFile file(QFile::exists(name) ? name : ProgramFolder::file(name));
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("无法打开文件 Readme.txt：%1").arg(file.errorString()));
     const QByteArray bytes = file.readAll();

@@ -4,7 +4,8 @@
 
 class QTextEdit;
 
-// The user manual: Readme.txt of the working folder, read afresh at every showing.
+// The user manual: Readme.txt of the working folder, else the one beside the program, read
+// afresh at every showing.
 class Thelp : public QDialog {
     Q_OBJECT
 public:

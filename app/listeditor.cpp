@@ -72,5 +72,5 @@ void Talist::BitBtn1Click()
     QStringList lines = Memo1->toPlainText().split(QLatin1Char('\n'));
     if (lines.last().isEmpty())
         lines.removeLast();
-    ListFile::write(ProgramFolder::file(fileForTitle(Label1->text())), lines);
+    ListFile::write(ProgramFolder::writableFile(fileForTitle(Label1->text())), lines);
 }

@@ -1,32 +1,65 @@
 #include "chinesedesktop.h"
+#include "commandline.h"
 #include "errors.h"
 #include "guardedapplication.h"
 #include "mainwindow.h"
 #include "messages.h"
+#include "officefolder.h"
 #include "programwindows.h"
+#include "startuplog.h"
 #include "taxisettings.h"
 
 #include <QCommandLineParser>
+#include <QIcon>
 #include <QScreen>
+#include <QTimer>
+
+namespace {
+
+const QCommandLineOption settingsOption(QStringLiteral("settings"), QStringLiteral("设置保存在 INI 文件 FILE 中（也可用环境变量 TAXI_SETTINGS 指定）。"),
+                                        QStringLiteral("FILE"));
+const QCommandLineOption folderOption(QStringLiteral("folder"), QStringLiteral("数据文件夹：data.vhx、列表文件和修改过的报表模板放在 DIR 中。"),
+                                      QStringLiteral("DIR"));
+
+void describe(QCommandLineParser& options)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("taxi"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TAXI_VERSION));
+    options.setApplicationDescription(QStringLiteral(
+        "出租车管理：车辆登记、缴费和收据、查询统计。\n"
+        "程序文件夹可写并有 data.vhx 时在其中工作；否则使用数据文件夹（默认为文档中的“出租车管理”）。"));
+    options.addHelpOption();
+    options.addVersionOption();
+    options.addOption(settingsOption);
+    options.addOption(folderOption);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    CommandLine::answerHelpAndVersion(argc, argv, describe);
     GuardedApplication app(argc, argv);
     app.setApplicationDisplayName(QStringLiteral("出租车管理"));
+    app.setWindowIcon(QIcon(QStringLiteral(":/images/taxi.svg")));
+    app.setDesktopFileName(QStringLiteral("taxi-office"));
     ChineseDesktop::install(app);
 
     QCommandLineParser options;
-    options.addHelpOption();
-    const QCommandLineOption settingsFile(QStringLiteral("settings"),
-                                          QStringLiteral("Keep the settings in FILE instead of the usual place."),
-                                          QStringLiteral("FILE"));
-    options.addOption(settingsFile);
+    describe(options);
     options.process(app);
-    if (options.isSet(settingsFile))
-        TaxiSettingsStore::useFile(options.value(settingsFile));
+    if (options.isSet(settingsOption))
+        TaxiSettingsStore::useFile(options.value(settingsOption));
 
     std::unique_ptr<ProgramWindows> windows;
+    QString officeFolder;
+    bool newData = false;
     try {
+        officeFolder = OfficeFolder::choose(options.value(folderOption), TaxiSettingsStore::officeFolder());
+        if (!officeFolder.isEmpty()) {
+            newData = OfficeFolder::prepare(officeFolder);
+            qCInfo(startupLog) << "office folder" << officeFolder << (newData ? "made" : "found");
+        }
         windows = std::make_unique<ProgramWindows>();
     } catch (const std::exception& e) {
         Message::showDefaultError(errorText(e));
@@ -35,5 +68,11 @@ int main(int argc, char** argv)
     // A desktop without a window manager ignores "maximised": fill the screen by hand as well.
     windows->mainform->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     windows->mainform->showMaximized();
+    // Told once, over the main window after the login; a refused login has closed it by then.
+    if (newData)
+        QTimer::singleShot(0, windows->mainform.get(), [&windows, officeFolder] {
+            if (windows->mainform->isVisible())
+                Message::info(OfficeFolder::newDataText(officeFolder), QStringLiteral("数据文件夹"));
+        });
     return app.exec();
 }

@@ -8,6 +8,7 @@
 #include "logindialog.h"
 #include "vehiclewindow.h"
 #include "programwindows.h"
+#include "startuplog.h"
 #include "vehiclelistview.h"
 
 #include <QHeaderView>
@@ -138,6 +139,7 @@ void Tmainform::FormShow()
 bool Tmainform::logIn()
 {
     m_passwordDlg = std::make_unique<TPasswordDlg>(m_settings.password);
+    qCInfo(startupLog) << "login shown";
     return m_passwordDlg->exec() == QDialog::Accepted;
 }
 

@@ -57,4 +57,10 @@ bool writePassword(const QString& password)
     return store().write({{QStringLiteral("password"), PasswordDigest::make(password)}});
 }
 
+QString officeFolder()
+{
+    const auto values = store().read({QStringLiteral("folder")});
+    return values ? values->value(QStringLiteral("folder")) : QString();
+}
+
 } // namespace TaxiSettingsStore

@@ -30,5 +30,7 @@ bool read(TaxiSettings& settings);
 bool writeOptions(const QString& province, const QString& company, const QString& sort);
 // Stores the digest of `password`, never the password itself.
 bool writePassword(const QString& password);
+// The office folder the value "folder" names; empty when none is named or the store cannot be read.
+QString officeFolder();
 
 } // namespace TaxiSettingsStore

@@ -14,6 +14,8 @@ packages=(
   fcitx5-frontend-qt6
   libreoffice-writer-nogui
   libreoffice-calc-nogui
+  # making and checking the package
+  dpkg-dev fakeroot file lintian desktop-file-utils
 )
 missing=()
 for p in "${packages[@]}"; do

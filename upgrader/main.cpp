@@ -1,10 +1,32 @@
 // Copies an old installation's data into a new one.
-#include "upgraderwindow.h"
+#include "chinesedesktop.h"
+#include "commandline.h"
 #include "guardedapplication.h"
+#include "upgraderwindow.h"
+
+#include <QCommandLineParser>
+#include <QIcon>
+
+static void describe(QCommandLineParser& options)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("upgrader"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TAXI_VERSION));
+    options.setApplicationDescription(QStringLiteral(
+        "导入老版本数据：把老版本安装文件夹中 data.vhx 的数据复制到新版本的 data.vhx 中。"));
+    options.addHelpOption();
+    options.addVersionOption();
+}
 
 int main(int argc, char** argv)
 {
+    CommandLine::answerHelpAndVersion(argc, argv, describe);
     GuardedApplication app(argc, argv);
+    app.setWindowIcon(QIcon(QStringLiteral(":/images/taxi.svg")));
+    app.setDesktopFileName(QStringLiteral("taxi-office-upgrader"));
+    ChineseDesktop::install(app);
+    QCommandLineParser options;
+    describe(options);
+    options.process(app);
     TForm1 window;
     window.show();
     return app.exec();

@@ -5,12 +5,14 @@
 #include "guardedapplication.h"
 #include "helpwindow.h"
 #include "mainwindow.h"
+#include "programfolder.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSvgRenderer>
 #include <QSvgWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -35,6 +37,7 @@ private slots:
     void rtfManualKeepsFormatting();
     void manualCannotBeChanged();
     void missingManualKeepsPreviousText();
+    void installedManualWhereWorkingFolderHasNone();
     void aboutBoxShowsTitleOverPicture();
 };
 
@@ -120,6 +123,34 @@ void HelpAboutTest::missingManualKeepsPreviousText()
     QVERIFY(shell.answerer.shown()[0].text.contains("Readme.txt"));
     QCOMPARE(shell.answerer.shown()[0].icon, QMessageBox::Critical);
     QCOMPARE(shown, QStringLiteral("旧的说明"));
+}
+
+void HelpAboutTest::installedManualWhereWorkingFolderHasNone()
+{
+    Shell shell;
+    shell.start();
+    QTemporaryDir installed;
+    ProgramFolder::setPath(installed.path());
+    {
+        QFile file(installed.filePath(QStringLiteral("Readme.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(Gbk::encode(QStringLiteral("随程序安装的说明")));
+    }
+    QString shown;
+    const auto readAndClose = [&shown](QWidget* w) {
+        shown = qobject_cast<Thelp*>(w)->RichEdit1->toPlainText();
+        w->close();
+    };
+    QAction* item = menuItem(shell.mainform(), QStringLiteral("帮助"), QStringLiteral("使用说明"));
+    shell.answerer.handle(readAndClose);
+    item->trigger();
+    QCOMPARE(shown, QStringLiteral("随程序安装的说明"));
+
+    // An office's own manual in the working folder comes first.
+    writeReadme(Gbk::encode(QStringLiteral("本公司的说明")));
+    shell.answerer.handle(readAndClose);
+    item->trigger();
+    QCOMPARE(shown, QStringLiteral("本公司的说明"));
 }
 
 void HelpAboutTest::aboutBoxShowsTitleOverPicture()

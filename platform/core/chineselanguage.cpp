@@ -1,17 +1,14 @@
-#include "chinesedesktop.h"
-
-#include "chinesefonts.h"
+#include "chineselanguage.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
-namespace ChineseDesktop {
+namespace ChineseLanguage {
 
 void install(QCoreApplication& app)
 {
-    ChineseFonts::install();
     // A machine with no locale chosen at all shows dates and times as a Chinese office expects.
     if (QLocale::system().language() == QLocale::C)
         QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
@@ -22,4 +19,4 @@ void install(QCoreApplication& app)
         delete translator;
 }
 
-} // namespace ChineseDesktop
+} // namespace ChineseLanguage

@@ -1,0 +1,88 @@
+#include "officefolder.h"
+
+#include "errors.h"
+#include "programfolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace OfficeFolder {
+
+static const QString dataFileName = QStringLiteral("data.vhx");
+
+QString defaultPath()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // Without a home, documents would be the working folder itself.
+    if (base.isEmpty() || QDir(base) == QDir::home())
+        base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return QDir(base).filePath(QStringLiteral("出租车管理"));
+}
+
+QString choose(const QString& fromOption, const QString& fromSettings)
+{
+    if (!fromOption.isEmpty())
+        return QDir(fromOption).absolutePath();
+    if (!fromSettings.isEmpty())
+        return QDir(fromSettings).absolutePath();
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    if (QFileInfo(programFolder).isWritable() && QDir(programFolder).exists(dataFileName))
+        return {};
+    return defaultPath();
+}
+
+// Copies through a temporary name, so that a start broken off halfway leaves no half file, and
+// leaves the copy writable by the clerk whatever the installed file's mode.
+static void copyIn(const QString& from, const QString& to)
+{
+    const QString partial = to + QStringLiteral(".part");
+    QFile::remove(partial);
+    QFile source(from);
+    if (!source.copy(partial))
+        throw AppError(QStringLiteral("无法复制 %1 到 %2：%3").arg(QDir::toNativeSeparators(from),
+                                                               QDir::toNativeSeparators(to), source.errorString()));
+    QFile::setPermissions(partial, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    if (!QFile::rename(partial, to)) {
+        QFile::remove(partial);
+        throw AppError(QStringLiteral("无法建立文件 %1").arg(QDir::toNativeSeparators(to)));
+    }
+}
+
+bool prepare(const QString& path)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!QDir().mkpath(path))
+        throw AppError(QStringLiteral("无法建立数据文件夹 %1").arg(shown));
+    const QDir office(path);
+    const QDir program(ProgramFolder::path());
+    for (const char* name : listFiles) {
+        const QString list = QString::fromLatin1(name);
+        if (!office.exists(list) && program.exists(list))
+            copyIn(program.filePath(list), office.filePath(list));
+    }
+    bool madeData = false;
+    if (!office.exists(dataFileName)) {
+        if (!program.exists(QString::fromLatin1(emptyDataFile)))
+            throw AppError(QStringLiteral("%1 中没有数据文件 data.vhx，程序文件夹中也没有空白数据文件 %2。")
+                               .arg(shown, QString::fromLatin1(emptyDataFile)));
+        copyIn(program.filePath(QString::fromLatin1(emptyDataFile)), office.filePath(dataFileName));
+        madeData = true;
+    }
+    if (!QDir::setCurrent(path))
+        throw AppError(QStringLiteral("无法进入数据文件夹 %1").arg(shown));
+    ProgramFolder::setOfficePath(path);
+    return madeData;
+}
+
+QString newDataText(const QString& path)
+{
+    return QStringLiteral("已建立新的数据文件，数据保存在：\n%1\n\n"
+                          "车辆、缴费等数据（data.vhx）和列表文件都在这个文件夹中，请定期备份。\n"
+                          "在这里放入修改过的报表模板（如收据 dypj.frf），程序会优先使用。")
+        .arg(QDir::toNativeSeparators(QDir(path).filePath(dataFileName)));
+}
+
+} // namespace OfficeFolder

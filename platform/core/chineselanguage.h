@@ -1,0 +1,11 @@
+#pragma once
+
+class QCoreApplication;
+
+// Qt's own texts in Chinese (standard buttons, command-line help) and, on a machine with no
+// locale chosen at all, Chinese dates and times. Needs no window system.
+namespace ChineseLanguage {
+
+void install(QCoreApplication& app);
+
+} // namespace ChineseLanguage

@@ -1,0 +1,14 @@
+#include "chinesedesktop.h"
+
+#include "chineselanguage.h"
+#include "chinesefonts.h"
+
+namespace ChineseDesktop {
+
+void install(QCoreApplication& app)
+{
+    ChineseFonts::install();
+    ChineseLanguage::install(app);
+}
+
+} // namespace ChineseDesktop
