@@ -57,4 +57,17 @@ bool writePassword(const QString& password)
     return store().write({{QStringLiteral("password"), PasswordDigest::make(password)}});
 }
 
+int readWarningDays()
+{
+    const auto values = store().read({QStringLiteral("warndays")});
+    bool ok = false;
+    const int days = values ? values->value(QStringLiteral("warndays")).toInt(&ok) : 0;
+    return ok && days >= 0 && days <= maxWarningDays ? days : defaultWarningDays;
+}
+
+bool writeWarningDays(int days)
+{
+    return store().write({{QStringLiteral("warndays"), QString::number(days)}});
+}
+
 } // namespace TaxiSettingsStore

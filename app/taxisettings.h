@@ -31,4 +31,10 @@ bool writeOptions(const QString& province, const QString& company, const QString
 // Stores the digest of `password`, never the password itself.
 bool writePassword(const QString& password);
 
+// The warning period of renewals due, in days ("warndays"; 30 when absent or unreadable).
+inline constexpr int defaultWarningDays = 30;
+inline constexpr int maxWarningDays = 365;
+int readWarningDays();
+bool writeWarningDays(int days);
+
 } // namespace TaxiSettingsStore
