@@ -3,33 +3,28 @@
 #include "errors.h"
 #include "sql.h"
 
+#include <QApplication>
 #include <QAtomicInt>
+#include "vehiclelistview.h"
+
 #include <QListWidget>
 #include <QPainter>
-#include <QSignalBlocker>
 #include <QStyle>
 
 namespace RenewalMarks {
 
-void apply(QListWidget* list, const QHash<QString, Renewals::Mark>& marks)
+void apply(VehicleListView* list, QHash<QString, Renewals::Mark> marks)
 {
-    {
-        const QSignalBlocker quiet(list->model());
-        for (int row = 0; row < list->count(); ++row) {
-            QListWidgetItem* item = list->item(row);
-            const auto mark = marks.constFind(item->text());
-            if (mark == marks.constEnd()) {
-                if (item->data(Role).isValid()) {
-                    item->setData(Role, QVariant());
-                    item->setData(Qt::ToolTipRole, QVariant());
-                }
-                continue;
-            }
-            item->setData(Role, mark->overdue ? Overdue : Due);
-            item->setData(Qt::ToolTipRole, mark->tooltip);
-        }
-    }
-    list->viewport()->update();
+    list->setPlateData([marks = std::move(marks)](const QString& plate, int role) -> QVariant {
+        if (role != Role && role != Qt::ToolTipRole)
+            return {};
+        const auto mark = marks.constFind(plate);
+        if (mark == marks.constEnd())
+            return {};
+        if (role == Qt::ToolTipRole)
+            return mark->tooltip;
+        return mark->overdue ? Overdue : Due;
+    });
 }
 
 } // namespace RenewalMarks
@@ -40,7 +35,10 @@ void RenewalBadgeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const int state = index.data(RenewalMarks::Role).toInt();
     if (!state)
         return;
-    const QRect icon = option.widget->style()->subElementRect(QStyle::SE_ItemViewItemDecoration, &option, option.widget);
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const QStyle* style = item.widget ? item.widget->style() : QApplication::style();
+    const QRect icon = style->subElementRect(QStyle::SE_ItemViewItemDecoration, &item, item.widget);
     const int size = 8;
     const QRect badge(icon.right() - size + 3, icon.bottom() - size + 3, size, size);
     painter->save();

@@ -7,7 +7,7 @@
 #include <QThread>
 #include <memory>
 
-class QListWidget;
+class VehicleListView;
 
 // Marks of renewals due on the plates of the vehicle list: a badge on the car icon (orange for
 // due, red for overdue) and a tooltip listing what is due and when.
@@ -17,9 +17,9 @@ namespace RenewalMarks {
 inline constexpr int Role = Qt::UserRole + 1;
 enum State { Due = 1, Overdue = 2 };
 
-// Sets or clears the mark of every item by its text. The model stays quiet while marks change
-// (the texts, and so the order, stay as they are); the view repaints once.
-void apply(QListWidget* list, const QHash<QString, Renewals::Mark>& marks);
+// Puts the marks on the list's plates (a tooltip and the Role of each marked plate), replacing
+// the marks before; the view repaints once.
+void apply(VehicleListView* list, QHash<QString, Renewals::Mark> marks);
 
 } // namespace RenewalMarks
 

@@ -86,7 +86,7 @@ int main(int argc, char** argv)
     if (!daily.wait(600000))
         qFatal("no daily copy");
     QApplication::processEvents();
-    QListWidget* list = form->ListView1;
+    VehicleListView* list = form->ListView1;
 
     // --- list build, without and with the marks, alternately
     std::vector<double> plain, marked, applying;

@@ -22,56 +22,64 @@ QString phoneOf(const QString& phone, const QString& mobile)
     return phone.isEmpty() ? mobile : phone + QLatin1Char(' ') + mobile;
 }
 
-void addVehicleDates(const QSqlDatabase& db, const QString& limit, std::vector<Item>& items)
+struct Vehicle {
+    QString ownNumber;
+    QString owner;
+    QString phone;
+};
+
+// Every taxi in service, with its dates that fall due; the rest of its row names it in the fee items.
+QHash<QString, Vehicle> addVehicleDates(const QSqlDatabase& db, const QDate& limit, std::vector<Item>& items)
 {
-    QStringList due;
-    for (const auto& d : kVehicleDates)
-        due << QStringLiteral("%1 <= ?").arg(QString::fromUtf8(d.field));
-    QSqlQuery query = Sql::exec(db,
-                                QStringLiteral("select 车号, 自编号, 车主姓名, 电话, 手机, 下次年审, 下次营审, 下次投保, 下次二维 "
-                                               "from 车辆 where 报停 = 0 and (%1)")
-                                    .arg(due.join(QStringLiteral(" or "))),
-                                QVariantList(std::size(kVehicleDates), limit));
-    query.setForwardOnly(true);
+    QSqlQuery query = Sql::exec(db, QStringLiteral("select 车号, 自编号, 车主姓名, 电话, 手机, 下次年审, 下次营审, 下次投保, 下次二维 "
+                                                   "from 车辆 where 报停 = 0"));
+    QHash<QString, Vehicle> vehicles;
     while (query.next()) {
+        const QString plate = query.value(0).toString();
+        const Vehicle vehicle{query.value(1).toString(), query.value(2).toString(),
+                              phoneOf(query.value(3).toString(), query.value(4).toString())};
+        vehicles.insert(plate, vehicle);
         for (int i = 0; i < int(std::size(kVehicleDates)); ++i) {
             const QDate date = QDate::fromString(query.value(5 + i).toString().left(10), Qt::ISODate);
-            if (!date.isValid() || date.toString(Qt::ISODate) > limit)
-                continue;
-            items.push_back({query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
-                             phoneOf(query.value(3).toString(), query.value(4).toString()),
-                             QString::fromUtf8(kVehicleDates[i].what), date});
+            if (date.isValid() && date <= limit)
+                items.push_back({plate, vehicle.ownNumber, vehicle.owner, vehicle.phone,
+                                 QString::fromUtf8(kVehicleDates[i].what), date});
         }
     }
+    return vehicles;
 }
 
-void addFees(const QSqlDatabase& db, const QString& limit, const QStringList& kinds, std::vector<Item>& items)
+void addFees(const QSqlDatabase& db, const QDate& limit, const QStringList& kinds,
+             const QHash<QString, Vehicle>& vehicles, std::vector<Item>& items)
 {
     QStringList distinct;
     for (const QString& kind : kinds)
         if (!kind.trimmed().isEmpty() && !distinct.contains(kind, Qt::CaseInsensitive))
             distinct << kind;
-    if (distinct.isEmpty())
+    if (distinct.isEmpty() || vehicles.isEmpty())
         return;
-    // A correlated max per taxi and kind is one seek into the index each, where grouping the
-    // fees would read every payment ever booked.
-    QStringList kindRows(distinct.size(), QStringLiteral("select ? as 费别"));
-    QVariantList params(distinct.begin(), distinct.end());
-    params << limit;
+    // Kinds nobody ever paid drop out at once; for the others a correlated max per taxi is one
+    // seek into the index each, where grouping would read every payment ever booked.
+    QStringList kindRows;
+    QVariantList params;
+    for (const QString& kind : distinct) {
+        kindRows << QStringLiteral("select ? as 费别 where exists (select 1 from 买费 where 费别 = ?)");
+        params << kind << kind;
+    }
+    params << limit.toString(Qt::ISODate);
     QSqlQuery query = Sql::exec(db,
-                                QStringLiteral("select 车号, 自编号, 车主姓名, 电话, 手机, 费别, 到期日 from ("
-                                               "select v.车号, v.自编号, v.车主姓名, v.电话, v.手机, k.费别, "
+                                QStringLiteral("select 车号, 费别, 到期日 from ("
+                                               "select v.车号, k.费别, "
                                                "(select max(f.止计日) from 买费 f where f.费别 = k.费别 and f.车号 = v.车号) as 到期日 "
-                                               "from 车辆 v, (%1) k where v.报停 = 0) where 到期日 <= ?")
+                                               "from (%1) k, 车辆 v where v.报停 = 0) where 到期日 <= ?")
                                     .arg(kindRows.join(QStringLiteral(" union all "))),
                                 params);
-    query.setForwardOnly(true);
     while (query.next()) {
-        const QDate date = QDate::fromString(query.value(6).toString().left(10), Qt::ISODate);
-        if (!date.isValid())
+        const QDate date = QDate::fromString(query.value(2).toString().left(10), Qt::ISODate);
+        const auto vehicle = vehicles.constFind(query.value(0).toString());
+        if (!date.isValid() || vehicle == vehicles.constEnd())
             continue;
-        items.push_back({query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
-                         phoneOf(query.value(3).toString(), query.value(4).toString()), query.value(5).toString(), date});
+        items.push_back({vehicle.key(), vehicle->ownNumber, vehicle->owner, vehicle->phone, query.value(1).toString(), date});
     }
 }
 
@@ -79,10 +87,10 @@ void addFees(const QSqlDatabase& db, const QString& limit, const QStringList& ki
 
 std::vector<Item> due(const QSqlDatabase& db, const QDate& today, int warningDays, const QStringList& feeKinds)
 {
-    const QString limit = today.addDays(warningDays).toString(Qt::ISODate);
+    const QDate limit = today.addDays(warningDays);
     std::vector<Item> items;
-    addVehicleDates(db, limit, items);
-    addFees(db, limit, feeKinds, items);
+    const QHash<QString, Vehicle> vehicles = addVehicleDates(db, limit, items);
+    addFees(db, limit, feeKinds, vehicles, items);
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.date != b.date)
             return a.date < b.date;
