@@ -121,7 +121,8 @@ void Tmainform::FormShow()
     ShortDate::setFormat(QStringLiteral("yyyy-M-d"));
     m_settings.sort = QStringLiteral("2");
     TaxiSettingsStore::read(m_settings);  // a store that cannot be opened leaves the defaults
-    if (!logIn()) {
+    const bool loggedInNow = logIn();
+    if (!loggedInNow) {
         // Closing from inside the show would leave the window half shown: close once it is up.
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     }
@@ -134,6 +135,8 @@ void Tmainform::FormShow()
     sortVehicles();
     setWindowTitle(m_settings.company + QStringLiteral("---出租车管理"));
     ListView1->setFocus();
+    if (loggedInNow)
+        emit loggedIn();
 }
 
 bool Tmainform::logIn()
@@ -161,6 +164,7 @@ void Tmainform::RefreshVehicleList()
     }
     ListView1->setPlates(plates);
     showVehicleCount(vehicles.recordCount());
+    emit vehicleListRebuilt();
 }
 
 void Tmainform::showVehicleCount(int count)

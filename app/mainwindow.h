@@ -54,6 +54,12 @@ public:
     QWidget* Panel1 = nullptr;     // the company tab's button column
     QTimer* Timer1;
 
+signals:
+    // The vehicle list has been built anew.
+    void vehicleListRebuilt();
+    // The login succeeded at first show.
+    void loggedIn();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

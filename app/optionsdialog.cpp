@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 TForm2::TForm2(TaxiSettings& settings, Dataset& vehicles, QWidget* parent)
@@ -43,6 +44,14 @@ TForm2::TForm2(TaxiSettings& settings, Dataset& vehicles, QWidget* parent)
     radios->addWidget(RadioButton2);
     form->addRow(panel);
 
+    SpinEdit1 = new QSpinBox;
+    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
+    SpinEdit1->setRange(0, TaxiSettingsStore::maxWarningDays);
+    SpinEdit1->setSuffix(QStringLiteral(" 天"));
+    auto* warningLabel = new QLabel(QStringLiteral("到期提前提醒"));
+    warningLabel->setBuddy(SpinEdit1);
+    form->addRow(warningLabel, SpinEdit1);
+
     BitBtn1 = new QPushButton(QStringLiteral("确定"));
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setDefault(true);
@@ -56,6 +65,7 @@ void TForm2::showEvent(QShowEvent* event)
     Edit1->setText(m_settings.province);
     Edit2->setText(m_settings.company);
     (m_settings.sortsByOwnNumber() ? RadioButton1 : RadioButton2)->setChecked(true);
+    SpinEdit1->setValue(TaxiSettingsStore::readWarningDays());
 }
 
 void TForm2::BitBtn1Click()
@@ -66,6 +76,7 @@ void TForm2::BitBtn1Click()
     const QString sort = byOwnNumber ? QStringLiteral("1") : QStringLiteral("2");
     if (TaxiSettingsStore::writeOptions(m_settings.province, m_settings.company, sort))
         m_settings.sort = sort;
+    TaxiSettingsStore::writeWarningDays(SpinEdit1->value());
     m_vehicles.sort(byOwnNumber ? QStringLiteral("自编号") : QStringLiteral("车号"));
     Message::show(QStringLiteral("重新运行程序可见公司名称已改！"), QString(), Message::Icon::None);
     accept();

@@ -6,6 +6,7 @@ class Dataset;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 struct TaxiSettings;
 
 // Plate prefix, company name and vehicle order. Prefix and company change at once for this run;
@@ -19,6 +20,7 @@ public:
     QLineEdit* Edit2;  // company name
     QRadioButton* RadioButton1;  // by own number
     QRadioButton* RadioButton2;  // by plate
+    QSpinBox* SpinEdit1;  // warning period of renewals due, in days
     QPushButton* BitBtn1;
 
 protected:

@@ -26,6 +26,7 @@
 #include "companystatistics.h"
 #include "feestatistics.h"
 #include "vehicleexport.h"
+#include "officetools.h"
 
 ProgramWindows::ProgramWindows()
 {
@@ -67,6 +68,7 @@ ProgramWindows::ProgramWindows()
     Fimport->onVehiclesReloaded = [form = mainform.get()] { form->RefreshVehicleList(); };
     QObject::connect(car, &Tcar::closed, mainform.get(), &Tmainform::RefreshVehicleList);
     mainform->createMenu();
+    office = new OfficeTools(*this);
 }
 
 // The windows go before the data module whose datasets they show.

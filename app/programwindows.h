@@ -27,6 +27,7 @@ class Thelp;
 class VehicleExport;
 class VehiclePrintouts;
 class TCompanyBooks;
+class OfficeTools;
 
 // Every window of the program and the data module, created once at start-up in a fixed order
 // and kept for the whole run; all but the main window start hidden.
@@ -62,4 +63,5 @@ public:
     VehicleExport* vehicleExport = nullptr; // the spreadsheet export command
     std::unique_ptr<VehiclePrintouts> printouts; // archives, drivers list, overview
     TCompanyBooks* companyBooks = nullptr;  // the main window's second tab
+    OfficeTools* office = nullptr;  // search, renewals due, backups
 };

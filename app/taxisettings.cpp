@@ -63,4 +63,17 @@ QString officeFolder()
     return values ? values->value(QStringLiteral("folder")) : QString();
 }
 
+int readWarningDays()
+{
+    const auto values = store().read({QStringLiteral("warndays")});
+    bool ok = false;
+    const int days = values ? values->value(QStringLiteral("warndays")).toInt(&ok) : 0;
+    return ok && days >= 0 && days <= maxWarningDays ? days : defaultWarningDays;
+}
+
+bool writeWarningDays(int days)
+{
+    return store().write({{QStringLiteral("warndays"), QString::number(days)}});
+}
+
 } // namespace TaxiSettingsStore

@@ -33,4 +33,10 @@ bool writePassword(const QString& password);
 // The office folder the value "folder" names; empty when none is named or the store cannot be read.
 QString officeFolder();
 
+// The warning period of renewals due, in days ("warndays"; 30 when absent or unreadable).
+inline constexpr int defaultWarningDays = 30;
+inline constexpr int maxWarningDays = 365;
+int readWarningDays();
+bool writeWarningDays(int days);
+
 } // namespace TaxiSettingsStore

@@ -4,6 +4,25 @@
 
 #include <QMouseEvent>
 
+namespace {
+
+// A plate's item: its text and icon as usual, tooltips and marks from the list's plate data.
+class PlateItem : public QListWidgetItem {
+public:
+    using QListWidgetItem::QListWidgetItem;
+    QVariant data(int role) const override
+    {
+        if (role == Qt::ToolTipRole || role >= Qt::UserRole) {
+            const QVariant extra = static_cast<const VehicleListView*>(listWidget())->plateData(text(), role);
+            if (extra.isValid())
+                return extra;
+        }
+        return QListWidgetItem::data(role);
+    }
+};
+
+} // namespace
+
 VehicleListView::VehicleListView(QWidget* parent) : QListWidget(parent)
 {
     setViewMode(QListView::ListMode);
@@ -35,9 +54,20 @@ void VehicleListView::setPlates(const QStringList& plates)
     clear();
     const QIcon car = AppIcons::car();
     for (const QString& plate : plates)
-        addItem(new QListWidgetItem(car, plate));
+        addItem(new PlateItem(car, plate));
     setSortingEnabled(true);
     sortItems();
+}
+
+void VehicleListView::setPlateData(PlateData data)
+{
+    m_plateData = std::move(data);
+    viewport()->update();
+}
+
+QVariant VehicleListView::plateData(const QString& plate, int role) const
+{
+    return m_plateData ? m_plateData(plate, role) : QVariant();
 }
 
 void VehicleListView::mouseMoveEvent(QMouseEvent* event)

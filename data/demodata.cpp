@@ -76,7 +76,7 @@ void fillVehicles(const QSqlDatabase& db, Names& names, int count)
     Inserter vehicles(db, QStringLiteral("车辆"),
                       {"车号", "自编号", "营运证号", "附加费号", "品牌", "发动机号", "底盘号", "入户日期", "颜色",
                        "车主姓名", "车主性别", "电话", "手机", "营审日期", "年审日期", "投保日", "投保时长", "二维日期",
-                       "报停", "身份证号", "住址", "计价器号"});
+                       "报停", "身份证号", "住址", "计价器号", "下次营审", "下次年审", "下次投保", "下次二维"});
     Inserter drivers(db, QStringLiteral("驾驶员"),
                      {"车号", "驾驶员", "性别", "驾证初领日期", "住址", "身份证号", "准驾车型", "档案号", "从业",
                       "从业资格证号", "从业资格证类型"});
@@ -87,14 +87,29 @@ void fillVehicles(const QSqlDatabase& db, Names& names, int count)
         const QString owner = names.person();
         const QString sex = names.number(0, 3) ? QStringLiteral("男") : QStringLiteral("女");
         const QString address = QStringLiteral("济南市") + names.pick(kStreets) + QString::number(names.number(1, 300)) + QStringLiteral("号");
-        vehicles.add({p, QString::number(i + 1).rightJustified(4, QLatin1Char('0')), QStringLiteral("济交运") + names.digits(6),
-                      QStringLiteral("附") + names.digits(6), names.pick(kBrands), names.digits(8),
-                      QStringLiteral("LSV") + names.digits(10), names.dateBetween(today.addYears(-8), 2500),
-                      names.pick(kColours), owner, sex, QStringLiteral("0531-") + names.digits(8),
-                      QStringLiteral("13") + names.digits(9), names.dateBetween(today.addYears(-1), 360),
-                      names.dateBetween(today.addYears(-1), 360), names.dateBetween(today.addYears(-1), 360),
-                      QStringLiteral("1年"), names.dateBetween(today.addDays(-200), 200), names.number(0, 11) == 0,
-                      QStringLiteral("370102") + names.digits(12), address, QStringLiteral("JJQ") + names.digits(6)});
+        // Drawn in the order of the columns, so a size gives the same rows as before the next
+        // dates were added; each next date follows from its last one.
+        const QString ownNumber = QString::number(i + 1).rightJustified(4, QLatin1Char('0'));
+        const QString licence = QStringLiteral("济交运") + names.digits(6);
+        const QString surcharge = QStringLiteral("附") + names.digits(6);
+        const QString brand = names.pick(kBrands);
+        const QString engine = names.digits(8);
+        const QString chassis = QStringLiteral("LSV") + names.digits(10);
+        const QDate registered = names.dateBetween(today.addYears(-8), 2500);
+        const QString colour = names.pick(kColours);
+        const QString phone = QStringLiteral("0531-") + names.digits(8);
+        const QString mobile = QStringLiteral("13") + names.digits(9);
+        const QDate licenceCheck = names.dateBetween(today.addYears(-1), 360);
+        const QDate yearlyCheck = names.dateBetween(today.addYears(-1), 360);
+        const QDate insured = names.dateBetween(today.addYears(-1), 360);
+        const QDate maintained = names.dateBetween(today.addDays(-200), 200);
+        const bool laidUp = names.number(0, 11) == 0;
+        const QString idNumber = QStringLiteral("370102") + names.digits(12);
+        const QString meter = QStringLiteral("JJQ") + names.digits(6);
+        vehicles.add({p, ownNumber, licence, surcharge, brand, engine, chassis, registered, colour, owner, sex, phone,
+                      mobile, licenceCheck, yearlyCheck, insured, QStringLiteral("1年"), maintained, laidUp, idNumber,
+                      address, meter, licenceCheck.addYears(1), yearlyCheck.addYears(1), insured.addYears(1),
+                      maintained.addDays(180)});
         const int driverCount = names.number(1, 2);
         for (int d = 0; d < driverCount; ++d)
             drivers.add({p, d == 0 ? owner : names.person(), d == 0 ? sex : QStringLiteral("男"),

@@ -1,0 +1,146 @@
+#include "officetools.h"
+
+#include "data1.h"
+#include "databackup.h"
+#include "gbktext.h"
+#include "guardedapplication.h"
+#include "mainwindow.h"
+#include "optionsdialog.h"
+#include "programfolder.h"
+#include "programwindows.h"
+#include "renewalmarks.h"
+#include "renewalswindow.h"
+#include "taxisettings.h"
+#include "vehiclelistview.h"
+#include "vehiclesearch.h"
+#include "vehiclewindow.h"
+
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QMenu* menuNamed(QMenuBar* bar, const QString& title)
+{
+    for (QAction* action : bar->actions())
+        if (action->menu() && action->text() == title)
+            return action->menu();
+    return nullptr;
+}
+
+QAction* itemNamed(QMenu* menu, const QString& text)
+{
+    for (QAction* action : menu->actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+QStringList feeKinds()
+{
+    try {
+        return ListFile::read(ProgramFolder::file(QStringLiteral("mymc.txt")));
+    } catch (const std::exception&) {
+        return {};  // the four dates of the register still count
+    }
+}
+
+} // namespace
+
+OfficeTools::OfficeTools(ProgramWindows& windows) : QObject(windows.mainform.get()), m_windows(windows)
+{
+    Tmainform* form = windows.mainform.get();
+    TData1& data = *windows.Data1;
+
+    searchBox = new VehicleSearchBox(form->ListView1, [this] { return searchTexts(); });
+    static_cast<QVBoxLayout*>(form->TabSheet1->layout())->insertWidget(0, searchBox);
+    connect(searchBox, &VehicleSearchBox::openRequested, this, &OfficeTools::openVehicle);
+
+    form->ListView1->setItemDelegate(new RenewalBadgeDelegate(form->ListView1));
+    renewalsPanel = new QToolButton;
+    renewalsPanel->setObjectName(QStringLiteral("RenewalsPanel"));
+    renewalsPanel->setAutoRaise(true);
+    renewalsPanel->setToolTip(QStringLiteral("打开到期提醒"));
+    form->statusBar()->addPermanentWidget(renewalsPanel);
+    renewalsPanel->hide();  // until the first marks are known
+
+    renewals = new TRenewals(data, form);
+    renewals->warningDays = [] { return TaxiSettingsStore::readWarningDays(); };
+    renewals->openVehicle = [this](const QString& plate) { openVehicle(plate); };
+    connect(renewalsPanel, &QToolButton::clicked, renewals, [this] { renewals->exec(); });
+
+    watch = new RenewalWatch(this);
+    connect(watch, &RenewalWatch::ready, this, &OfficeTools::showMarks);
+    backup = new DataBackup(data, form);
+    backup->onRestored = [form] { form->RefreshVehicleList(); };
+
+    connect(form, &Tmainform::vehicleListRebuilt, this, [this] {
+        searchBox->listRebuilt();
+        refreshMarks();
+    });
+    connect(form, &Tmainform::loggedIn, backup, &DataBackup::afterLogin);
+    // A changed warning period shows at once.
+    connect(windows.Form2, &QDialog::accepted, this, &OfficeTools::refreshMarks);
+    addMenuItems();
+}
+
+void OfficeTools::addMenuItems()
+{
+    QMenuBar* bar = m_windows.mainform->menuBar();
+    QMenu* vehicles = menuNamed(bar, QStringLiteral("车辆管理"));
+    QAction* expiry = itemNamed(vehicles, QStringLiteral("到期查询"));
+    auto* due = new QAction(QStringLiteral("到期提醒"), vehicles);
+    connect(due, &QAction::triggered, renewals, [this] { renewals->exec(); });
+    vehicles->insertAction(vehicles->actions().value(vehicles->actions().indexOf(expiry) + 1), due);
+
+    QMenu* system = menuNamed(bar, QStringLiteral("系统设置"));
+    QAction* quit = itemNamed(system, QStringLiteral("退出"));
+    auto* save = new QAction(QStringLiteral("备份数据…"), system);
+    auto* restore = new QAction(QStringLiteral("恢复数据…"), system);
+    connect(save, &QAction::triggered, backup, [this] { runGuarded([this] { backup->chooseAndBackup(); }); });
+    connect(restore, &QAction::triggered, backup, [this] { runGuarded([this] { backup->chooseAndRestore(); }); });
+    system->insertAction(quit, save);
+    system->insertAction(quit, restore);
+    system->insertSeparator(quit);
+}
+
+void OfficeTools::refreshMarks()
+{
+    watch->request(backup->dataFile(), QDate::currentDate(), TaxiSettingsStore::readWarningDays(), feeKinds());
+}
+
+void OfficeTools::showMarks(const std::vector<Renewals::Item>& items, const QDate& today, int warningDays)
+{
+    const QHash<QString, Renewals::Mark> marks = Renewals::marksByPlate(items, today);
+    RenewalMarks::apply(m_windows.mainform->ListView1, marks);
+    renewalsPanel->setText(Renewals::summary(marks, warningDays));
+    renewalsPanel->setAccessibleName(renewalsPanel->text());
+    renewalsPanel->show();
+    emit marksApplied();
+}
+
+QHash<QString, QString> OfficeTools::searchTexts() const
+{
+    const Dataset& vehicles = *m_windows.Data1->ADODataSet1;
+    const int plate = vehicles.fieldIndex(QStringLiteral("车号"));
+    const int ownNumber = vehicles.fieldIndex(QStringLiteral("自编号"));
+    const int owner = vehicles.fieldIndex(QStringLiteral("车主姓名"));
+    QHash<QString, QString> texts;
+    texts.reserve(vehicles.recordCount());
+    for (int row = 0; row < vehicles.recordCount(); ++row) {
+        const QString p = vehicles.value(row, plate).toString();
+        texts.insert(p, p + QLatin1Char('\n') + vehicles.value(row, ownNumber).toString() + QLatin1Char('\n')
+                            + vehicles.value(row, owner).toString());
+    }
+    return texts;
+}
+
+void OfficeTools::openVehicle(const QString& plate)
+{
+    runGuarded([this, plate] {
+        m_windows.Data1->ADODataSet1->locate(QStringLiteral("车号"), plate);
+        m_windows.car->exec();
+    });
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "renewals.h"
+
+#include <QObject>
+#include <QStyledItemDelegate>
+#include <QThread>
+#include <memory>
+
+class VehicleListView;
+
+// Marks of renewals due on the plates of the vehicle list: a badge on the car icon (orange for
+// due, red for overdue) and a tooltip listing what is due and when.
+namespace RenewalMarks {
+
+// The item data role that holds a plate's state: absent, Due or Overdue.
+inline constexpr int Role = Qt::UserRole + 1;
+enum State { Due = 1, Overdue = 2 };
+
+// Puts the marks on the list's plates (a tooltip and the Role of each marked plate), replacing
+// the marks before; the view repaints once.
+void apply(VehicleListView* list, QHash<QString, Renewals::Mark> marks);
+
+} // namespace RenewalMarks
+
+// Paints the list items as usual, then the badge over the icon's lower right corner.
+class RenewalBadgeDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+// Works out the renewals due on a connection of its own in a worker thread, so the list is
+// never held up by it; a new request while one runs is served once that one ends.
+class RenewalWatch : public QObject {
+    Q_OBJECT
+public:
+    explicit RenewalWatch(QObject* parent = nullptr);
+    ~RenewalWatch() override;
+
+    void request(const QString& dataFile, const QDate& today, int warningDays, const QStringList& feeKinds);
+    bool busy() const { return m_thread != nullptr; }
+
+signals:
+    void ready(const std::vector<Renewals::Item>& items, const QDate& today, int warningDays);
+    void failed(const QString& text);
+
+private:
+    struct Request {
+        QString dataFile;
+        QDate today;
+        int warningDays;
+        QStringList feeKinds;
+    };
+    void start(const Request& request);
+
+    QThread* m_thread = nullptr;
+    std::unique_ptr<Request> m_next;
+};

@@ -1,0 +1,260 @@
+#include "renewalswindow.h"
+
+#include <QCursor>
+#include "busycursor.h"
+#include "data1.h"
+#include "errors.h"
+#include "gbktext.h"
+#include "guardedapplication.h"
+#include "labelled.h"
+#include "messages.h"
+#include "programfolder.h"
+#include "textprintout.h"
+#include "widgetstyle.h"
+#include "xlsxsheetwriter.h"
+
+#include <QAbstractTableModel>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kAll = QStringLiteral("(全部)");
+const QStringList kColumns{"车号", "自编号", "车主", "电话", "项目", "日期", "剩余天数"};
+
+QString cell(const Renewals::Item& item, int column, const QDate& today)
+{
+    switch (column) {
+    case 0: return item.plate;
+    case 1: return item.ownNumber;
+    case 2: return item.owner;
+    case 3: return item.phone;
+    case 4: return item.what;
+    case 5: return item.date.toString(Qt::ISODate);
+    default: return Renewals::daysText(item.daysLeft(today));
+    }
+}
+
+} // namespace
+
+// The due items of one kind as grid rows; overdue rows in red.
+class RenewalsModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setItems(std::vector<Renewals::Item> items, const QDate& today)
+    {
+        beginResetModel();
+        m_items = std::move(items);
+        m_today = today;
+        endResetModel();
+    }
+    const std::vector<Renewals::Item>& items() const { return m_items; }
+    QDate today() const { return m_today; }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_items.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(kColumns.size()); }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const Renewals::Item& item = m_items[size_t(index.row())];
+        if (role == Qt::DisplayRole)
+            return cell(item, index.column(), m_today);
+        if (role == Qt::ForegroundRole && item.daysLeft(m_today) < 0)
+            return QColor(0xc6, 0x28, 0x28);
+        return {};
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role == Qt::DisplayRole && orientation == Qt::Horizontal)
+            return kColumns.value(section);
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+private:
+    std::vector<Renewals::Item> m_items;
+    QDate m_today;
+};
+
+TRenewals::TRenewals(TData1& data, QWidget* parent) : QDialog(parent), m_data(data), m_model(new RenewalsModel(this))
+{
+    setObjectName(QStringLiteral("TRenewals"));
+    setWindowTitle(QStringLiteral("到期提醒"));
+    WidgetStyle::closeBoxOnly(this);
+    resize(860, 560);
+
+    ComboBox1 = new QComboBox;
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setMinimumContentsLength(10);
+    Label1 = new QLabel;
+    Label1->setObjectName(QStringLiteral("Label1"));
+    auto* top = new QHBoxLayout;
+    top->addWidget(labelFor(QStringLiteral("项   目"), ComboBox1));
+    top->addWidget(ComboBox1);
+    top->addSpacing(20);
+    top->addWidget(Label1, 1);
+
+    DBGrid1 = new QTableView;
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setAccessibleName(QStringLiteral("到期项目"));
+    DBGrid1->setModel(m_model);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->verticalHeader()->setDefaultSectionSize(22);
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    const int widths[] = {100, 70, 80, 200, 90, 100};
+    for (int column = 0; column < int(std::size(widths)); ++column)
+        DBGrid1->setColumnWidth(column, widths[column]);
+
+    BitBtn1 = new QPushButton(QStringLiteral("打  印"));
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn2 = new QPushButton(QStringLiteral("导至Excel"));
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn3 = new QPushButton(QStringLiteral("关  闭"));
+    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton* button : {BitBtn1, BitBtn2, BitBtn3})
+        buttons->addWidget(button);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(DBGrid1, 1);
+    layout->addLayout(buttons);
+
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { runGuarded([this] { ComboBox1Change(); }); });
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { runGuarded([this] { DBGrid1DblClick(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { runGuarded([this] { BitBtn1Click(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { runGuarded([this] { BitBtn2Click(); }); });
+    connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TRenewals::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    runGuarded([this] { reload(); });
+}
+
+void TRenewals::reload()
+{
+    BusyCursor busy;
+    QStringList feeKinds;
+    try {
+        feeKinds = ListFile::read(ProgramFolder::file(QStringLiteral("mymc.txt")));
+    } catch (const AppError&) {
+        // Without the list of fee kinds the four dates are still worth showing.
+    }
+    m_today = QDate::currentDate();
+    const int days = warningDays ? warningDays() : 30;
+    m_all = Renewals::due(m_data.ADOConnection1, m_today, days, feeKinds);
+
+    const QString chosen = ComboBox1->currentText();
+    QStringList kinds{kAll, QStringLiteral("年审"), QStringLiteral("营审"), QStringLiteral("投保"), QStringLiteral("二级维护")};
+    for (const QString& kind : feeKinds)
+        if (!kind.trimmed().isEmpty() && !kinds.contains(kind))
+            kinds << kind;
+    {
+        const QSignalBlocker quiet(ComboBox1);
+        ComboBox1->clear();
+        ComboBox1->addItems(kinds);
+        ComboBox1->setCurrentIndex(std::max(0, int(kinds.indexOf(chosen))));
+    }
+    ComboBox1Change();
+}
+
+void TRenewals::ComboBox1Change()
+{
+    const QString kind = ComboBox1->currentText();
+    std::vector<Renewals::Item> shown;
+    if (kind == kAll || kind.isEmpty()) {
+        shown = m_all;
+    } else {
+        for (const Renewals::Item& item : m_all)
+            if (item.what.compare(kind, Qt::CaseInsensitive) == 0)
+                shown.push_back(item);
+    }
+    const auto overdue = std::count_if(shown.begin(), shown.end(),
+                                       [this](const Renewals::Item& item) { return item.daysLeft(m_today) < 0; });
+    Label1->setText(QStringLiteral("共 %1 项，其中 %2 项已过期（%3天内到期的一并列出）")
+                        .arg(shown.size())
+                        .arg(overdue)
+                        .arg(warningDays ? warningDays() : 30));
+    m_model->setItems(std::move(shown), m_today);
+}
+
+const std::vector<Renewals::Item>& TRenewals::shownItems() const
+{
+    return m_model->items();
+}
+
+void TRenewals::DBGrid1DblClick()
+{
+    const QModelIndex index = DBGrid1->currentIndex();
+    if (!index.isValid() || !openVehicle)
+        return;
+    openVehicle(shownItems()[size_t(index.row())].plate);
+}
+
+QStringList TRenewals::printLines() const
+{
+    QStringList lines;
+    lines << QStringLiteral("%1 %2 到期提醒").arg(m_today.toString(Qt::ISODate), ComboBox1->currentText());
+    lines << QStringLiteral("   ") + kColumns.join(QStringLiteral("  "));
+    for (const Renewals::Item& item : shownItems()) {
+        QStringList cells;
+        for (int column = 0; column < kColumns.size(); ++column)
+            cells << cell(item, column, m_today);
+        lines << QStringLiteral("   ") + cells.join(QLatin1Char(' '));
+    }
+    lines << QString();
+    return lines;
+}
+
+void TRenewals::BitBtn1Click()
+{
+    if (shownItems().empty())
+        return;  // nothing to print, as in the expiry query
+    TextPrintout::print(printLines(), TextPrintout::songFont(14), QStringLiteral("到期提醒"));
+}
+
+void TRenewals::exportTo(const QString& path) const
+{
+    XlsxSheetWriter sheet(path, QStringLiteral("到期提醒"));
+    sheet.addRow(kColumns);
+    for (const Renewals::Item& item : shownItems()) {
+        QStringList cells;
+        for (int column = 0; column < kColumns.size(); ++column)
+            cells << cell(item, column, m_today);
+        sheet.addRow(cells);
+    }
+    sheet.finish();
+}
+
+void TRenewals::BitBtn2Click()
+{
+    QFileDialog dialog(this, QStringLiteral("导至Excel"));
+    dialog.setObjectName(QStringLiteral("SaveDialog1"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("Excel 工作簿 (*.xlsx)"));
+    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+    dialog.selectFile(QStringLiteral("到期提醒-%1.xlsx").arg(m_today.toString(Qt::ISODate)));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    try {
+        exportTo(dialog.selectedFiles().first());
+    } catch (const AppError& e) {
+        Message::show(QStringLiteral("导出失败！\n%1").arg(e.text()), QString(), Message::Icon::Error);
+        return;
+    }
+    Message::show(QStringLiteral("导出完成！"), QString(), Message::Icon::Information);
+}

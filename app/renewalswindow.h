@@ -1,0 +1,56 @@
+#pragma once
+
+#include "renewals.h"
+
+#include <QDialog>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableView;
+class RenewalsModel;
+class TData1;
+
+// "到期提醒": every date due within the warning period or past, for the taxis in service,
+// sorted by date and filterable by what is due; prints as plain text and exports to .xlsx.
+class TRenewals : public QDialog {
+    Q_OBJECT
+public:
+    TRenewals(TData1& data, QWidget* parent = nullptr);
+
+    // The warning period in days, read at each showing.
+    std::function<int()> warningDays;
+    // Opens the vehicle window on a plate (double-click on a row).
+    std::function<void(const QString& plate)> openVehicle;
+
+    // Reads the due items afresh and shows those of the chosen kind.
+    void reload();
+    // The rows on show, in order.
+    const std::vector<Renewals::Item>& shownItems() const;
+    // Writes the rows on show to `path`; throws AppError.
+    void exportTo(const QString& path) const;
+    // The lines of the plain-text printout of the rows on show.
+    QStringList printLines() const;
+
+    QComboBox* ComboBox1;  // what is due: (全部), the four dates, the fee kinds
+    QTableView* DBGrid1;
+    QLabel* Label1;        // count
+    QPushButton* BitBtn1;  // print
+    QPushButton* BitBtn2;  // export
+    QPushButton* BitBtn3;  // close
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void ComboBox1Change();
+    void DBGrid1DblClick();
+    void BitBtn1Click();
+    void BitBtn2Click();
+
+    TData1& m_data;
+    RenewalsModel* m_model;
+    std::vector<Renewals::Item> m_all;
+    QDate m_today;
+};

@@ -1,0 +1,384 @@
+#include "shellfixture.h"
+
+#include "backupfolder.h"
+#include "data1.h"
+#include "databackup.h"
+#include "mainwindow.h"
+#include "officetools.h"
+#include "optionsdialog.h"
+#include "renewalmarks.h"
+#include "renewalswindow.h"
+#include "sqlitebackup.h"
+#include "vehiclelistview.h"
+#include "vehiclesearch.h"
+#include "vehiclewindow.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+QString iso(int daysFromToday)
+{
+    return QDate::currentDate().addDays(daysFromToday).toString(Qt::ISODate);
+}
+
+QListWidgetItem* itemOf(QListWidget* list, const QString& plate)
+{
+    const auto found = list->findItems(plate, Qt::MatchExactly);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+// Plans choosing `path` in the next file dialog.
+void planFile(ModalAnswerer& answerer, const QString& path)
+{
+    answerer.handle([path](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        QVERIFY2(dialog, "expected a file dialog");
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(path);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+    });
+}
+
+void waitForMarks(Shell& shell)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(shell.windows->office->renewalsPanel->isVisible(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!shell.windows->office->watch->busy(), 10000);
+}
+
+} // namespace
+
+class OfficeToolsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void renewalsDueAreMarkedAndListed();
+    void warningPeriodFromOptions();
+    void searchFiltersAsYouType_data();
+    void searchFiltersAsYouType();
+    void searchEnterOpensSingleMatchEscClears();
+    void dailyBackupAfterLogin();
+    void restoredBackupBringsBackDeletedVehicle();
+    void restoreFromUnfitFileChangesNothing_data();
+    void restoreFromUnfitFileChangesNothing();
+    void damagedFileAtStartOffersNewestGoodBackup();
+};
+
+void OfficeToolsTest::renewalsDueAreMarkedAndListed()
+{
+    Shell shell;
+    shell.folder.writeListFile("mymc.txt", {QStringLiteral("规费"), QStringLiteral("管理费")});
+    shell.folder.addVehicle(QStringLiteral("鲁A10001"), "1", {{"下次年审", iso(1)}, {"车主姓名", QStringLiteral("张三")}});
+    shell.folder.addVehicle(QStringLiteral("鲁A20002"), "2", {{"下次年审", iso(100)}});
+    shell.folder.addVehicle(QStringLiteral("鲁A30003"), "3", {{"下次营审", iso(-1)}, {"报停", 1}});
+    shell.folder.addVehicle(QStringLiteral("鲁A40004"), "4", {{"下次投保", iso(-3)}, {"下次二维", iso(30)}});
+    shell.folder.addVehicle(QStringLiteral("鲁A50005"), "5");
+    // The latest 止计日 of a kind counts, not an older one; a kind not in mymc.txt does not.
+    const QString fee = QStringLiteral("insert into 买费 (车号, 起计日, 止计日, 金额, 费别) values (?, ?, ?, 100, ?)");
+    shell.folder.exec(fee, {QStringLiteral("鲁A20002"), iso(-60), iso(-31), QStringLiteral("规费")});
+    shell.folder.exec(fee, {QStringLiteral("鲁A20002"), iso(-30), iso(5), QStringLiteral("规费")});
+    shell.folder.exec(fee, {QStringLiteral("鲁A50005"), iso(-60), iso(-31), QStringLiteral("管理费")});
+    shell.folder.exec(fee, {QStringLiteral("鲁A50005"), iso(-30), iso(60), QStringLiteral("管理费")});
+    shell.folder.exec(fee, {QStringLiteral("鲁A50005"), iso(-30), iso(-2), QStringLiteral("停车费")});
+    shell.start();
+    waitForMarks(shell);
+
+    Tmainform* form = shell.mainform();
+    QListWidget* list = form->ListView1;
+    const struct {
+        const char* plate;
+        int state;
+        QString tooltip;
+    } expected[] = {
+        {"鲁A10001", RenewalMarks::Due, QStringLiteral("年审：%1（还有1天）").arg(iso(1))},
+        {"鲁A20002", RenewalMarks::Due, QStringLiteral("规费：%1（还有5天）").arg(iso(5))},
+        {"鲁A30003", 0, QString()},  // laid up
+        {"鲁A40004", RenewalMarks::Overdue,
+         QStringLiteral("投保：%1（已过期3天）\n二级维护：%2（还有30天）").arg(iso(-3), iso(30))},
+        {"鲁A50005", 0, QString()},
+    };
+    for (const auto& e : expected) {
+        QListWidgetItem* item = itemOf(list, QString::fromUtf8(e.plate));
+        QVERIFY(item);
+        QCOMPARE(item->data(RenewalMarks::Role).toInt(), e.state);
+        QCOMPARE(item->toolTip(), e.tooltip);
+    }
+    QCOMPARE(shell.windows->office->renewalsPanel->text(), QStringLiteral("到期提醒：1 辆已过期，2 辆30天内到期"));
+    QCOMPARE(form->statusPanel(0)->text(), QStringLiteral("车辆总数： 5 台"));  // the Parts' panels stay
+
+    // A click on the summary opens the window: every item, by date; a kind narrows it down.
+    QStringList rows;
+    QStringList yearly;
+    shell.answerer.handle([&](QWidget* w) {
+        auto* window = qobject_cast<TRenewals*>(w);
+        QVERIFY2(window, "expected 到期提醒");
+        QCOMPARE(window->windowTitle(), QStringLiteral("到期提醒"));
+        QAbstractItemModel* model = window->DBGrid1->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            rows << QStringLiteral("%1 %2 %3 %4").arg(model->index(row, 0).data().toString(),
+                                                       model->index(row, 4).data().toString(),
+                                                       model->index(row, 5).data().toString(),
+                                                       model->index(row, 6).data().toString());
+        window->ComboBox1->setCurrentText(QStringLiteral("年审"));
+        for (const Renewals::Item& item : window->shownItems())
+            yearly << item.plate;
+        QVERIFY(window->printLines().join('\n').contains(QStringLiteral("鲁A10001")));
+        window->BitBtn3->click();
+    });
+    shell.windows->office->renewalsPanel->click();
+    QCOMPARE(shell.answerer.pending(), 0);
+    QCOMPARE(rows, (QStringList{QStringLiteral("鲁A40004 投保 %1 已过期3天").arg(iso(-3)),
+                                QStringLiteral("鲁A10001 年审 %1 还有1天").arg(iso(1)),
+                                QStringLiteral("鲁A20002 规费 %1 还有5天").arg(iso(5)),
+                                QStringLiteral("鲁A40004 二级维护 %1 还有30天").arg(iso(30))}));
+    QCOMPARE(yearly, QStringList{QStringLiteral("鲁A10001")});
+    QVERIFY(menuItem(form, "车辆管理", "到期提醒")->isEnabled());
+}
+
+void OfficeToolsTest::warningPeriodFromOptions()
+{
+    Shell shell;
+    shell.writeSettings({{"warndays", "7"}});
+    shell.folder.addVehicle(QStringLiteral("鲁A10001"), "1", {{"下次年审", iso(10)}});
+    shell.start();
+    waitForMarks(shell);
+    QListWidgetItem* item = shell.mainform()->ListView1->item(0);
+    QVERIFY(!item->data(RenewalMarks::Role).isValid());
+    QCOMPARE(shell.windows->office->renewalsPanel->text(), QStringLiteral("到期提醒：0 辆已过期，0 辆7天内到期"));
+
+    shell.answerer.handle([](QWidget* w) {
+        auto* options = qobject_cast<TForm2*>(w);
+        QVERIFY2(options, "expected the options dialog");
+        QCOMPARE(options->SpinEdit1->value(), 7);
+        options->SpinEdit1->setValue(30);
+        options->BitBtn1->click();
+    });
+    shell.answerer.answer(QMessageBox::Ok);  // 重新运行程序可见公司名称已改！
+    menuItem(shell.mainform(), "系统设置", "选项...")->trigger();
+    QCOMPARE(shell.storedSetting("warndays"), QStringLiteral("30"));
+    QTRY_COMPARE_WITH_TIMEOUT(item->data(RenewalMarks::Role).toInt(), int(RenewalMarks::Due), 10000);
+}
+
+void OfficeToolsTest::searchFiltersAsYouType_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("shown");
+    const QStringList all{"鲁A12345", "鲁A99999", "鲁B0A12", "鲁C00777"};
+    QTest::newRow("part of the plate, any letter case") << "a12" << QStringList{"鲁A12345", "鲁B0A12"};
+    QTest::newRow("capital letters") << "A12" << QStringList{"鲁A12345", "鲁B0A12"};
+    QTest::newRow("with the prefix") << "鲁b0" << QStringList{"鲁B0A12"};
+    QTest::newRow("own number") << "K-7" << QStringList{"鲁A99999"};
+    QTest::newRow("owner name, typed in Chinese") << "王小" << QStringList{"鲁C00777"};
+    QTest::newRow("nothing matches") << "zz" << QStringList{};
+    QTest::newRow("empty shows all") << "" << all;
+}
+
+void OfficeToolsTest::searchFiltersAsYouType()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, shown);
+    Shell shell;
+    shell.folder.addVehicle(QStringLiteral("鲁A12345"), "1", {{"车主姓名", QStringLiteral("李四")}});
+    shell.folder.addVehicle(QStringLiteral("鲁B0A12"), "2");
+    shell.folder.addVehicle(QStringLiteral("鲁A99999"), "k-7");
+    shell.folder.addVehicle(QStringLiteral("鲁C00777"), "3", {{"车主姓名", QStringLiteral("王小明")}});
+    shell.start();
+    VehicleSearchBox* search = shell.windows->office->searchBox;
+    QCOMPARE(search->accessibleName(), QStringLiteral("查找车辆"));
+    QCOMPARE(search->parentWidget(), shell.mainform()->TabSheet1);
+    typeText(search, typed);
+    QCOMPARE(search->text(), typed);
+    QCOMPARE(search->shownPlates(), shown);
+    for (int row = 0; row < shell.mainform()->ListView1->count(); ++row) {
+        QListWidgetItem* item = shell.mainform()->ListView1->item(row);
+        QCOMPARE(item->isHidden(), !shown.contains(item->text()));
+    }
+    QCOMPARE(shell.mainform()->statusPanel(0)->text(), QStringLiteral("车辆总数： 4 台"));
+
+    // A rebuilt list is filtered the same way.
+    shell.mainform()->RefreshVehicleList();
+    QCOMPARE(search->shownPlates(), shown);
+}
+
+void OfficeToolsTest::searchEnterOpensSingleMatchEscClears()
+{
+    Shell shell;
+    shell.folder.writeListFile("model.txt", {QStringLiteral("桑塔纳")});  // read by the vehicle window
+    shell.folder.addVehicle(QStringLiteral("鲁A12345"), "1");
+    shell.folder.addVehicle(QStringLiteral("鲁A67890"), "2");
+    shell.start();
+    VehicleSearchBox* search = shell.windows->office->searchBox;
+
+    typeText(search, QStringLiteral("A"));
+    QTest::keyClick(search, Qt::Key_Return);  // two matches: nothing opens
+    QVERIFY2(shell.answerer.shown().isEmpty(), qPrintable(shell.answerer.texts().join('|')));
+
+    QString opened;
+    shell.answerer.handle([&](QWidget* w) {
+        auto* car = qobject_cast<Tcar*>(w);
+        QVERIFY2(car, "expected the vehicle window");
+        opened = shell.windows->Data1->ADODataSet1->fieldValue(QStringLiteral("车号")).toString();
+        car->close();
+    });
+    typeText(search, QStringLiteral("678"));
+    QCOMPARE(search->shownPlates(), QStringList{QStringLiteral("鲁A67890")});
+    QTest::keyClick(search, Qt::Key_Return);
+    QCOMPARE(shell.answerer.pending(), 0);
+    QVERIFY2(shell.answerer.shown().isEmpty(), qPrintable(shell.answerer.texts().join('|')));
+    QCOMPARE(opened, QStringLiteral("鲁A67890"));
+
+    QTest::keyClick(search, Qt::Key_Escape);
+    QCOMPARE(search->text(), QString());
+    QCOMPARE(search->shownPlates().size(), 2);
+}
+
+void OfficeToolsTest::dailyBackupAfterLogin()
+{
+    Shell shell;
+    shell.folder.addVehicle(QStringLiteral("鲁A12345"), "1");
+    shell.start();
+    DataBackup* backup = shell.windows->office->backup;
+    const QString today = backup->folder().dailyCopy(QDate::currentDate());
+    QCOMPARE(QFileInfo(today).dir().dirName(), QStringLiteral("备份"));
+    QCOMPARE(QFileInfo(today).fileName(), QStringLiteral("data-%1.vhx").arg(iso(0)));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(today), 10000);
+    QCOMPARE(SqliteBackup::integrityProblem(today), QString());
+    QVERIFY(!QFile::exists(today + ".part"));
+    QCOMPARE(shell.answerer.shown().size(), 0);
+}
+
+void OfficeToolsTest::restoredBackupBringsBackDeletedVehicle()
+{
+    Shell shell;
+    shell.folder.addVehicle(QStringLiteral("鲁A12345"), "1");
+    shell.folder.addVehicle(QStringLiteral("鲁A67890"), "2");
+    shell.start();
+    Tmainform* form = shell.mainform();
+    const QString copy = shell.folder.file("copy.vhx");
+
+    planFile(shell.answerer, copy);
+    shell.answerer.answer(QMessageBox::Ok);
+    menuItem(form, "系统设置", "备份数据…")->trigger();
+    QCOMPARE(shell.answerer.pending(), 0);
+    QVERIFY(shell.answerer.texts().last().startsWith(QStringLiteral("数据已备份到")));
+
+    Dataset& vehicles = *shell.windows->Data1->ADODataSet1;
+    QVERIFY(vehicles.locate(QStringLiteral("车号"), QStringLiteral("鲁A67890")));
+    shell.answerer.answer(QMessageBox::Yes);  // 真的删除该记录吗？
+    vehicles.remove();
+    form->RefreshVehicleList();
+    QVERIFY(!itemOf(form->ListView1, QStringLiteral("鲁A67890")));
+
+    planFile(shell.answerer, copy);
+    shell.answerer.answer(QMessageBox::Yes).answer(QMessageBox::Ok);
+    menuItem(form, "系统设置", "恢复数据…")->trigger();
+    QCOMPARE(shell.answerer.pending(), 0);
+    QVERIFY2(shell.answerer.texts().last().startsWith(QStringLiteral("数据已从")), qPrintable(shell.answerer.texts().join('|')));
+    QVERIFY(itemOf(form->ListView1, QStringLiteral("鲁A67890")));
+    QCOMPARE(shell.folder.scalar(QStringLiteral("select count(*) from 车辆")).toInt(), 2);
+    QVERIFY(vehicles.locate(QStringLiteral("车号"), QStringLiteral("鲁A67890")));
+    // The data as it was before the restore is kept beside the daily copies.
+    const QStringList kept = QDir(shell.windows->office->backup->folder().path())
+                                 .entryList({QStringLiteral("data-*-*-*-*.vhx")}, QDir::Files);
+    QCOMPARE(kept.size(), 1);
+}
+
+void OfficeToolsTest::restoreFromUnfitFileChangesNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("text file") << "foreign";
+    QTest::newRow("another program's database") << "layout";
+    QTest::newRow("damaged copy") << "damaged";
+    QTest::newRow("missing file") << "missing";
+}
+
+void OfficeToolsTest::restoreFromUnfitFileChangesNothing()
+{
+    QFETCH(QString, kind);
+    Shell shell;
+    shell.folder.addVehicle(QStringLiteral("鲁A12345"), "1");
+    shell.start();
+    DataBackup* backup = shell.windows->office->backup;
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(backup->folder().dailyCopy(QDate::currentDate())), 10000);
+    const QString path = shell.folder.file("unfit.vhx");
+    if (kind == "foreign") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("车号,自编号\n").repeated(500));
+    } else if (kind == "layout") {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery(db).exec(QStringLiteral("create table 车辆 (车号 text)"));
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    } else if (kind == "damaged") {
+        SqliteBackup::copyFile(shell.folder.dataFile(), path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        for (int i = 4096; i < bytes.size(); ++i)
+            bytes[i] = char(i * 13);
+        file.seek(0);
+        file.write(bytes);
+    }
+    const QByteArray before = shell.folder.dataBytes();
+    const QStringList copiesBefore = QDir(backup->folder().path()).entryList(QDir::Files);
+
+    shell.answerer.answer(QMessageBox::Ok);
+    QVERIFY(!backup->restoreFrom(path));
+    QVERIFY2(shell.answerer.texts().last().contains(QStringLiteral("不能用来恢复")), qPrintable(shell.answerer.texts().join('|')));
+    QVERIFY(shell.answerer.texts().last().contains(QStringLiteral("当前数据没有改动")));
+    QCOMPARE(shell.folder.dataBytes(), before);
+    QCOMPARE(QDir(backup->folder().path()).entryList(QDir::Files), copiesBefore);
+    QCOMPARE(shell.mainform()->ListView1->count(), 1);
+}
+
+void OfficeToolsTest::damagedFileAtStartOffersNewestGoodBackup()
+{
+    Shell shell;
+    shell.folder.addVehicle(QStringLiteral("鲁A12345"), "1");
+    shell.folder.exec(QStringLiteral("insert into 收入 (日期, 收入金额) values ('2026-01-05', 100)"));
+    const BackupFolder folder(shell.folder.dataFile(), QStringLiteral("备份"));
+    QVERIFY(QDir().mkpath(folder.path()));
+    const QString older = folder.dailyCopy(QDate(2026, 1, 1));
+    const QString newer = folder.dailyCopy(QDate(2026, 1, 2));
+    SqliteBackup::copyFile(shell.folder.dataFile(), older);
+    SqliteBackup::copyFile(shell.folder.dataFile(), newer);
+    QFile(newer).resize(QFileInfo(newer).size() / 2);  // the newest copy is no good either
+    // An index that misses a row: the tables still read, the integrity check fails.
+    shell.folder.exec(QStringLiteral("PRAGMA writable_schema = ON"));
+    shell.folder.exec(QStringLiteral("update sqlite_master set rootpage = (select rootpage from sqlite_master where name = '支出_日期') "
+                                     "where name = '收入_日期'"));
+    QVERIFY(!SqliteBackup::integrityProblem(shell.folder.dataFile()).isEmpty());
+
+    shell.planLogin(QString());
+    shell.answerer.answer(QMessageBox::No);
+    shell.startUnanswered();
+    QTRY_COMPARE_WITH_TIMEOUT(shell.answerer.shown().size(), 1, 10000);
+    const QString text = shell.answerer.shown().first().text;
+    QVERIFY2(text.contains(QStringLiteral("已损坏")), qPrintable(text));
+    QVERIFY2(text.contains(QDir::toNativeSeparators(older)), qPrintable(text));
+    QCOMPARE(shell.answerer.shown().first().buttons, QMessageBox::Yes | QMessageBox::No);
+    // No copy of a damaged file is made that day.
+    QTest::qWait(300);
+    QVERIFY(!QFile::exists(folder.dailyCopy(QDate::currentDate())));
+}
+
+int main(int argc, char** argv)
+{
+    OfficeToolsTest tests;
+    return runShellTests(tests, argc, argv);
+}
+#include "tst_officetools.moc"
