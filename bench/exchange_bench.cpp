@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
 #include <algorithm>
@@ -132,6 +133,9 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Dates as the program writes them on a machine with no locale chosen.
+    if (QLocale::system().language() == QLocale::C)
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     const Options options = parseOptions(app);
     const QString work = QDir(options.folder).filePath(QStringLiteral("exchange"));
     QDir().mkpath(work + QStringLiteral("/csv"));
@@ -155,7 +159,7 @@ int main(int argc, char** argv)
         const QString bare = work + QStringLiteral("/bare-%1.xlsx").arg(size);
         const auto cells = cellsOf(vehicles);
 
-        Spread exported, bareWritten, imported, converted, convertedEmpty;
+        Spread exported, bareWritten, imported, readOnly, converted, convertedEmpty;
         const auto exportOurs = [&] { exported.runs.push_back(secondsOf([&] { VehicleSheet::write(vehicles, ours); })); };
         const auto exportBare = [&] { bareWritten.runs.push_back(secondsOf([&] { bareWrite(cells, bare); })); };
         const auto importOurs = [&] {
@@ -165,6 +169,16 @@ int main(int argc, char** argv)
                                      progress.tracker(QStringLiteral("正在导入车辆档案：%1 / %2 行")));
                 vehicles.close();
                 vehicles.open();
+            }));
+        };
+        // Where the import's time goes: the sheet read and converted alone, nothing stored.
+        const auto readOurs = [&] {
+            readOnly.runs.push_back(secondsOf([&] {
+                VehicleSheet::VehicleRows rows(ours, vehicles);
+                QVector<QVariant> values;
+                int sheetRow = 0;
+                while (rows.next(values, sheetRow)) {
+                }
             }));
         };
         const auto convertOffice = [&] {
@@ -187,6 +201,7 @@ int main(int argc, char** argv)
         importOurs();
         imported.runs.clear();
         for (int run = 0; run < options.runs; ++run) {
+            readOurs();
             if (!withOffice) {
                 importOurs();
             } else if (run % 2) {
@@ -204,6 +219,7 @@ int main(int argc, char** argv)
         std::printf("  bare libxlsxwriter   %s   export / bare = %.2f (goal <= 1.2)\n", qPrintable(bareWritten.text()),
                     exported.median() / bareWritten.median());
         std::printf("  import               %s\n", qPrintable(imported.text()));
+        std::printf("  of it, read alone    %s\n", qPrintable(readOnly.text()));
         if (withOffice) {
             const double warm = converted.median() - convertedEmpty.median();
             std::printf("  soffice, this file   %s\n", qPrintable(converted.text()));
