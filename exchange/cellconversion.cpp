@@ -18,32 +18,14 @@ QString numberText(double number)
     return QString::number(number, 'f', QLocale::FloatingPointShortest);
 }
 
-// Dates in the regional form, through `form` where it is usable and the year has four digits.
-QString dateText(const QDate& date, const RegionalDateForm* form)
-{
-    if (form && form->usable() && date.year() >= 1000 && date.year() <= 9999)
-        return form->toText(date);
-    return RegionalDate::toText(date);
-}
-
-QDate parseRegional(const QString& text, const RegionalDateForm* form)
-{
-    if (form) {
-        const QDate date = form->parse(QStringView(text).trimmed());
-        if (date.isValid())
-            return date;
-    }
-    return RegionalDate::parse(text);
-}
-
-QString cellText(const QVariant& cell, const RegionalDateForm* form = nullptr)
+QString cellText(const QVariant& cell)
 {
     switch (cell.typeId()) {
     case QMetaType::Double: return numberText(cell.toDouble());
     case QMetaType::Bool: return cell.toBool() ? yesText() : noText();
-    case QMetaType::QDate: return dateText(cell.toDate(), form);
+    case QMetaType::QDate: return RegionalDate::toText(cell.toDate());
     case QMetaType::QDateTime:
-        return dateText(cell.toDateTime().date(), form) + QLatin1Char(' ')
+        return RegionalDate::toText(cell.toDateTime().date()) + QLatin1Char(' ')
                + cell.toDateTime().time().toString(QStringLiteral("HH:mm:ss"));
     case QMetaType::QTime: return cell.toTime().toString(QStringLiteral("HH:mm:ss"));
     default: break;
@@ -56,7 +38,7 @@ QString cellText(const QVariant& cell, const RegionalDateForm* form = nullptr)
     throw AppError(QStringLiteral("“%1”不是有效的%2").arg(cellText(cell), what));
 }
 
-QVariant toDate(const QVariant& cell, const RegionalDateForm* form)
+QVariant toDate(const QVariant& cell)
 {
     switch (cell.typeId()) {
     case QMetaType::QDate: return cell;
@@ -66,7 +48,7 @@ QVariant toDate(const QVariant& cell, const RegionalDateForm* form)
         return date.typeId() == QMetaType::QDateTime ? QVariant(date.toDateTime().date()) : date;
     }
     case QMetaType::QString: {
-        QDate date = parseRegional(cell.toString(), form);
+        QDate date = RegionalDate::parse(cell.toString());
         if (!date.isValid())
             date = ShortDate::parse(cell.toString());
         if (date.isValid())
@@ -116,46 +98,6 @@ bool toYesNo(const QVariant& cell)
     refuse(cell, QStringLiteral("是/否值（应为“%1”或“%2”）").arg(yesText(), noText()));
 }
 
-QString textOf(const QVariant& value, Dataset::FieldType type, const RegionalDateForm* form)
-{
-    if (value.isNull())
-        return {};
-    switch (type) {
-    case Dataset::FieldType::Date:
-        if (value.typeId() == QMetaType::QDate)
-            return dateText(value.toDate(), form);
-        break;
-    case Dataset::FieldType::Boolean: return value.toBool() ? yesText() : noText();
-    case Dataset::FieldType::Number:
-        if (value.typeId() == QMetaType::Double)
-            return numberText(value.toDouble());
-        break;
-    case Dataset::FieldType::Integer:
-    case Dataset::FieldType::Text: break;
-    }
-    return value.toString();
-}
-
-QVariant fieldOf(const QVariant& cell, Dataset::FieldType type, const RegionalDateForm* form)
-{
-    const bool empty = cell.isNull() || (cell.typeId() == QMetaType::QString && cell.toString().isEmpty());
-    if (empty)
-        return type == Dataset::FieldType::Boolean ? QVariant(false) : QVariant();
-    switch (type) {
-    case Dataset::FieldType::Text: return cellText(cell, form);
-    case Dataset::FieldType::Date: return toDate(cell, form);
-    case Dataset::FieldType::Number: return toNumber(cell);
-    case Dataset::FieldType::Integer: {
-        const double number = toNumber(cell);
-        if (number != std::trunc(number))
-            refuse(cell, QStringLiteral("整数"));
-        return qlonglong(number);
-    }
-    case Dataset::FieldType::Boolean: return toYesNo(cell);
-    }
-    return cell;
-}
-
 } // namespace
 
 QString yesText()
@@ -170,22 +112,42 @@ QString noText()
 
 QString toText(const QVariant& value, Dataset::FieldType type)
 {
-    return textOf(value, type, nullptr);
+    if (value.isNull())
+        return {};
+    switch (type) {
+    case Dataset::FieldType::Date:
+        if (value.typeId() == QMetaType::QDate)
+            return RegionalDate::toText(value.toDate());
+        break;
+    case Dataset::FieldType::Boolean: return value.toBool() ? yesText() : noText();
+    case Dataset::FieldType::Number:
+        if (value.typeId() == QMetaType::Double)
+            return numberText(value.toDouble());
+        break;
+    case Dataset::FieldType::Integer:
+    case Dataset::FieldType::Text: break;
+    }
+    return value.toString();
 }
 
 QVariant toField(const QVariant& cell, Dataset::FieldType type)
 {
-    return fieldOf(cell, type, nullptr);
-}
-
-QString Converter::toText(const QVariant& value, Dataset::FieldType type) const
-{
-    return textOf(value, type, &m_dates);
-}
-
-QVariant Converter::toField(const QVariant& cell, Dataset::FieldType type) const
-{
-    return fieldOf(cell, type, &m_dates);
+    const bool empty = cell.isNull() || (cell.typeId() == QMetaType::QString && cell.toString().isEmpty());
+    if (empty)
+        return type == Dataset::FieldType::Boolean ? QVariant(false) : QVariant();
+    switch (type) {
+    case Dataset::FieldType::Text: return cellText(cell);
+    case Dataset::FieldType::Date: return toDate(cell);
+    case Dataset::FieldType::Number: return toNumber(cell);
+    case Dataset::FieldType::Integer: {
+        const double number = toNumber(cell);
+        if (number != std::trunc(number))
+            refuse(cell, QStringLiteral("整数"));
+        return qlonglong(number);
+    }
+    case Dataset::FieldType::Boolean: return toYesNo(cell);
+    }
+    return cell;
 }
 
 } // namespace CellConversion

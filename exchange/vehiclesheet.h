@@ -1,6 +1,5 @@
 #pragma once
 
-#include "cellconversion.h"
 #include "dataset.h"
 #include "progress.h"
 
@@ -47,7 +46,6 @@ private:
     const SheetRow* rowNumbered(int number);
 
     const Dataset& m_layout;
-    CellConversion::Converter m_converter;
     std::unique_ptr<SheetReader> m_reader;
     std::unique_ptr<SheetRow> m_pending;
     bool m_hasPending = false;
