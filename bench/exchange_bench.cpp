@@ -1,18 +1,31 @@
-// Times the export and the import of a register of 10,000 vehicles. The export is set against
-// a bare libxlsxwriter loop writing the same cells (goal: within 1.5 times), the import against
-// LibreOffice converting the same file to CSV (goal: at least 5 times faster).
-#include "cellconversion.h"
+// Times the export and the import of the vehicle register at several sizes, each side by side
+// with its reference, alternately within one run (median and spread of R runs):
+// - export (VehicleSheet::write, as the menu entry runs it) against a bare libxlsxwriter loop in
+//   this process writing the same cells, made into UTF-8 before the clock starts. Goal: <= 1.2.
+// - import (progress window, the sheet streamed into the register's transaction, the reload of
+//   the vehicle dataset: what the import window does before its closing message) against
+//   LibreOffice converting the same file to CSV. LibreOffice is measured warm: a throwaway
+//   conversion first builds its profile and fills the page cache, and each run converts both the
+//   file and an empty workbook; its figure is the median of the file's conversions less the
+//   median of the empty one's, i.e. without its start-up, which is reported apart.
+//   Goal: at least 5 times faster.
+//   exchange_bench [--sizes 1000,10000,50000] [--runs 7] [--folder DIR] [--no-libreoffice]
+#include "benchdata.h"
 #include "data1.h"
-#include "demodata.h"
-#include "vehicleregister.h"
+#include "cellconversion.h"
+#include "progresswindow.h"
 #include "vehiclesheet.h"
+#include "xlsxsheetwriter.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -21,22 +34,26 @@
 
 namespace {
 
-constexpr int kVehicles = 10000;
-constexpr int kRuns = 3;
-
-double bestSeconds(const std::function<void()>& task)
+double secondsOf(const std::function<void()>& action)
 {
-    double best = 1e9;
-    for (int i = 0; i < kRuns; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        task();
-        best = std::min(best, timer.nsecsElapsed() / 1e9);
-    }
-    return best;
+    QElapsedTimer timer;
+    timer.start();
+    action();
+    return timer.nsecsElapsed() / 1e9;
 }
 
-// The cells the export writes, as UTF-8, made before the clock starts.
+// "median [min–max]" of a side's runs.
+struct Spread {
+    std::vector<double> runs;
+    double median() const { return ::median(runs); }
+    QString text() const
+    {
+        const auto [low, high] = std::minmax_element(runs.begin(), runs.end());
+        return QStringLiteral("%1 s [%2–%3]").arg(median(), 0, 'f', 3).arg(*low, 0, 'f', 3).arg(*high, 0, 'f', 3);
+    }
+};
+
+// The cells the export writes, as UTF-8.
 std::vector<std::vector<std::string>> cellsOf(const Dataset& vehicles)
 {
     std::vector<std::vector<std::string>> rows;
@@ -66,55 +83,150 @@ void bareWrite(const std::vector<std::vector<std::string>>& rows, const QString&
     workbook_close(workbook);
 }
 
-double sofficeSeconds(const QString& file, const QString& folder)
+class LibreOffice {
+public:
+    explicit LibreOffice(const QString& folder)
+        : m_program(QStandardPaths::findExecutable(QStringLiteral("soffice"))), m_folder(folder)
+    {
+    }
+    bool available() const { return !m_program.isEmpty(); }
+    double convert(const QString& file) const
+    {
+        return secondsOf([&] {
+            QProcess::execute(m_program, {QStringLiteral("-env:UserInstallation=file://") + m_folder + QStringLiteral("/lo-profile"),
+                                          QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("csv"),
+                                          QStringLiteral("--outdir"), m_folder + QStringLiteral("/csv"), file});
+        });
+    }
+
+private:
+    QString m_program;
+    QString m_folder;
+};
+
+struct Options {
+    QList<int> sizes;
+    int runs;
+    QString folder;
+    bool libreOffice;
+};
+
+Options parseOptions(const QApplication& app)
 {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty())
-        return -1;
-    const QStringList arguments{QStringLiteral("-env:UserInstallation=file://") + folder + QStringLiteral("/lo-profile"),
-                                QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("csv"),
-                                QStringLiteral("--outdir"), folder, file};
-    QProcess::execute(soffice, arguments); // the first start builds the profile; not timed
-    QElapsedTimer timer;
-    timer.start();
-    QProcess::execute(soffice, arguments);
-    return timer.nsecsElapsed() / 1e9;
+    QCommandLineParser parser;
+    const QCommandLineOption sizes("sizes", "register sizes", "N,N,...", "1000,10000,50000");
+    const QCommandLineOption runs("runs", "runs of each side", "R", "7");
+    const QCommandLineOption folder("folder", "data folder", "DIR", QDir::temp().filePath("taxi-bench"));
+    const QCommandLineOption noLibreOffice("no-libreoffice", "skip the LibreOffice reference");
+    parser.addHelpOption();
+    parser.addOptions({sizes, runs, folder, noLibreOffice});
+    parser.process(app);
+    Options options{{}, parser.value(runs).toInt(), parser.value(folder), !parser.isSet(noLibreOffice)};
+    for (const QString& size : parser.value(sizes).split(QLatin1Char(',')))
+        options.sizes << size.toInt();
+    return options;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir folder;
-    const QString dataFile = folder.filePath(QStringLiteral("data.vhx"));
-    DemoData::createFile(dataFile, {kVehicles, 0, false});
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // Dates as the program writes them on a machine with no locale chosen.
+    if (QLocale::system().language() == QLocale::C)
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    const Options options = parseOptions(app);
+    const QString work = QDir(options.folder).filePath(QStringLiteral("exchange"));
+    QDir().mkpath(work + QStringLiteral("/csv"));
+    LibreOffice office(work);
+    const bool withOffice = options.libreOffice && office.available();
+    const QString empty = work + QStringLiteral("/empty.xlsx");
+    {
+        XlsxSheetWriter writer(empty, QStringLiteral("车辆档案"));
+        writer.addRow({QStringLiteral("车号")});
+        writer.finish();
+    }
+    if (withOffice)
+        office.convert(empty); // builds the profile; not timed
 
-    TData1 data(dataFile);
-    Dataset& vehicles = *data.ADODataSet1;
-    const QString ours = folder.filePath(QStringLiteral("export.xlsx"));
-    const QString bare = folder.filePath(QStringLiteral("bare.xlsx"));
-    const auto cells = cellsOf(vehicles);
+    std::printf("%d runs per side, sides alternated; median s [min-max]\n", options.runs);
+    for (const int size : options.sizes) {
+        const QString dataFile = benchDataFile(options.folder, size, 0);
+        TData1 data(dataFile);
+        Dataset& vehicles = *data.ADODataSet1;
+        const QString ours = work + QStringLiteral("/export-%1.xlsx").arg(size);
+        const QString bare = work + QStringLiteral("/bare-%1.xlsx").arg(size);
+        const auto cells = cellsOf(vehicles);
 
-    const double exportTime = bestSeconds([&] { VehicleSheet::write(vehicles, ours); });
-    const double bareTime = bestSeconds([&] { bareWrite(cells, bare); });
-    VehicleSheet::Rows rows;
-    const double readTime = bestSeconds([&] { rows = VehicleSheet::read(ours, vehicles); });
-    const double importTime = bestSeconds([&] {
-        rows = VehicleSheet::read(ours, vehicles);
-        VehicleRegister::replaceAll(data.ADOConnection1, vehicles.fieldNames(), rows, 2);
-    });
-    const double sofficeTime = sofficeSeconds(ours, folder.path());
+        Spread exported, bareWritten, imported, readOnly, converted, convertedEmpty;
+        const auto exportOurs = [&] { exported.runs.push_back(secondsOf([&] { VehicleSheet::write(vehicles, ours); })); };
+        const auto exportBare = [&] { bareWritten.runs.push_back(secondsOf([&] { bareWrite(cells, bare); })); };
+        const auto importOurs = [&] {
+            imported.runs.push_back(secondsOf([&] {
+                ProgressWindow progress(QStringLiteral("ImportProgress"), QStringLiteral("从EXCEL导入"), nullptr);
+                VehicleSheet::import(ours, data.ADOConnection1, vehicles,
+                                     progress.tracker(QStringLiteral("正在导入车辆档案：%1 / %2 行")));
+                vehicles.close();
+                vehicles.open();
+            }));
+        };
+        // Where the import's time goes: the sheet read and converted alone, nothing stored.
+        const auto readOurs = [&] {
+            readOnly.runs.push_back(secondsOf([&] {
+                VehicleSheet::VehicleRows rows(ours, vehicles);
+                QVector<QVariant> values;
+                int sheetRow = 0;
+                while (rows.next(values, sheetRow)) {
+                }
+            }));
+        };
+        const auto convertOffice = [&] {
+            converted.runs.push_back(office.convert(ours));
+            convertedEmpty.runs.push_back(office.convert(empty));
+        };
+        exportOurs(); // the file the imports read, and a warm cache for both sides
+        exportBare();
+        for (int run = 0; run < options.runs; ++run) {
+            if (run % 2) {
+                exportBare();
+                exportOurs();
+            } else {
+                exportOurs();
+                exportBare();
+            }
+        }
+        exported.runs.erase(exported.runs.begin());
+        bareWritten.runs.erase(bareWritten.runs.begin());
+        importOurs();
+        imported.runs.clear();
+        for (int run = 0; run < options.runs; ++run) {
+            readOurs();
+            if (!withOffice) {
+                importOurs();
+            } else if (run % 2) {
+                convertOffice();
+                importOurs();
+            } else {
+                importOurs();
+                convertOffice();
+            }
+        }
 
-    std::printf("vehicles: %d x %lld fields (best of %d runs)\n", vehicles.recordCount(), qlonglong(vehicles.fieldCount()), kRuns);
-    std::printf("export:             %.3f s\n", exportTime);
-    std::printf("bare libxlsxwriter: %.3f s   export / bare = %.2f (goal <= 1.5)\n", bareTime, exportTime / bareTime);
-    std::printf("read sheet:         %.3f s\n", readTime);
-    std::printf("import (read+store): %.3f s\n", importTime);
-    if (sofficeTime < 0)
-        std::printf("soffice --convert-to csv: not installed\n");
-    else
-        std::printf("soffice --convert-to csv: %.3f s   soffice / import = %.1f (goal >= 5)\n", sofficeTime,
-                    sofficeTime / importTime);
+        std::printf("\n%d vehicles x %d fields (export %.1f MB)\n", vehicles.recordCount(), vehicles.fieldCount(),
+                    QFileInfo(ours).size() / 1048576.0);
+        std::printf("  export               %s\n", qPrintable(exported.text()));
+        std::printf("  bare libxlsxwriter   %s   export / bare = %.2f (goal <= 1.2)\n", qPrintable(bareWritten.text()),
+                    exported.median() / bareWritten.median());
+        std::printf("  import               %s\n", qPrintable(imported.text()));
+        std::printf("  of it, read alone    %s\n", qPrintable(readOnly.text()));
+        if (withOffice) {
+            const double warm = converted.median() - convertedEmpty.median();
+            std::printf("  soffice, this file   %s\n", qPrintable(converted.text()));
+            std::printf("  soffice, empty file  %s   (start-up and shut-down)\n", qPrintable(convertedEmpty.text()));
+            std::printf("  soffice conversion   %.3f s   soffice / import = %.1f (goal >= 5)\n", warm,
+                        warm / imported.median());
+        }
+    }
     return 0;
 }

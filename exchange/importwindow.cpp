@@ -4,7 +4,6 @@
 #include "errors.h"
 #include "messages.h"
 #include "progresswindow.h"
-#include "vehicleregister.h"
 #include "vehiclesheet.h"
 
 #include <QFileDialog>
@@ -105,23 +104,29 @@ void TFimport::BitBtn2Click()
     BitBtn2->setEnabled(false);
 }
 
-// The file is read and checked in full before the register is touched; the replacement itself
-// runs in one transaction. Any failure or a cancel leaves the register as it was.
+// The rows go into the register as they are read, all in one transaction: any failure, a
+// shortage of memory or a cancel leaves the register as it was.
 void TFimport::importFile()
 {
     Dataset& vehicles = *m_data.ADODataSet1;
+    const auto failed = [](const QString& reason) {
+        Message::show(kFailed + QLatin1Char('\n') + reason + QLatin1Char('\n') + kUnchanged, kCaption, Message::Icon::Question);
+    };
     try {
         ProgressWindow progress(QStringLiteral("ImportProgress"), windowTitle(), this);
-        const VehicleSheet::Rows rows =
-            VehicleSheet::read(m_path, vehicles, progress.tracker(QStringLiteral("正在读取电子表格：%1 / %2 行")));
-        VehicleRegister::replaceAll(m_data.ADOConnection1, vehicles.fieldNames(), rows, 2,
-                                    progress.tracker(QStringLiteral("正在写入车辆档案：%1 / %2 台")));
+        VehicleSheet::import(m_path, m_data.ADOConnection1, vehicles,
+                             progress.tracker(QStringLiteral("正在导入车辆档案：%1 / %2 行")));
     } catch (const Cancelled&) {
         Message::show(QStringLiteral("导入已取消，") + kUnchanged, kCaption, Message::Icon::Information);
         return;
     } catch (const AppError& e) {
-        Message::show(kFailed + QLatin1Char('\n') + e.text() + QLatin1Char('\n') + kUnchanged, kCaption,
-                      Message::Icon::Question);
+        failed(e.text());
+        return;
+    } catch (const std::bad_alloc&) {
+        failed(QStringLiteral("内存不足，电子表格太大或已损坏。"));
+        return;
+    } catch (const std::exception& e) {
+        failed(QStringLiteral("读取电子表格时出错：%1").arg(QString::fromLocal8Bit(e.what())));
         return;
     }
     vehicles.close();

@@ -17,8 +17,8 @@ QString quoted(const QString& identifier)
 
 } // namespace
 
-void replaceAll(const QSqlDatabase& db, const QStringList& fields, const QVector<QVector<QVariant>>& rows,
-                int firstSheetRow, const Progress& progress)
+void replaceAll(const QSqlDatabase& db, const QStringList& fields, const RowSource& next, int expected,
+                const Progress& progress)
 {
     Transaction transaction(db);
     Sql::exec(db, QStringLiteral("Delete From  车辆"));
@@ -32,17 +32,34 @@ void replaceAll(const QSqlDatabase& db, const QStringList& fields, const QVector
                             .arg(columns.join(QLatin1Char(',')),
                                  QStringList(fields.size(), QStringLiteral("?")).join(QLatin1Char(',')))))
         throw DatabaseError(insert.lastError().text());
-    const int total = int(rows.size());
-    for (int i = 0; i < total; ++i) {
-        report(progress, i, total);
+    QVector<QVariant> values;
+    int sheetRow = 0;
+    int done = 0;
+    report(progress, done, expected);
+    while (next(values, sheetRow)) {
         for (int field = 0; field < fields.size(); ++field)
-            insert.bindValue(field, Sql::toStorage(rows[i].value(field)));
+            insert.bindValue(field, Sql::toStorage(values.value(field)));
         if (!insert.exec())
-            throw DatabaseError(QStringLiteral("第 %1 行：%2").arg(firstSheetRow + i).arg(insert.lastError().text()));
+            throw DatabaseError(QStringLiteral("第 %1 行：%2").arg(sheetRow).arg(insert.lastError().text()));
+        ++done;
+        report(progress, done, std::max(expected, done));
     }
-    report(progress, total, total);
     insert.finish();
     transaction.commit();
+}
+
+void replaceAll(const QSqlDatabase& db, const QStringList& fields, const QVector<QVector<QVariant>>& rows,
+                int firstSheetRow, const Progress& progress)
+{
+    int index = 0;
+    const RowSource next = [&](QVector<QVariant>& values, int& sheetRow) {
+        if (index >= rows.size())
+            return false;
+        values = rows[index];
+        sheetRow = firstSheetRow + index++;
+        return true;
+    };
+    replaceAll(db, fields, next, int(rows.size()), progress);
 }
 
 } // namespace VehicleRegister

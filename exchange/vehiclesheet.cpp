@@ -3,6 +3,7 @@
 #include "cellconversion.h"
 #include "errors.h"
 #include "sheetreader.h"
+#include "vehicleregister.h"
 #include "xlsxsheetwriter.h"
 
 #include <QDir>
@@ -19,49 +20,19 @@ bool isEmptyText(const QVariant& cell)
     return cell.isNull() || (cell.typeId() == QMetaType::QString && cell.toString().isEmpty());
 }
 
-// Rows of a sheet by number, with the rows the file leaves out given as empty ones.
-class RowSource {
-public:
-    explicit RowSource(SheetReader& reader) : m_reader(reader) { advance(); }
-
-    SheetRow take(int number)
-    {
-        while (m_hasPending && m_pending.number < number)
-            advance();
-        if (!m_hasPending || m_pending.number != number)
-            return SheetRow{number, {}};
-        SheetRow row = std::move(m_pending);
-        advance();
-        return row;
-    }
-    QVariant firstCell(int number)
-    {
-        while (m_hasPending && m_pending.number < number)
-            advance();
-        return m_hasPending && m_pending.number == number ? m_pending.cell(0) : QVariant();
-    }
-
-private:
-    void advance() { m_hasPending = m_reader.nextRow(m_pending); }
-
-    SheetReader& m_reader;
-    SheetRow m_pending;
-    bool m_hasPending = false;
-};
-
-QVector<QVariant> convertRow(const SheetRow& row, const Dataset& layout)
+// Converts sheet row `number` (null when the sheet leaves it out) into `values`.
+void convertRow(const SheetRow* row, int number, const Dataset& layout, QVector<QVariant>& values)
 {
-    QVector<QVariant> values(layout.fieldCount());
+    values.resize(layout.fieldCount());
     for (int field = 0; field < values.size(); ++field) {
         try {
-            values[field] = CellConversion::toField(row.cell(field), layout.fieldType(field));
+            values[field] = CellConversion::toField(row ? row->cell(field) : QVariant(), layout.fieldType(field));
         } catch (const AppError& e) {
             throw AppError(QStringLiteral("第 %1 行第 %2 列（%3，字段“%4”）：%5")
-                               .arg(QString::number(row.number), QString::number(field + 1),
-                                    cellReference(row.number, field + 1), layout.fieldNames().at(field), e.text()));
+                               .arg(QString::number(number), QString::number(field + 1),
+                                    cellReference(number, field + 1), layout.fieldNames().at(field), e.text()));
         }
     }
-    return values;
 }
 
 } // namespace
@@ -102,19 +73,57 @@ void write(const Dataset& vehicles, const QString& path, const Progress& progres
     part.setAutoRemove(false);
 }
 
+VehicleRows::VehicleRows(const QString& path, const Dataset& layout)
+    : m_layout(layout), m_reader(SheetReader::open(path)), m_pending(std::make_unique<SheetRow>())
+{
+    m_hasPending = m_reader->nextRow(*m_pending);
+}
+
+VehicleRows::~VehicleRows() = default;
+
+int VehicleRows::expected() const
+{
+    return std::max(m_reader->rowCountHint() - 1, 0);
+}
+
+// The sheet's row `number`, or null when the sheet leaves it out. Rows before it are passed by.
+const SheetRow* VehicleRows::rowNumbered(int number)
+{
+    while (m_hasPending && m_pending->number < number)
+        m_hasPending = m_reader->nextRow(*m_pending);
+    return m_hasPending && m_pending->number == number ? m_pending.get() : nullptr;
+}
+
+bool VehicleRows::next(QVector<QVariant>& values, int& sheetRow)
+{
+    const SheetRow* row = rowNumbered(m_number);
+    if (m_number > 2 && (!row || isEmptyText(row->cell(0))))
+        return false;
+    convertRow(row, m_number, m_layout, values);
+    sheetRow = m_number++;
+    return true;
+}
+
 Rows read(const QString& path, const Dataset& layout, const Progress& progress)
 {
-    const auto reader = SheetReader::open(path);
-    const int total = std::max(reader->rowCountHint() - 1, 0);
-    RowSource rows(*reader);
+    VehicleRows source(path, layout);
     Rows vehicles;
-    int number = 2;
-    do {
-        report(progress, int(vehicles.size()), std::max(total, int(vehicles.size())));
-        vehicles << convertRow(rows.take(number), layout);
-        ++number;
-    } while (!isEmptyText(rows.firstCell(number)));
+    QVector<QVariant> values;
+    int sheetRow = 0;
+    report(progress, 0, source.expected());
+    while (source.next(values, sheetRow)) {
+        vehicles << values;
+        report(progress, int(vehicles.size()), std::max(source.expected(), int(vehicles.size())));
+    }
     return vehicles;
+}
+
+void import(const QString& path, const QSqlDatabase& db, const Dataset& layout, const Progress& progress)
+{
+    VehicleRows source(path, layout);
+    VehicleRegister::replaceAll(
+        db, layout.fieldNames(), [&](QVector<QVariant>& values, int& sheetRow) { return source.next(values, sheetRow); },
+        source.expected(), progress);
 }
 
 } // namespace VehicleSheet

@@ -3,9 +3,14 @@
 #include "dataset.h"
 #include "progress.h"
 
+#include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <memory>
+
+class SheetReader;
+struct SheetRow;
 
 // The vehicle register as a worksheet: row 1 the field names, then one vehicle per row, field i in
 // column i.
@@ -20,10 +25,40 @@ void write(const Dataset& vehicles, const QString& path, const Progress& progres
 
 using Rows = QVector<QVector<QVariant>>;
 
-// Reads the vehicles of the first worksheet of `path`, each value converted to the type of its
-// field in `layout`; columns are taken by position and the heading row is skipped. Row 2 is
-// always taken; the data ends before the first later row whose first cell is empty.
+// The vehicles of the first worksheet of a file, one at a time, each value converted to the type
+// of its field in `layout`; columns are taken by position and the heading row is skipped. Row 2
+// is always taken; the data ends before the first later row whose first cell is empty.
+class VehicleRows {
+public:
+    // Throws AppError when the file cannot be read.
+    VehicleRows(const QString& path, const Dataset& layout);
+    ~VehicleRows();
+    VehicleRows(const VehicleRows&) = delete;
+    VehicleRows& operator=(const VehicleRows&) = delete;
+
+    // The next vehicle and the sheet row it stands in; false after the last. Throws AppError
+    // naming the row and column at fault.
+    bool next(QVector<QVariant>& values, int& sheetRow);
+    // How many vehicles the sheet says it holds, or 0 when it does not say.
+    int expected() const;
+
+private:
+    const SheetRow* rowNumbered(int number);
+
+    const Dataset& m_layout;
+    std::unique_ptr<SheetReader> m_reader;
+    std::unique_ptr<SheetRow> m_pending;
+    bool m_hasPending = false;
+    int m_number = 2;
+};
+
+// Reads every vehicle of `path` (see VehicleRows) into memory.
 // Throws AppError naming the row and column at fault, or Cancelled.
 Rows read(const QString& path, const Dataset& layout, const Progress& progress = {});
+
+// Replaces the vehicle register in `db` with the vehicles of `path`, each stored as it is read,
+// all in one transaction: on an error (AppError naming the row and column at fault) or a cancel
+// (Cancelled) the register stays exactly as it was.
+void import(const QString& path, const QSqlDatabase& db, const Dataset& layout, const Progress& progress = {});
 
 } // namespace VehicleSheet

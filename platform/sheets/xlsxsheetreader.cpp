@@ -1,62 +1,100 @@
 #include "xlsxsheetreader.h"
 
-#include "textreplace.h"
-
 #include "errors.h"
-#include "ziparchive.h"
+#include "textreplace.h"
+#include "xmlstream.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QRegularExpression>
-
+#include <cctype>
+#include <charconv>
+#include <functional>
 
 namespace {
 
-const QString kRelationshipsNs = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+using Attributes = const char**;
 
-// "AD17" gives column 29 (0-based) and row 17; either is -1 when absent.
-void splitReference(QStringView reference, int& column, int& row)
+// Digits only, at most `max`; -1 for anything else (empty, a sign, too large).
+qint64 boundedNumber(std::string_view digits, qint64 max)
 {
-    int c = 0, i = 0;
-    for (; i < reference.size() && reference[i].isLetter(); ++i)
-        c = c * 26 + (reference[i].toUpper().unicode() - u'A' + 1);
+    if (digits.empty() || digits.size() > 18)
+        return -1;
+    qint64 value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value <= max ? value : -1;
+}
+
+// "AD17" gives column 29 (0-based) and row 17; a part left out gives -1. False when the reference
+// is malformed or names a cell beyond Excel's sheet.
+bool parseReference(std::string_view reference, int& column, int& row)
+{
+    size_t i = 0;
+    int c = 0;
+    for (; i < reference.size(); ++i) {
+        char letter = reference[i];
+        if (letter >= 'a' && letter <= 'z')
+            letter = char(letter - 'a' + 'A');
+        if (letter < 'A' || letter > 'Z')
+            break;
+        c = c * 26 + (letter - 'A' + 1);
+        if (c > XlsxSheetReader::maxColumns)
+            return false;
+    }
     column = c - 1;
-    bool ok = false;
-    row = reference.mid(i).toInt(&ok);
-    if (!ok)
+    const std::string_view digits = reference.substr(i);
+    if (digits.empty()) {
         row = -1;
+        return i > 0;
+    }
+    row = int(boundedNumber(digits, XlsxSheetReader::maxRows));
+    return row > 0;
+}
+
+// A bit of hostile text fit to be quoted in a message.
+QString quote(std::string_view text)
+{
+    constexpr size_t kShown = 24;
+    return QString::fromUtf8(text.data(), qsizetype(std::min(text.size(), kShown)))
+           + (text.size() > kShown ? QStringLiteral("…") : QString());
 }
 
 // Characters the file format cannot hold as they are come as "_xHHHH_".
 QString unescape(const QString& text)
 {
-    if (!text.contains(QLatin1String("_x")))
-        return text;
     static const QRegularExpression escaped(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
     return replaceMatches(text, escaped, [](const QRegularExpressionMatch& m) {
         return QString(QChar(char16_t(m.captured(1).toUShort(nullptr, 16))));
     });
 }
 
-// The text of a string item (<si> or <is>): its <t> elements, runs included, phonetic hints not.
-QString readStringItem(QXmlStreamReader& xml)
+bool hasEscape(std::string_view text)
 {
-    const QString end = xml.name().toString();
-    QString text;
-    int phonetic = 0;
-    while (xml.readNext() != QXmlStreamReader::Invalid) {
-        if (xml.isStartElement()) {
-            if (xml.name() == u"rPh")
-                ++phonetic;
-            else if (xml.name() == u"t" && !phonetic)
-                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
-        } else if (xml.isEndElement()) {
-            if (xml.name() == u"rPh")
-                --phonetic;
-            else if (xml.name() == end)
-                break;
-        }
+    return text.find("_x") != std::string_view::npos;
+}
+
+QString cellText(std::string_view utf8)
+{
+    const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    return hasEscape(utf8) ? unescape(text) : text;
+}
+
+// UTF-16 length of UTF-8 text, counted only when it might pass `limit`.
+bool longerThan(std::string_view utf8, qsizetype limit)
+{
+    if (qsizetype(utf8.size()) <= limit)
+        return false;
+    qsizetype units = 0;
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80)
+            units += byte >= 0xF0 ? 2 : 1;
     }
-    return unescape(text);
+    return units > limit;
 }
 
 bool isBuiltInDateFormat(int id)
@@ -97,129 +135,532 @@ QString resolveTarget(const QString& target)
     return QStringLiteral("xl/") + target;
 }
 
+QString attributeText(Attributes attributes, std::string_view name)
+{
+    const char* value = XmlStream::attribute(attributes, name);
+    return value ? QString::fromUtf8(value) : QString();
+}
+
+int attributeNumber(Attributes attributes, std::string_view name, int max)
+{
+    const char* value = XmlStream::attribute(attributes, name);
+    return value ? int(boundedNumber(value, max)) : -1;
+}
+
+// Gathers the text of string items (<si> in the shared strings, <is> in a cell): their <t>
+// elements, runs included, phonetic hints not.
+class StringItemText {
+public:
+    void start(std::string_view name)
+    {
+        if (name == "rPh")
+            ++m_phonetic;
+        else if (name == "t" && !m_phonetic)
+            m_inText = true;
+    }
+    void end(std::string_view name)
+    {
+        if (name == "rPh")
+            --m_phonetic;
+        else if (name == "t")
+            m_inText = false;
+    }
+    bool collecting() const { return m_inText; }
+    void reset() { m_phonetic = 0, m_inText = false; }
+
+private:
+    int m_phonetic = 0;
+    bool m_inText = false;
+};
+
+class WorkbookHandler : public XmlStream::Handler {
+public:
+    void startElement(std::string_view name, Attributes a) override
+    {
+        if (name == "workbookPr") {
+            const QString v = attributeText(a, "date1904");
+            date1904 = v == u"1" || v == u"true";
+        } else if (name == "sheet" && firstSheetId.isEmpty()) {
+            firstSheetId = attributeText(a, "id");
+        }
+    }
+    void endElement(std::string_view) override {}
+
+    QString firstSheetId;
+    bool date1904 = false;
+};
+
+class RelationshipsHandler : public XmlStream::Handler {
+public:
+    RelationshipsHandler(const QString& sheetId, QString& sheet, QString& sharedStrings, QString& styles)
+        : m_sheetId(sheetId), m_sheet(sheet), m_sharedStrings(sharedStrings), m_styles(styles)
+    {
+    }
+    void startElement(std::string_view name, Attributes a) override
+    {
+        if (name != "Relationship")
+            return;
+        const QString target = resolveTarget(attributeText(a, "Target"));
+        const QString type = attributeText(a, "Type");
+        if (attributeText(a, "Id") == m_sheetId)
+            m_sheet = target;
+        else if (type.endsWith(u"/sharedStrings"))
+            m_sharedStrings = target;
+        else if (type.endsWith(u"/styles"))
+            m_styles = target;
+    }
+    void endElement(std::string_view) override {}
+
+private:
+    const QString& m_sheetId;
+    QString& m_sheet;
+    QString& m_sharedStrings;
+    QString& m_styles;
+};
+
+class StylesHandler : public XmlStream::Handler {
+public:
+    // Excel itself allows 64,000 cell formats.
+    static constexpr int maxFormats = 1 << 20;
+
+    explicit StylesHandler(std::vector<bool>& dateStyles) : m_dateStyles(dateStyles) {}
+
+    void startElement(std::string_view name, Attributes a) override
+    {
+        if (name == "numFmt") {
+            if (m_customIsDate.size() >= maxFormats)
+                throw XmlStream::Error(QStringLiteral("数字格式过多"));
+            m_customIsDate.insert(attributeNumber(a, "numFmtId", maxFormats), isDateFormatCode(attributeText(a, "formatCode")));
+        } else if (name == "cellXfs") {
+            m_inCellXfs = true;
+        } else if (name == "xf" && m_inCellXfs) {
+            if (m_dateStyles.size() >= size_t(maxFormats))
+                throw XmlStream::Error(QStringLiteral("单元格格式过多"));
+            const int id = std::max(attributeNumber(a, "numFmtId", maxFormats), 0);
+            m_dateStyles.push_back(m_customIsDate.value(id, isBuiltInDateFormat(id)));
+        }
+    }
+    void endElement(std::string_view name) override
+    {
+        if (name == "cellXfs")
+            m_inCellXfs = false;
+    }
+
+private:
+    std::vector<bool>& m_dateStyles;
+    QHash<int, bool> m_customIsDate;
+    bool m_inCellXfs = false;
+};
+
+class SharedStringsHandler : public XmlStream::Handler {
+public:
+    SharedStringsHandler(std::string& strings, std::vector<quint32>& starts, const XlsxSheetReader::Limits& limits)
+        : m_strings(strings), m_starts(starts), m_limits(limits)
+    {
+    }
+    void startElement(std::string_view name, Attributes) override
+    {
+        if (name == "si") {
+            if (qint64(m_starts.size()) >= m_limits.maxSharedStrings)
+                throw XmlStream::Error(QStringLiteral("共享文字超过 %1 项").arg(m_limits.maxSharedStrings));
+            m_itemStart = m_strings.size();
+            m_inItem = true;
+            m_text.reset();
+        } else if (m_inItem) {
+            m_text.start(name);
+        }
+    }
+    void endElement(std::string_view name) override
+    {
+        if (name != "si") {
+            m_text.end(name);
+            return;
+        }
+        m_inItem = false;
+        const std::string_view item = std::string_view(m_strings).substr(m_itemStart);
+        if (hasEscape(item)) {
+            const QByteArray unescaped = unescape(QString::fromUtf8(item.data(), qsizetype(item.size()))).toUtf8();
+            m_strings.replace(m_itemStart, std::string::npos, unescaped.constData(), size_t(unescaped.size()));
+        }
+        if (longerThan(std::string_view(m_strings).substr(m_itemStart), XlsxSheetReader::maxCellLength))
+            throw XmlStream::Error(QStringLiteral("第 %1 项超过单元格的上限 %2 个字符")
+                                       .arg(m_starts.size() + 1)
+                                       .arg(XlsxSheetReader::maxCellLength));
+        m_starts.push_back(quint32(m_itemStart));
+    }
+    void characters(std::string_view text) override
+    {
+        if (!m_inItem || !m_text.collecting())
+            return;
+        if (qint64(m_strings.size() + text.size()) > m_limits.maxSharedStringBytes)
+            throw XmlStream::Error(QStringLiteral("共享文字超过 %1 MB").arg(m_limits.maxSharedStringBytes >> 20));
+        m_strings.append(text);
+    }
+
+private:
+    std::string& m_strings;
+    std::vector<quint32>& m_starts;
+    const XlsxSheetReader::Limits& m_limits;
+    StringItemText m_text;
+    size_t m_itemStart = 0;
+    bool m_inItem = false;
+};
+
+double parseNumber(std::string_view text, bool& ok)
+{
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    ok = !text.empty() && error == std::errc() && end == text.data() + text.size();
+    return value;
+}
+
 } // namespace
 
-XlsxSheetReader::XlsxSheetReader(const QString& path) : m_path(path), m_zip(std::make_unique<ZipArchive>(path))
+// Follows the worksheet's rows: pauses the parse at the start of the sheet data (the dimension
+// read by then) and at the end of every row, which it has filled by then.
+class XlsxSheetReader::SheetHandler : public XmlStream::Handler {
+public:
+    explicit SheetHandler(const XlsxSheetReader& reader) : m_reader(reader) {}
+
+    XmlStream* stream = nullptr;
+    SheetRow* row = nullptr;
+    bool rowReady = false;
+    bool sheetEnded = false;
+    int rowCountHint = -1;
+
+    int lastRow() const { return m_lastRow; }
+    int column() const { return m_column; }
+
+    void startElement(std::string_view name, Attributes a) override
+    {
+        ++m_depth;
+        if (!m_sheetDataDepth) {
+            if (name == "dimension")
+                readDimension(a);
+            else if (name == "sheetData") {
+                m_sheetDataDepth = m_depth;
+                stream->pause();
+            }
+            return;
+        }
+        const int level = m_depth - m_sheetDataDepth;
+        if (level == 1 && name == "row")
+            startRow(a);
+        else if (level == 2 && m_inRow && name == "c")
+            startCell(a);
+        else if (m_inCell) {
+            if (level == 3 && name == "v")
+                m_collecting = m_type != Type::InlineString;
+            else if (level == 3 && name == "is")
+                m_inInline = true;
+            else if (m_inInline) {
+                m_itemText.start(name);
+                m_collecting = m_type == Type::InlineString && m_itemText.collecting();
+            }
+        }
+    }
+
+    void endElement(std::string_view name) override
+    {
+        const int level = m_depth-- - m_sheetDataDepth;
+        if (!m_sheetDataDepth)
+            return;
+        if (level == 0) {
+            sheetEnded = true;
+            stream->stop();
+        } else if (level == 1 && m_inRow) {
+            m_inRow = false;
+            rowReady = true;
+            stream->pause();
+        } else if (level == 2 && m_inCell) {
+            m_inCell = false;
+            storeCell();
+        } else if (m_inCell) {
+            if (level == 3)
+                m_inInline = false;
+            if (m_inInline) {
+                m_itemText.end(name);
+                m_collecting = m_type == Type::InlineString && m_itemText.collecting();
+            } else {
+                m_collecting = false;
+            }
+        }
+    }
+
+    void characters(std::string_view text) override
+    {
+        if (!m_collecting)
+            return;
+        // Escapes ("_x0041_", 7 bytes) are the longest way to write one character.
+        if (m_text.size() + text.size() > size_t(maxCellLength) * 7)
+            tooLong();
+        m_text.append(text);
+    }
+
+private:
+    enum class Type { Number, Shared, String, InlineString, Boolean, Error, Date };
+
+    void readDimension(Attributes a)
+    {
+        const char* ref = XmlStream::attribute(a, "ref");
+        if (!ref)
+            return;
+        std::string_view last(ref);
+        last = last.substr(last.find(':') == std::string_view::npos ? 0 : last.find(':') + 1);
+        int column = -1, lastRow = -1;
+        if (parseReference(last, column, lastRow))
+            rowCountHint = lastRow;
+    }
+
+    void startRow(Attributes a)
+    {
+        const char* number = XmlStream::attribute(a, "r");
+        const qint64 value = number ? boundedNumber(number, maxRows) : qint64(m_lastRow) + 1;
+        if (value < 1 || value > maxRows)
+            m_reader.fail(QStringLiteral("第 %1 行之后的行号“%2”无效（Excel 的行号为 1 到 %3）")
+                              .arg(m_lastRow)
+                              .arg(number ? quote(number) : QString::number(value))
+                              .arg(maxRows));
+        row->number = m_lastRow = int(value);
+        m_inRow = true;
+        m_column = -1;
+        m_rowLength = 0;
+    }
+
+    void startCell(Attributes a)
+    {
+        const char* reference = XmlStream::attribute(a, "r");
+        int column = -1, ignoredRow = -1;
+        if (reference && !parseReference(reference, column, ignoredRow))
+            m_reader.fail(QStringLiteral("第 %1 行的单元格引用“%2”无效或超出 Excel 的范围（最多 %3 列、%4 行）")
+                              .arg(m_lastRow)
+                              .arg(quote(reference))
+                              .arg(maxColumns)
+                              .arg(maxRows));
+        m_column = column >= 0 ? column : m_column + 1;
+        if (m_column >= maxColumns)
+            m_reader.fail(QStringLiteral("第 %1 行的单元格超过 Excel 的 %2 列").arg(m_lastRow).arg(maxColumns));
+        m_type = typeOf(XmlStream::attribute(a, "t"));
+        m_style = std::max(attributeNumber(a, "s", StylesHandler::maxFormats), 0);
+        m_text.clear();
+        m_inCell = true;
+        m_inInline = false;
+        m_collecting = false;
+        m_itemText.reset();
+    }
+
+    static Type typeOf(const char* type)
+    {
+        if (!type)
+            return Type::Number;
+        const std::string_view t(type);
+        if (t == "s")
+            return Type::Shared;
+        if (t == "str")
+            return Type::String;
+        if (t == "inlineStr")
+            return Type::InlineString;
+        if (t == "b")
+            return Type::Boolean;
+        if (t == "e")
+            return Type::Error;
+        if (t == "d")
+            return Type::Date;
+        return Type::Number;
+    }
+
+    [[noreturn]] void tooLong() const
+    {
+        m_reader.fail(QStringLiteral("%1的文字超过单元格的上限 %2 个字符")
+                          .arg(where())
+                          .arg(maxCellLength));
+    }
+
+    QString where() const
+    {
+        return QStringLiteral("第 %1 行第 %2 列（%3）").arg(m_lastRow).arg(m_column + 1).arg(cellReference(m_lastRow, m_column + 1));
+    }
+
+    QVariant textValue(std::string_view utf8) const
+    {
+        const QString text = cellText(utf8);
+        if (text.size() > maxCellLength)
+            tooLong();
+        return text.isEmpty() ? QVariant() : QVariant(text);
+    }
+
+    QVariant value() const
+    {
+        if (m_type == Type::InlineString)
+            return textValue(m_text);
+        if (m_text.empty())
+            return {};
+        switch (m_type) {
+        case Type::Shared: {
+            const qint64 index = boundedNumber(m_text, qint64(m_reader.m_stringStarts.size()) - 1);
+            if (index < 0)
+                m_reader.fail(QStringLiteral("%1引用了不存在的共享文字").arg(where()));
+            const size_t start = m_reader.m_stringStarts[size_t(index)];
+            const size_t end = size_t(index) + 1 < m_reader.m_stringStarts.size() ? m_reader.m_stringStarts[size_t(index) + 1]
+                                                                                  : m_reader.m_strings.size();
+            const std::string_view text = std::string_view(m_reader.m_strings).substr(start, end - start);
+            return text.empty() ? QVariant() : QVariant(QString::fromUtf8(text.data(), qsizetype(text.size())));
+        }
+        case Type::String:
+        case Type::Error: return cellText(m_text);
+        case Type::Boolean: return m_text == "1" || m_text == "true";
+        case Type::Date: {
+            const QDateTime at = QDateTime::fromString(QString::fromUtf8(m_text.data(), qsizetype(m_text.size())), Qt::ISODate);
+            return at.time() == QTime(0, 0) ? QVariant(at.date()) : QVariant(at);
+        }
+        case Type::Number:
+        case Type::InlineString: break;
+        }
+        bool ok = false;
+        const double number = parseNumber(m_text, ok);
+        if (!ok)
+            m_reader.fail(QStringLiteral("%1的“%2”不是数值").arg(where(), quote(m_text)));
+        if (size_t(m_style) < m_reader.m_dateStyles.size() && m_reader.m_dateStyles[size_t(m_style)])
+            return dateFromSerial(number, m_reader.m_date1904);
+        return number;
+    }
+
+    void storeCell()
+    {
+        const QVariant cell = value();
+        if (cell.isNull())
+            return;
+        if (cell.typeId() == QMetaType::QString) {
+            m_rowLength += cell.toString().size();
+            if (m_rowLength > m_reader.m_limits.maxRowLength)
+                m_reader.fail(QStringLiteral("第 %1 行的文字超过 %2 个字符").arg(m_lastRow).arg(m_reader.m_limits.maxRowLength));
+        }
+        if (m_column >= row->cells.size())
+            row->cells.resize(m_column + 1);
+        row->cells[m_column] = cell;
+    }
+
+    const XlsxSheetReader& m_reader;
+    int m_depth = 0;
+    int m_sheetDataDepth = 0;
+    int m_lastRow = 0;
+    int m_column = -1;
+    qint64 m_rowLength = 0;
+    bool m_inRow = false;
+    bool m_inCell = false;
+    bool m_inInline = false;
+    bool m_collecting = false;
+    Type m_type = Type::Number;
+    int m_style = 0;
+    StringItemText m_itemText;
+    std::string m_text;
+};
+
+XlsxSheetReader::XlsxSheetReader(const QString& path, const Limits& limits)
+    : m_name(path), m_limits(limits), m_zip(std::make_unique<ZipArchive>(path, limits.zip))
 {
-    if (!m_zip->isOpen())
-        fail(QStringLiteral("文件已损坏或不是 xlsx 工作簿"));
-    const Parts parts = findParts();
-    readStyles(readPart(parts.styles, false));
-    readSharedStrings(readPart(parts.sharedStrings, false));
-    openSheet(parts.sheet);
+    open();
+}
+
+XlsxSheetReader::XlsxSheetReader(const QByteArray& bytes, const QString& name, const Limits& limits)
+    : m_name(name), m_limits(limits), m_zip(std::make_unique<ZipArchive>(bytes, limits.zip))
+{
+    open();
 }
 
 XlsxSheetReader::~XlsxSheetReader()
 {
+    m_sheetXml.reset();
     m_sheetFile.reset(); // before the archive it reads from
+}
+
+void XlsxSheetReader::open()
+{
+    if (!m_zip->isOpen())
+        fail(QStringLiteral("文件已损坏或不是 xlsx 工作簿"));
+    try {
+        const Parts parts = findParts();
+        readStyles(parts.styles);
+        readSharedStrings(parts.sharedStrings);
+        openSheet(parts.sheet);
+    } catch (const std::bad_alloc&) {
+        fail(QStringLiteral("内存不足，无法读取工作簿的结构"));
+    }
 }
 
 void XlsxSheetReader::fail(const QString& reason) const
 {
-    throw AppError(QStringLiteral("无法读取电子表格文件“%1”：%2。").arg(m_path, reason));
+    throw AppError(QStringLiteral("无法读取电子表格文件“%1”：%2。").arg(m_name, reason));
 }
 
-// An optional part that is missing reads as empty.
-QByteArray XlsxSheetReader::readPart(const QString& name, bool required)
+// An optional part that is missing gives null.
+std::unique_ptr<QIODevice> XlsxSheetReader::openPart(const QString& name, bool required)
 {
-    const auto part = m_zip->openEntry(name);
-    if (!part) {
-        if (required)
-            fail(QStringLiteral("缺少“%1”部分，不是 xlsx 工作簿").arg(name));
-        return {};
-    }
-    QByteArray bytes;
-    char buffer[65536];
-    qint64 n = 0;
-    while ((n = part->read(buffer, sizeof buffer)) > 0)
-        bytes.append(buffer, n);
-    if (n < 0)
-        fail(QStringLiteral("“%1”已损坏").arg(name));
-    return bytes;
+    auto part = m_zip->openEntry(name);
+    if (!part && required)
+        fail(QStringLiteral("缺少“%1”部分，不是 xlsx 工作簿").arg(name));
+    return part;
 }
+
+namespace {
+
+// Reads a whole part through `handler`; damage is told with the part's name.
+void parsePart(QIODevice& part, XmlStream::Handler& handler, const std::function<void(const QString&)>& fail)
+{
+    try {
+        XmlStream xml(part, handler);
+        while (xml.run()) {
+        }
+    } catch (const XmlStream::Error& e) {
+        fail(e.reason());
+    }
+}
+
+} // namespace
 
 XlsxSheetReader::Parts XlsxSheetReader::findParts()
 {
-    QString firstSheetId;
-    QXmlStreamReader workbook(readPart(QStringLiteral("xl/workbook.xml"), true));
-    while (!workbook.atEnd()) {
-        if (workbook.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (workbook.name() == u"workbookPr") {
-            const auto v = workbook.attributes().value(QStringLiteral("date1904"));
-            m_date1904 = v == u"1" || v == u"true";
-        } else if (workbook.name() == u"sheet" && firstSheetId.isEmpty()) {
-            firstSheetId = workbook.attributes().value(kRelationshipsNs, QStringLiteral("id")).toString();
-        }
-    }
-    if (workbook.hasError() || firstSheetId.isEmpty())
+    const auto failIn = [this](const QString& part) {
+        return [this, part](const QString& reason) { fail(QStringLiteral("“%1”已损坏：%2").arg(part, reason)); };
+    };
+    WorkbookHandler workbook;
+    const QString workbookName = QStringLiteral("xl/workbook.xml");
+    parsePart(*openPart(workbookName, true), workbook, failIn(workbookName));
+    if (workbook.firstSheetId.isEmpty())
         fail(QStringLiteral("找不到工作表"));
+    m_date1904 = workbook.date1904;
 
     Parts parts;
-    QXmlStreamReader rels(readPart(QStringLiteral("xl/_rels/workbook.xml.rels"), true));
-    while (!rels.atEnd()) {
-        if (rels.readNext() != QXmlStreamReader::StartElement || rels.name() != u"Relationship")
-            continue;
-        const auto a = rels.attributes();
-        const QString target = resolveTarget(a.value(QStringLiteral("Target")).toString());
-        const auto type = a.value(QStringLiteral("Type"));
-        if (a.value(QStringLiteral("Id")) == firstSheetId)
-            parts.sheet = target;
-        else if (type.endsWith(u"/sharedStrings"))
-            parts.sharedStrings = target;
-        else if (type.endsWith(u"/styles"))
-            parts.styles = target;
-    }
-    if (rels.hasError() || parts.sheet.isEmpty())
+    RelationshipsHandler relationships(workbook.firstSheetId, parts.sheet, parts.sharedStrings, parts.styles);
+    const QString relationshipsName = QStringLiteral("xl/_rels/workbook.xml.rels");
+    parsePart(*openPart(relationshipsName, true), relationships, failIn(relationshipsName));
+    if (parts.sheet.isEmpty())
         fail(QStringLiteral("找不到第一个工作表"));
     return parts;
 }
 
-void XlsxSheetReader::readSharedStrings(const QByteArray& xml)
+void XlsxSheetReader::readSharedStrings(const QString& name)
 {
-    if (xml.isEmpty())
+    const auto part = openPart(name, false);
+    if (!part)
         return;
-    QXmlStreamReader reader(xml);
-    while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (reader.name() == u"sst") {
-            const int count = reader.attributes().value(QStringLiteral("uniqueCount")).toInt();
-            m_sharedStrings.reserve(count);
-        } else if (reader.name() == u"si") {
-            m_sharedStrings << readStringItem(reader);
-        }
-    }
-    if (reader.hasError())
-        fail(QStringLiteral("共享文字已损坏：%1").arg(reader.errorString()));
+    SharedStringsHandler handler(m_strings, m_stringStarts, m_limits);
+    parsePart(*part, handler, [this](const QString& reason) { fail(QStringLiteral("共享文字已损坏：%1").arg(reason)); });
 }
 
-void XlsxSheetReader::readStyles(const QByteArray& xml)
+void XlsxSheetReader::readStyles(const QString& name)
 {
-    if (xml.isEmpty())
+    const auto part = openPart(name, false);
+    if (!part)
         return;
-    QHash<int, bool> customIsDate;
-    QXmlStreamReader reader(xml);
-    bool inCellXfs = false;
-    while (!reader.atEnd()) {
-        const auto token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement && reader.name() == u"cellXfs")
-            inCellXfs = false;
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        const auto a = reader.attributes();
-        if (reader.name() == u"numFmt") {
-            customIsDate.insert(a.value(QStringLiteral("numFmtId")).toInt(),
-                                isDateFormatCode(a.value(QStringLiteral("formatCode")).toString()));
-        } else if (reader.name() == u"cellXfs") {
-            inCellXfs = true;
-        } else if (reader.name() == u"xf" && inCellXfs) {
-            const int id = a.value(QStringLiteral("numFmtId")).toInt();
-            m_dateStyles << customIsDate.value(id, isBuiltInDateFormat(id));
-        }
-    }
-    if (reader.hasError())
-        fail(QStringLiteral("单元格格式已损坏：%1").arg(reader.errorString()));
+    StylesHandler handler(m_dateStyles);
+    parsePart(*part, handler, [this](const QString& reason) { fail(QStringLiteral("单元格格式已损坏：%1").arg(reason)); });
 }
 
 void XlsxSheetReader::openSheet(const QString& name)
@@ -227,21 +668,19 @@ void XlsxSheetReader::openSheet(const QString& name)
     m_sheetFile = m_zip->openEntry(name);
     if (!m_sheetFile)
         fail(QStringLiteral("缺少工作表“%1”").arg(name));
-    m_xml.setDevice(m_sheetFile.get());
-    while (!m_xml.atEnd()) {
-        if (m_xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (m_xml.name() == u"dimension") {
-            const QString ref = m_xml.attributes().value(QStringLiteral("ref")).toString();
-            int column = -1, lastRow = -1;
-            splitReference(QStringView(ref).mid(ref.indexOf(u':') + 1), column, lastRow);
-            m_rowCountHint = lastRow;
-        } else if (m_xml.name() == u"sheetData") {
-            return;
-        }
+    m_sheet = std::make_unique<SheetHandler>(*this);
+    m_sheetXml = std::make_unique<XmlStream>(*m_sheetFile, *m_sheet);
+    m_sheet->stream = m_sheetXml.get();
+    SheetRow ignored;
+    m_sheet->row = &ignored;
+    try {
+        if (!m_sheetXml->run())
+            fail(QStringLiteral("工作表没有数据部分"));
+    } catch (const XmlStream::Error& e) {
+        fail(QStringLiteral("工作表已损坏：%1").arg(e.reason()));
     }
-    fail(m_xml.hasError() ? QStringLiteral("工作表已损坏：%1").arg(m_xml.errorString())
-                          : QStringLiteral("工作表没有数据部分"));
+    m_sheet->row = nullptr;
+    m_rowCountHint = m_sheet->rowCountHint;
 }
 
 bool XlsxSheetReader::nextRow(SheetRow& row)
@@ -249,82 +688,26 @@ bool XlsxSheetReader::nextRow(SheetRow& row)
     if (m_atEnd)
         return false;
     row.cells.clear();
-    while (!m_xml.atEnd()) {
-        const auto token = m_xml.readNext();
-        if (token == QXmlStreamReader::EndElement && m_xml.name() == u"sheetData") {
-            m_atEnd = true;
-            return false;
-        }
-        if (token != QXmlStreamReader::StartElement || m_xml.name() != u"row")
-            continue;
-        bool ok = false;
-        const int number = m_xml.attributes().value(QStringLiteral("r")).toInt(&ok);
-        row.number = m_lastRow = ok ? number : m_lastRow + 1;
-        int column = -1;
-        while (m_xml.readNextStartElement()) {
-            if (m_xml.name() != u"c") {
-                m_xml.skipCurrentElement();
-                continue;
-            }
-            const QVariant value = readCell(column);
-            if (!value.isNull()) {
-                if (column >= row.cells.size())
-                    row.cells.resize(column + 1);
-                row.cells[column] = value;
+    m_sheet->row = &row;
+    try {
+        while (m_sheetXml->run()) {
+            if (m_sheet->rowReady) {
+                m_sheet->rowReady = false;
+                return true;
             }
         }
-        if (!m_xml.hasError())
-            return true;
+        m_atEnd = true;
+        if (!m_sheet->sheetEnded)
+            fail(QStringLiteral("工作表在第 %1 行之后数据不完整").arg(m_sheet->lastRow()));
+        return false;
+    } catch (const XmlStream::Error& e) {
+        m_atEnd = true;
+        fail(QStringLiteral("工作表在第 %1 行附近已损坏：%2").arg(m_sheet->lastRow()).arg(e.reason()));
+    } catch (const std::bad_alloc&) {
+        m_atEnd = true;
+        fail(QStringLiteral("内存不足，读到第 %1 行第 %2 列").arg(m_sheet->lastRow()).arg(m_sheet->column() + 1));
+    } catch (...) {
+        m_atEnd = true;
+        throw;
     }
-    fail(QStringLiteral("工作表在第 %1 行附近已损坏：%2")
-             .arg(m_lastRow)
-             .arg(m_xml.hasError() ? m_xml.errorString() : QStringLiteral("数据不完整")));
-}
-
-// Reads one <c> element; `column` is the previous cell's column on entry and this one's on return.
-QVariant XlsxSheetReader::readCell(int& column)
-{
-    const auto a = m_xml.attributes();
-    int row = -1, referenced = -1;
-    splitReference(a.value(QStringLiteral("r")), referenced, row);
-    column = referenced >= 0 ? referenced : column + 1;
-    const QString type = a.value(QStringLiteral("t")).toString();
-    const int style = a.value(QStringLiteral("s")).toInt();
-
-    QString raw;
-    QVariant inlineText;
-    while (m_xml.readNextStartElement()) {
-        if (m_xml.name() == u"v")
-            raw = m_xml.readElementText();
-        else if (m_xml.name() == u"is")
-            inlineText = readStringItem(m_xml);
-        else
-            m_xml.skipCurrentElement();
-    }
-    if (type == u"inlineStr")
-        return inlineText.toString().isEmpty() ? QVariant() : inlineText;
-    if (raw.isEmpty())
-        return {};
-    if (type == u"s") {
-        const int index = raw.toInt();
-        if (index < 0 || index >= m_sharedStrings.size())
-            fail(QStringLiteral("第 %1 行的单元格引用了不存在的共享文字").arg(m_lastRow));
-        const QString& text = m_sharedStrings[index];
-        return text.isEmpty() ? QVariant() : QVariant(text);
-    }
-    if (type == u"str" || type == u"e")
-        return unescape(raw);
-    if (type == u"b")
-        return raw == u"1" || raw == u"true";
-    if (type == u"d") {
-        const QDateTime at = QDateTime::fromString(raw, Qt::ISODate);
-        return at.time() == QTime(0, 0) ? QVariant(at.date()) : QVariant(at);
-    }
-    bool ok = false;
-    const double number = raw.toDouble(&ok);
-    if (!ok)
-        fail(QStringLiteral("第 %1 行的单元格“%2”不是数值").arg(m_lastRow).arg(raw));
-    if (style >= 0 && style < m_dateStyles.size() && m_dateStyles[style])
-        return dateFromSerial(number, m_date1904);
-    return number;
 }

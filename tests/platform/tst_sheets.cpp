@@ -1,13 +1,18 @@
+#include "craftedworkbook.h"
 #include "errors.h"
 #include "sheetreader.h"
+#include "xlsxsheetreader.h"
 #include "xlsxsheetwriter.h"
 
 #include <QDateTime>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <minizip/zip.h>
+#include <functional>
+#include <sys/resource.h>
 
 namespace {
 
@@ -57,6 +62,23 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
+// The most memory this process has held at once, in MB.
+qint64 peakMemoryMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+QString readError(const std::function<void()>& read)
+{
+    try {
+        read();
+    } catch (const AppError& e) {
+        return e.text();
+    }
+    return {};
+}
 
 } // namespace
 
@@ -70,6 +92,10 @@ private slots:
     void refusesWhatIsNoSpreadsheet();
     void writtenTextComesBackUnchanged();
     void refusesTextTooLongForACell();
+    void hostileWorkbookEndsInAMessage_data();
+    void hostileWorkbookEndsInAMessage();
+    void sheetEdgesAreRead();
+    void inflatedSizeIsCappedAsItInflates();
 
 private:
     QTemporaryDir m_dir;
@@ -178,6 +204,100 @@ void SheetsTest::refusesTextTooLongForACell()
         QVERIFY2(e.text().contains(QStringLiteral("第 2 行第 2 列（B2）")), qPrintable(e.text()));
     }
     QVERIFY(!QFile::exists(path));
+}
+
+void SheetsTest::hostileWorkbookEndsInAMessage_data()
+{
+    QTest::addColumn<QList<CraftedPart>>("parts");
+    QTest::addColumn<QString>("message");
+    const auto sheet = [](const QByteArray& rows) { return QList<CraftedPart>{craftedSheet(rows)}; };
+    const QByteArray row1 = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>";
+    QTest::newRow("column far past XFD") << sheet(row1 + "<row r=\"2\"><c r=\"ZZZZZZ2\"><v>1</v></c></row>")
+                                         << "第 2 行的单元格引用“ZZZZZZ2”无效或超出 Excel 的范围";
+    QTest::newRow("column XFE") << sheet("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>") << "“XFE1”无效";
+    QTest::newRow("cell row past the sheet") << sheet("<row r=\"1\"><c r=\"A99999999999\"><v>1</v></c></row>")
+                                             << "“A99999999999”无效";
+    QTest::newRow("row number overflowing an int") << sheet(row1 + "<row r=\"4294967297\"/>") << "行号“4294967297”无效";
+    QTest::newRow("cells without references past XFD")
+        << QList<CraftedPart>{craftedSheet("<row>", "<c><v>1</v></c>", 20000, "</row>")} << "超过 Excel 的 16384 列";
+    QTest::newRow("tens of millions of empty rows")
+        << QList<CraftedPart>{craftedSheet({}, "<row/>", 30000000)} << "第 1048576 行之后的行号“1048577”无效";
+    QTest::newRow("one cell of 300 MB")
+        << QList<CraftedPart>{craftedSheet("<row><c t=\"inlineStr\"><is><t>", "A", qint64(300) << 20, "</t></is></c></row>")}
+        << "第 1 行第 1 列（A1）的文字超过单元格的上限 32767 个字符";
+    QTest::newRow("shared strings of 340 MB")
+        << QList<CraftedPart>{craftedSheet(row1),
+                              {QStringLiteral("xl/sharedStrings.xml"), "<sst>", "<si><t>x</t></si>", 20000000, "</sst>"}}
+        << "共享文字已损坏：共享文字超过";
+    QTest::newRow("attribute of 300 MB")
+        << QList<CraftedPart>{craftedSheet("<row r=\"", "1", qint64(300) << 20, "\"/>")} << "已损坏";
+    QTest::newRow("entity expansion")
+        << QList<CraftedPart>{{QStringLiteral("xl/worksheets/sheet1.xml"),
+                               "<!DOCTYPE w [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]>"
+                               "<worksheet><sheetData><row><c t=\"inlineStr\"><is><t>&b;</t></is></c></row>"
+                               "</sheetData></worksheet>"}}
+        << "DTD";
+    QTest::newRow("shared string index past the table")
+        << QList<CraftedPart>{craftedSheet("<row><c t=\"s\"><v>1</v></c></row>"),
+                              {QStringLiteral("xl/sharedStrings.xml"), "<sst uniqueCount=\"2000000000\"><si><t>x</t></si></sst>"}}
+        << "第 1 行第 1 列（A1）引用了不存在的共享文字";
+}
+
+// Crafted files that once took gigabytes or crashed: each ends in a Chinese message naming the
+// place, without the memory the file asks for.
+void SheetsTest::hostileWorkbookEndsInAMessage()
+{
+    QFETCH(QList<CraftedPart>, parts);
+    QFETCH(QString, message);
+    const QString path = m_dir.filePath(QStringLiteral("hostile.xlsx"));
+    QFile::remove(path);
+    QVERIFY(writeCraftedWorkbook(path, parts));
+    QVERIFY2(QFileInfo(path).size() < 2 << 20, "the fixture stays small");
+    const QString error = readError([&] { readAll(path); });
+    QVERIFY2(error.contains(message), qPrintable(error));
+    QVERIFY2(error.startsWith(QStringLiteral("无法读取电子表格文件")), qPrintable(error));
+    QVERIFY2(peakMemoryMb() < 200, qPrintable(QStringLiteral("peak memory %1 MB").arg(peakMemoryMb())));
+}
+
+// The last column and row of Excel's sheet are still read, from a file and from memory alike.
+void SheetsTest::sheetEdgesAreRead()
+{
+    const QString path = m_dir.filePath(QStringLiteral("edges.xlsx"));
+    QFile::remove(path);
+    QVERIFY(writeCraftedWorkbook(path, {craftedSheet("<row r=\"1\"><c r=\"XFD1\"><v>7</v></c></row>"
+                                                     "<row r=\"1048576\"><c r=\"A1048576\" t=\"inlineStr\"><is><t>末</t></is></c></row>")}));
+    const auto rows = readAll(path);
+    QCOMPARE(rows.keys(), (QList<int>{1, 1048576}));
+    QCOMPARE(rows[1].size(), 16384);
+    QCOMPARE(rows[1].last(), QVariant(7.0));
+    QCOMPARE(rows[1048576], Cells{QStringLiteral("末")});
+
+    XlsxSheetReader fromMemory(fileBytes(path), QStringLiteral("edges"));
+    SheetRow row;
+    QVERIFY(fromMemory.nextRow(row));
+    QCOMPARE(row.cell(16383), QVariant(7.0));
+}
+
+// A part that inflates past the cap ends the read, whatever the zip says of its size.
+void SheetsTest::inflatedSizeIsCappedAsItInflates()
+{
+    const QString path = m_dir.filePath(QStringLiteral("capped.xlsx"));
+    QFile::remove(path);
+    QByteArray rows;
+    for (int r = 1; r <= 20000; ++r)
+        rows += "<row r=\"" + QByteArray::number(r) + "\"><c t=\"inlineStr\"><is><t>鲁A" + QByteArray::number(r * 7919)
+                + "</t></is></c></row>";
+    QVERIFY(writeCraftedWorkbook(path, {craftedSheet(rows)}));
+    XlsxSheetReader::Limits limits;
+    limits.zip.maxEntrySize = 256 * 1024;
+    const QString error = readError([&] {
+        XlsxSheetReader reader(fileBytes(path), QStringLiteral("capped.xlsx"), limits);
+        SheetRow row;
+        while (reader.nextRow(row)) {
+        }
+    });
+    QVERIFY2(error.contains(QStringLiteral("解压后超过")), qPrintable(error));
+    QCOMPARE(readAll(path).size(), 20000);
 }
 
 QTEST_GUILESS_MAIN(SheetsTest)
