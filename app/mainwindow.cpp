@@ -6,12 +6,15 @@
 #include "companybooks.h"
 #include "datagrid.h"
 #include "logindialog.h"
+#include "messages.h"
+#include "passworddigest.h"
 #include "vehiclewindow.h"
 #include "programwindows.h"
 #include "startuplog.h"
 #include "vehiclelistview.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QLabel>
 #include <QLocale>
 #include <QStatusBar>
@@ -120,7 +123,13 @@ void Tmainform::FormShow()
     AdjustLayout();
     ShortDate::setFormat(QStringLiteral("yyyy-M-d"));
     m_settings.sort = QStringLiteral("2");
-    TaxiSettingsStore::read(m_settings);  // a store that cannot be opened leaves the defaults
+    // Without the stored password there is nothing to check a login against: the start ends.
+    QString problem;
+    if (!TaxiSettingsStore::read(m_settings, &problem)) {
+        Message::show(problem, QStringLiteral("出租车管理"), Message::Icon::Error);
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return;
+    }
     const bool loggedInNow = logIn();
     if (!loggedInNow) {
         // Closing from inside the show would leave the window half shown: close once it is up.
@@ -143,7 +152,13 @@ bool Tmainform::logIn()
 {
     m_passwordDlg = std::make_unique<TPasswordDlg>(m_settings.password);
     qCInfo(startupLog) << "login shown";
-    return m_passwordDlg->exec() == QDialog::Accepted;
+    if (m_passwordDlg->exec() != QDialog::Accepted)
+        return false;
+    // A password an earlier installation kept in plain text is stored as a digest from now on.
+    // Should that fail, the plain text stays and still works.
+    if (!m_settings.password.isEmpty() && !PasswordDigest::isDigest(m_settings.password))
+        TaxiSettingsStore::writePassword(m_passwordDlg->Password->text());
+    return true;
 }
 
 void Tmainform::sortVehicles()

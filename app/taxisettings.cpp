@@ -2,6 +2,7 @@
 
 #include "passworddigest.h"
 
+#include <QDir>
 #include <QStandardPaths>
 
 namespace TaxiSettingsStore {
@@ -32,12 +33,21 @@ SettingsStore store()
 #endif
 }
 
-bool read(TaxiSettings& settings)
+bool read(TaxiSettings& settings, QString* problem)
 {
-    const auto values = store().read({QStringLiteral("password"), QStringLiteral("province"),
-                                      QStringLiteral("company"), QStringLiteral("sort")});
-    if (!values)
+    const SettingsStore where = store();
+    QString reason;
+    const auto values = where.read({QStringLiteral("password"), QStringLiteral("province"),
+                                    QStringLiteral("company"), QStringLiteral("sort")},
+                                   &reason);
+    if (!values) {
+        if (problem)
+            *problem = QStringLiteral("无法读取设置“%1”：%2。\n没有设置就无法核对登录密码，程序不能启动。"
+                                      "请让管理员检查这个文件：恢复它的读写权限，或用备份替换它；"
+                                      "删除它则会建立新的设置，登录密码变为空，请随即修改密码。")
+                           .arg(QDir::toNativeSeparators(where.location()), reason);
         return false;
+    }
     settings.password = values->value(QStringLiteral("password"));
     settings.province = values->value(QStringLiteral("province"));
     settings.company = values->value(QStringLiteral("company"));

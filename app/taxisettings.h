@@ -25,8 +25,9 @@ void useFile(const QString& path);
 SettingsStore store();
 
 // Replaces the four values of `settings` with the stored ones; false (and nothing changed)
-// when the store cannot be opened.
-bool read(TaxiSettings& settings);
+// when the store cannot be opened, created or read, with a message for the user in *problem
+// that names the store and says what to do.
+bool read(TaxiSettings& settings, QString* problem = nullptr);
 bool writeOptions(const QString& province, const QString& company, const QString& sort);
 // Stores the digest of `password`, never the password itself.
 bool writePassword(const QString& password);

@@ -5,6 +5,7 @@
 #include "datagrid.h"
 #include "guardedapplication.h"
 #include "ownerlist.h"
+#include "sql.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -62,8 +63,9 @@ void TForm4::FormShow()
 void TForm4::Button1Click()
 {
     BusyCursor busy;
-    m_data.runOnSharedQuery(QStringLiteral("select 车号,车主姓名,电话,手机 from 车辆 where 车号 like ?"),
-                            {QStringLiteral("%") + ComboBox1->currentText()});
+    // What the clerk types is the plate's ending as it stands: % and _ are not wildcards.
+    m_data.runOnSharedQuery(QStringLiteral("select 车号,车主姓名,电话,手机 from 车辆 where 车号 like ? escape '\\'"),
+                            {QStringLiteral("%") + Sql::likeLiteral(ComboBox1->currentText())});
     Label2->setText(QStringLiteral("查到的车辆数: ") + QString::number(m_data.dqsql->recordCount()) + QStringLiteral(" 辆"));
 }
 

@@ -2,17 +2,18 @@
 
 #include "oldfile.h"
 
-// An old data file of the earlier Windows version: an Access database (Jet 3, Jet 4 or later),
-// read through libmdb without ever opening it for writing.
+#include <QStringList>
+
+// An old data file of the earlier Windows version: an Access database (Jet 3, Jet 4 or later).
+// libmdb trusts the file, so it is read in the child program taxi-reader, one table per child;
+// a damaged file ends the child and becomes AppError with ChildReader::unreadableMessage.
 class AccessOldFile : public OldFile {
 public:
+    // Reads the file's list of tables; throws AppError when the child cannot.
     explicit AccessOldFile(const QString& path);
-    ~AccessOldFile() override;
-    AccessOldFile(const AccessOldFile&) = delete;
-    AccessOldFile& operator=(const AccessOldFile&) = delete;
     std::unique_ptr<OldTable> table(const QString& name) override;
 
 private:
-    struct Reader; // libmdb's open file
-    std::unique_ptr<Reader> m_reader;
+    QString m_path;
+    QStringList m_tables;
 };

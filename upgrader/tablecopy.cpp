@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "oldfile.h"
+#include "sqlerrors.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -52,13 +53,13 @@ void copyRows(OldTable& source, const QSqlDatabase& target, const QString& table
                                   .arg(quoted(table), names.join(QLatin1Char(',')),
                                        QStringList(into.size(), QStringLiteral("?")).join(QLatin1Char(',')));
     if (!insert.prepare(statement))
-        throw DatabaseError(insert.lastError().databaseText());
+        throw SqlErrors::fromError(insert.lastError(), target);
     qint64 copied = 0;
     while (source.next()) {
         for (size_t i = 0; i < from.size(); ++i)
             insert.bindValue(int(i), source.value(from[i]));
         if (!insert.exec())
-            throw DatabaseError(insert.lastError().databaseText());
+            throw SqlErrors::fromError(insert.lastError(), target);
         if (++copied % kReportEvery == 0 && progress)
             progress(copied);
     }

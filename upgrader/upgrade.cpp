@@ -1,14 +1,15 @@
 #include "upgrade.h"
 
 #include "errors.h"
+#include "fileidentity.h"
 #include "oldfile.h"
 #include "sql.h"
 #include "tablecopy.h"
 
+#include <QFileInfo>
 #include <QStringList>
 #include <QUuid>
 #include <memory>
-#include <optional>
 
 namespace Upgrade {
 
@@ -82,19 +83,23 @@ void copy(OldFile& old, const QSqlDatabase& target, const Observer& observer)
 
 Result run(const QString& oldFolder, const QString& newFolder, const Observer& observer)
 {
+    const QString oldPath = dataFileIn(oldFolder);
+    const QString newPath = dataFileIn(newFolder);
+    if (!QFileInfo(oldPath).isFile())
+        return Result::OldFileMissing;
+    // Copied into itself, a file would double its drivers and books.
+    if (FileIdentity::same(oldPath, newPath))
+        return Result::SameFile;
     std::unique_ptr<OldFile> old;
     try {
-        old = OldFile::open(dataFileIn(oldFolder));
+        old = OldFile::open(oldPath);
     } catch (const AppError&) {
-        return Result::OldFileMissing;
+        return Result::OldFileUnreadable;
     }
-    std::optional<TargetConnection> target;
-    try {
-        target.emplace(dataFileIn(newFolder));
-    } catch (const AppError&) {
+    if (!QFileInfo(newPath).isFile())
         return Result::NewFileMissing;
-    }
-    copy(*old, target->db(), observer);
+    TargetConnection target(newPath);
+    copy(*old, target.db(), observer);
     return Result::Done;
 }
 

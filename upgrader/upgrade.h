@@ -34,11 +34,13 @@ struct Observer {
 // 历任车主 is left alone.
 void copy(OldFile& old, const QSqlDatabase& target, const Observer& observer = {});
 
-enum class Result { Done, OldFileMissing, NewFileMissing };
+enum class Result { Done, OldFileMissing, OldFileUnreadable, SameFile, NewFileMissing };
 
 // The whole import between two installation folders: opens the old file read-only and the new
-// one, copies, and closes both whatever happens, so a later attempt starts afresh. A file that
-// cannot be opened is reported as a result; an error while copying is thrown.
+// one, copies, and closes both whatever happens, so a later attempt starts afresh. An old file
+// that is missing or cannot be read, a new file that is missing, and one file named twice are
+// reported as a result; a new file that cannot be opened for writing (read-only, locked, not a
+// data file) and an error while copying are thrown.
 Result run(const QString& oldFolder, const QString& newFolder, const Observer& observer = {});
 
 } // namespace Upgrade

@@ -1,5 +1,6 @@
 #include "upgraderwindow.h"
 
+#include "childreader.h"
 #include "errors.h"
 #include "messages.h"
 #include "upgrade.h"
@@ -86,6 +87,14 @@ void TForm1::Button1Click()
         Message::showDefaultError(error);
     else if (result == Upgrade::Result::OldFileMissing)
         Message::show(QStringLiteral("找不到老版的data.vhx文件！"), QStringLiteral("导入"), Message::Icon::Information);
+    else if (result == Upgrade::Result::OldFileUnreadable)
+        Message::show(ChildReader::unreadableMessage(Upgrade::dataFileIn(Edit1->text()))
+                          + QStringLiteral("。\n请确认老版本安装位置填写正确，那里的data.vhx是老版本的数据文件。"),
+                      QStringLiteral("导入"), Message::Icon::Warning);
+    else if (result == Upgrade::Result::SameFile)
+        Message::show(QStringLiteral("老版本和新版本的安装位置指向同一个data.vhx文件，不能把它导入它自己。\n"
+                                     "请把新版本安装位置改为新安装的文件夹。"),
+                      QStringLiteral("导入"), Message::Icon::Warning);
     else if (result == Upgrade::Result::NewFileMissing)
         Message::show(QStringLiteral("找不到新版的data.vhx文件！"), QStringLiteral("导入"), Message::Icon::Information);
     else

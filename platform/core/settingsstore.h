@@ -9,7 +9,8 @@
 class QSettings;
 
 // One key of named string values: a registry key on Windows, an INI file (values at the top
-// level) elsewhere. Every use opens the key with full access and creates it when missing.
+// level) elsewhere. Every use opens the key with full access and creates it when missing; a new
+// INI file is readable by its owner only, as it holds the password's digest.
 class SettingsStore {
 public:
     // The native key, e.g. "HKEY_LOCAL_MACHINE\\Software\\Vendor"; meaningful on Windows only.
@@ -18,14 +19,15 @@ public:
 
     QString location() const { return m_location; }
 
-    // The values of `names`, a missing one as empty text; nullopt when the key cannot be opened.
-    std::optional<QHash<QString, QString>> read(const QStringList& names) const;
+    // The values of `names`, a missing one as empty text; nullopt when the key cannot be opened,
+    // created or read, or holds what no settings file holds, with the reason in *problem.
+    std::optional<QHash<QString, QString>> read(const QStringList& names, QString* problem = nullptr) const;
     // Stores `values`; false when the key cannot be opened or the values were not stored.
     bool write(const QHash<QString, QString>& values) const;
 
 private:
     SettingsStore(QString location, bool native) : m_location(std::move(location)), m_native(native) {}
-    std::unique_ptr<QSettings> open() const;
+    std::unique_ptr<QSettings> open(QString* problem) const;
 
     QString m_location;
     bool m_native;

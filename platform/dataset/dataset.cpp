@@ -3,6 +3,7 @@
 #include "dateformat.h"
 #include "errors.h"
 #include "sql.h"
+#include "sqlerrors.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -257,7 +258,7 @@ void Dataset::readRows()
         if (!m_query->prepare(plan.statement)) {
             const QSqlError error = m_query->lastError();
             m_query.reset();
-            throw DatabaseError(error.databaseText().isEmpty() ? error.text() : error.databaseText());
+            throw SqlErrors::fromError(error, m_db);
         }
         m_preparedStatement = plan.statement;
     }
@@ -265,8 +266,7 @@ void Dataset::readRows()
     for (int i = 0; i < plan.params.size(); ++i)
         query.bindValue(i, Sql::toStorage(plan.params[i]));
     if (!query.exec())
-        throw DatabaseError(query.lastError().databaseText().isEmpty() ? query.lastError().text()
-                                                                       : query.lastError().databaseText());
+        throw SqlErrors::fromError(query.lastError(), m_db);
     const int first = m_table.isEmpty() ? 0 : 1;
     const int columns = query.record().count();
     m_rows.clear();

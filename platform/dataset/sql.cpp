@@ -1,10 +1,13 @@
 #include "sql.h"
 
 #include "errors.h"
+#include "sqlerrors.h"
+#include "sqlitehandle.h"
 #include "textreplace.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -43,20 +46,19 @@ void monthFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     datePart(ctx, argc, argv, 1);
 }
 
-sqlite3* handleOf(const QSqlDatabase& db)
+// Refuses, before anyone types anything, a file that could be read but not saved: read-only
+// (the file, or the folder where the engine keeps its journal beside it) or held by another
+// program's write. Taking the write lock for a moment shows both, and changes nothing.
+void checkWritable(const QSqlDatabase& db, const QString& path)
 {
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(v.constData());
-}
-
-DatabaseError engineError(const QSqlError& error)
-{
-    QString text = error.databaseText();
-    if (text.isEmpty())
-        text = error.text();
-    return DatabaseError(text);
+    sqlite3* handle = handleOf(db);
+    const QString folder = QFileInfo(path).absolutePath();
+    if ((handle && sqlite3_db_readonly(handle, "main") == 1) || !QFileInfo(folder).isWritable())
+        throw DatabaseError(SqlErrors::describe(SQLITE_READONLY, QStringLiteral("attempt to write a readonly database"), path));
+    QSqlQuery probe(db);
+    if (!probe.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        throw SqlErrors::fromError(probe.lastError(), path);
+    probe.exec(QStringLiteral("ROLLBACK"));
 }
 
 } // namespace
@@ -83,6 +85,18 @@ QString translate(const QString& statement)
     });
 }
 
+QString likeLiteral(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
 QVariant toStorage(const QVariant& value)
 {
     switch (value.typeId()) {
@@ -106,11 +120,11 @@ QSqlQuery exec(const QSqlDatabase& db, const QString& statement, const QVariantL
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(translate(statement)))
-        throw engineError(query.lastError());
+        throw SqlErrors::fromError(query.lastError(), db);
     for (const QVariant& p : params)
         query.addBindValue(toStorage(p));
     if (!query.exec())
-        throw engineError(query.lastError());
+        throw SqlErrors::fromError(query.lastError(), db);
     return query;
 }
 
@@ -123,7 +137,8 @@ QVariant scalar(const QSqlDatabase& db, const QString& statement, const QVariant
 QSqlDatabase openExisting(const QString& path, const QString& connectionName, bool readOnly)
 {
     if (!QFileInfo(path).isFile())
-        throw DatabaseError(QStringLiteral("找不到数据库文件“%1”。").arg(path));
+        throw DatabaseError(QStringLiteral("找不到数据库文件“%1”。请把数据文件放回那里（或用备份恢复）后再启动程序。")
+                                .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     // A URI with mode=rw opens the file only if it exists: the engine never creates one here.
     QString uri = QStringLiteral("file:") + QString::fromUtf8(QUrl::toPercentEncoding(
@@ -132,7 +147,7 @@ QSqlDatabase openExisting(const QString& path, const QString& connectionName, bo
     db.setDatabaseName(uri);
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open()) {
-        const DatabaseError error = engineError(db.lastError());
+        const DatabaseError error = SqlErrors::fromError(db.lastError(), QFileInfo(path).absoluteFilePath());
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName);
         throw error;
@@ -140,6 +155,8 @@ QSqlDatabase openExisting(const QString& path, const QString& connectionName, bo
     try {
         // Reading the catalogue is what tells a database from any other file.
         scalar(db, QStringLiteral("select count(*) from sqlite_master"));
+        if (!readOnly)
+            checkWritable(db, QFileInfo(path).absoluteFilePath());
         installDialect(db);
         // Detail rows of one vehicle lie scattered over the file: a large page cache keeps the
         // pages of vehicles already visited at hand.

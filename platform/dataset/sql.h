@@ -19,14 +19,18 @@ QString translate(const QString& statement);
 // The stored form of a value: dates as ISO text, yes/no as 0/1, everything else unchanged.
 QVariant toStorage(const QVariant& value);
 
-// Prepares, binds and runs a statement; throws DatabaseError with the engine's text on failure.
+// `text` as a LIKE pattern that matches only itself, for a statement that says ESCAPE '\'.
+QString likeLiteral(const QString& text);
+
+// Prepares, binds and runs a statement; throws DatabaseError (SqlErrors' text) on failure.
 QSqlQuery exec(const QSqlDatabase& db, const QString& statement, const QVariantList& params = {});
 
 // The first column of the first row, or a null value when there is no row.
 QVariant scalar(const QSqlDatabase& db, const QString& statement, const QVariantList& params = {});
 
-// Opens a SQLite file that must already exist; never creates one. Throws DatabaseError when the
-// file is missing or is not a database.
+// Opens a SQLite file that must already exist; never creates one. Throws DatabaseError, in the
+// words of SqlErrors, when the file is missing or is not a database, and, unless `readOnly`, when
+// it cannot be written now (read-only, or locked by another program's write).
 QSqlDatabase openExisting(const QString& path, const QString& connectionName, bool readOnly = false);
 
 } // namespace Sql

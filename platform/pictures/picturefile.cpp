@@ -1,6 +1,7 @@
 #include "picturefile.h"
 
-#include "metafilepicture.h"
+#include "childreader.h"
+#include "errors.h"
 #include "picturechecks.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QtEndian>
+#include <cstring>
 
 namespace {
 
@@ -74,6 +76,7 @@ QImage loadRaster(const QString& path, const Kind& kind, QString* reason)
     return image;
 }
 
+// The converting libraries trust the file: they draw in the child, which sends the pixels back.
 QImage loadMetafile(const QString& path, const Kind& kind, QString* reason)
 {
     QFile file(path);
@@ -85,9 +88,30 @@ QImage loadMetafile(const QString& path, const Kind& kind, QString* reason)
         *reason = unreadableReason(file.errorString());
         return {};
     }
-    const QByteArray data = file.readAll();
-    return qstrcmp(kind.extension, "wmf") == 0 ? MetafilePicture::fromWmf(data, reason)
-                                               : MetafilePicture::fromEmf(data, reason);
+    file.close();
+    ChildReader child(QLatin1String(kind.extension), path);
+    QByteArray payload;
+    try {
+        payload = child.expect(Frames::Type::Image);
+    } catch (const ChildRefusal& refusal) {
+        *reason = refusal.text();
+        return {};
+    }
+    if (payload.size() < 8)
+        child.fail();
+    const QSize size(int(qFromLittleEndian<quint32>(payload.constData()) & 0x7fffffff),
+                     int(qFromLittleEndian<quint32>(payload.constData() + 4) & 0x7fffffff));
+    if (!PictureChecks::fits(size) || payload.size() - 8 != qint64(size.width()) * size.height() * 4)
+        child.fail();
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) {
+        *reason = PictureChecks::tooLargeReason(size);
+        return {};
+    }
+    const qsizetype lineBytes = qsizetype(size.width()) * 4;
+    for (int y = 0; y < size.height(); ++y)
+        std::memcpy(image.scanLine(y), payload.constData() + 8 + y * lineBytes, size_t(lineBytes));
+    return image;
 }
 
 QImage loadKnown(const QString& path, QString* reason)
@@ -135,7 +159,15 @@ QString dialogFilter()
 QImage load(const QString& path, QString* error)
 {
     QString reason;
-    QImage image = loadKnown(path, &reason);
+    QImage image;
+    try {
+        image = loadKnown(path, &reason);
+    } catch (const AppError& e) {
+        // The reader said nothing usable, or did not live to say it: the message names the file.
+        if (error)
+            *error = e.text();
+        return {};
+    }
     if (image.isNull() && error)
         *error = QStringLiteral("无法显示图片“%1”：%2。").arg(QDir::toNativeSeparators(path), reason);
     return image;

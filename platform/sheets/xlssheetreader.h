@@ -2,20 +2,22 @@
 
 #include "sheetreader.h"
 
-// Legacy .xls workbooks (BIFF5/BIFF8) through FreeXL, which reads the whole workbook on open.
+#include <memory>
+
+class ChildReader;
+
+// Legacy .xls workbooks (BIFF5/BIFF8), read by FreeXL in the child program taxi-reader: FreeXL
+// trusts the file, so a crafted one can only end the child, and becomes a message here.
 class XlsSheetReader : public SheetReader {
 public:
     explicit XlsSheetReader(const QString& path);
     ~XlsSheetReader() override;
 
     bool nextRow(SheetRow& row) override;
-    int rowCountHint() const override { return int(m_rows); }
+    int rowCountHint() const override { return m_rows; }
 
 private:
-    QVariant cellValue(unsigned row, unsigned short column) const;
-
-    const void* m_handle = nullptr;
-    unsigned m_rows = 0;
-    unsigned short m_columns = 0;
-    unsigned m_next = 0;
+    std::unique_ptr<ChildReader> m_child;
+    int m_rows = 0;
+    int m_lastRow = 0;
 };

@@ -76,7 +76,8 @@ void SettingsDialogsTest::changePasswordMismatchKeepsDialogOpen()
     QCOMPARE(shell.answerer.shown()[0].text, QStringLiteral("两次输入不一致！"));
     QCOMPARE(shell.answerer.shown()[0].caption, QStringLiteral("修改密码"));
     QCOMPARE(shell.answerer.shown()[0].icon, QMessageBox::Critical);
-    QCOMPARE(shell.storedSetting("password"), QStringLiteral("old"));
+    // Still the old password (stored as a digest since the login), not the mismatched new one.
+    QVERIFY(PasswordDigest::matches(shell.storedSetting("password"), QStringLiteral("old")));
     // The edits keep their text for the next opening.
     QCOMPARE(dialog->Edit1->text(), QStringLiteral("新密码"));
     QCOMPARE(dialog->Edit1->echoMode(), QLineEdit::Password);

@@ -2,11 +2,14 @@
 
 #include "data1.h"
 #include "dateformat.h"
+#include "errors.h"
 #include "logindialog.h"
+#include "ordinaryuser.h"
 #include "mainwindow.h"
 #include "passworddigest.h"
 #include "vehiclelistview.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,7 +45,11 @@ private slots:
     void firstStartWithoutSettings();
     void sortByOwnNumber();
     void emptyRegister();
-    void unreadableSettingsKeepDefaults();
+    void unreadableSettingsRefuseTheStart_data();
+    void unreadableSettingsRefuseTheStart();
+    void plainPasswordBecomesDigestAtLogin();
+    void dataFileThatCannotBeSavedRefusedBeforeLogin_data();
+    void dataFileThatCannotBeSavedRefusedBeforeLogin();
     void loginAccepted_data();
     void loginAccepted();
     void loginRefusedEndsProgram_data();
@@ -70,6 +77,10 @@ void StartupTest::firstStartWithoutSettings()
     Tmainform* form = shell.mainform();
     QVERIFY(form->isVisible());
     QVERIFY(QFile::exists(shell.folder.settingsFile()));  // the key is created
+    // It holds the password's digest: for its owner's eyes only.
+    QCOMPARE(QFile::permissions(shell.folder.settingsFile())
+                 & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+             QFile::Permissions());
     QCOMPARE(form->windowTitle(), QStringLiteral("---出租车管理"));
     QCOMPARE(form->sort(), QString());
     QCOMPARE(form->password(), QString());
@@ -111,22 +122,105 @@ void StartupTest::emptyRegister()
     QCOMPARE(shell.mainform()->statusPanel(0)->text(), QStringLiteral("车辆总数： 0 台"));
 }
 
-void StartupTest::unreadableSettingsKeepDefaults()
+void StartupTest::unreadableSettingsRefuseTheStart_data()
 {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("reason");
+    // A settings path below a plain file can be neither opened nor created.
+    QTest::newRow("cannot be created") << "below a file" << QStringLiteral("无法建立它所在的文件夹");
+    QTest::newRow("a folder in its place") << "folder" << QStringLiteral("无法打开它");
+    QTest::newRow("damaged") << "garbage" << QStringLiteral("它已损坏");
+}
+
+void StartupTest::unreadableSettingsRefuseTheStart()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, reason);
     Shell shell;
     addPlates(shell);
-    // A settings path below a plain file can be neither opened nor created.
-    QFile blocker(shell.folder.file("blocker"));
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    qputenv("TAXI_SETTINGS", shell.folder.file("blocker/settings.ini").toLocal8Bit());
-    shell.start();
+    QString settings = shell.folder.settingsFile();
+    if (setup == "below a file") {
+        QFile blocker(shell.folder.file("blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        settings = shell.folder.file("blocker/settings.ini");
+    } else if (setup == "folder") {
+        QVERIFY(QDir().mkpath(settings));
+    } else {
+        QFile garbage(settings);
+        QVERIFY(garbage.open(QIODevice::WriteOnly));
+        garbage.write(QByteArray("password=\0\x01\xff\xfe", 14).repeated(20));
+        garbage.close();
+    }
+    qputenv("TAXI_SETTINGS", QFile::encodeName(settings));
+    // Only the message comes: no login dialog, so no password is ever compared.
+    shell.answerer.answer(QMessageBox::Ok);
+    shell.startUnanswered();
 
-    Tmainform* form = shell.mainform();
-    QVERIFY(form->isVisible());
-    QCOMPARE(form->sort(), QStringLiteral("2"));
-    QCOMPARE(form->windowTitle(), QStringLiteral("---出租车管理"));
-    QCOMPARE(form->ListView1->count(), 3);
+    QCOMPARE(shell.answerer.shown().size(), 1);
+    const auto& box = shell.answerer.shown().first();
+    QVERIFY2(box.text.startsWith(QStringLiteral("无法读取设置“%1”：%2").arg(QDir::toNativeSeparators(settings), reason)),
+             qPrintable(box.text));
+    QVERIFY(box.text.contains(QStringLiteral("程序不能启动")));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QTRY_VERIFY(!shell.mainform()->isVisible());
+    QVERIFY(!shell.mainform()->findChild<TPasswordDlg*>());
+}
+
+void StartupTest::plainPasswordBecomesDigestAtLogin()
+{
+    Shell shell;
+    shell.writeSettings({{"password", QStringLiteral("abc123")}});
+    shell.start(QStringLiteral("abc123"));
+    QVERIFY(shell.answerer.shown().isEmpty());
+    const QString stored = shell.storedSetting("password");
+    QVERIFY2(PasswordDigest::isDigest(stored), qPrintable(stored));
+    QVERIFY(PasswordDigest::matches(stored, QStringLiteral("abc123")));
+    QVERIFY(!PasswordDigest::matches(stored, QString()));
+}
+
+void StartupTest::dataFileThatCannotBeSavedRefusedBeforeLogin_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("engineText");
+    QTest::newRow("read-only") << "read-only" << QStringLiteral("是只读的，无法保存修改。请让管理员给予")
+                               << "attempt to write a readonly database";
+    QTest::newRow("locked by another program's write") << "locked" << QStringLiteral("正被另一个程序使用")
+                                                       << "database is locked";
+}
+
+void StartupTest::dataFileThatCannotBeSavedRefusedBeforeLogin()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, message);
+    QFETCH(QString, engineText);
+    Shell shell;
+    addPlates(shell);
+    const QByteArray before = shell.folder.dataBytes();
+    std::unique_ptr<AsOrdinaryUser> ordinary;
+    if (how == "locked") {
+        shell.folder.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    } else {
+        QFile::setPermissions(shell.folder.path(), QFile::permissions(shell.folder.path()) | QFile::ExeOther | QFile::ReadOther);
+        QFile::setPermissions(shell.folder.dataFile(), QFile::ReadOwner | QFile::ReadOther | QFile::ReadGroup);
+        ordinary = std::make_unique<AsOrdinaryUser>();
+    }
+    QString error;
+    try {
+        shell.startUnanswered();
+    } catch (const DatabaseError& e) {
+        error = e.text();
+    }
+    ordinary.reset();
+    if (how == "locked")
+        shell.folder.exec(QStringLiteral("ROLLBACK"));
+    // Refused while the program starts: nobody was asked for a password.
+    QVERIFY(shell.answerer.shown().isEmpty());
+    QVERIFY2(error.contains(message), qPrintable(error));
+    QVERIFY(error.contains(QDir::toNativeSeparators(shell.folder.dataFile())));
+    QCOMPARE(error.section(QLatin1Char('\n'), 1), engineText);
+    QCOMPARE(shell.folder.dataBytes(), before);
 }
 
 void StartupTest::loginAccepted_data()

@@ -3,9 +3,11 @@
 #include "data1.h"
 #include "errors.h"
 #include "modalanswerer.h"
+#include "sql.h"
 #include "testfolder.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -62,6 +64,74 @@ private slots:
         text.write("this is not a database, only some words in a file that is long enough to have a header");
         text.close();
         QVERIFY_THROWS_EXCEPTION(DatabaseError, TData1(text.fileName()));
+    }
+
+    // What the engine says in English comes in Chinese first, saying what to do, with the
+    // engine's own words on the second line.
+    void unusableFilesAreToldInChinese_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("engineText");
+        QTest::newRow("zero-length file") << "empty" << QStringLiteral("中没有表“车辆”：它是一个空文件，或不是本程序的数据文件")
+                                          << "no such table: 车辆";
+        QTest::newRow("text file") << "text" << QStringLiteral("不是本程序的数据文件。请确认选对了文件")
+                                   << "file is not a database";
+        QTest::newRow("damaged pages") << "damaged" << QStringLiteral("已损坏。请用最近的备份恢复数据文件")
+                                       << "database disk image is malformed";
+    }
+    void unusableFilesAreToldInChinese()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QFETCH(QString, engineText);
+        const QString path = m_folder->file(QStringLiteral("other.vhx"));
+        QByteArray bytes;
+        if (kind == "text") {
+            bytes = QByteArray("this is not a database, only some words in a file long enough to have a header").repeated(4);
+        } else if (kind == "damaged") {
+            // The layout's first page, then pages of noise where the tables should be.
+            m_folder->exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000) "
+                           "insert into 车辆 (车号) select '鲁B' || i from n");
+            bytes = m_folder->dataBytes();
+            for (qsizetype i = 4096; i < bytes.size(); ++i)
+                bytes[i] = char((i * 131) % 251);
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        QString error;
+        try {
+            TData1 data(path);
+            for (Dataset* d : data.findChildren<Dataset*>())
+                if (!d->commandText().isEmpty())
+                    d->open();
+        } catch (const DatabaseError& e) {
+            error = e.text();
+        }
+        QVERIFY2(error.startsWith(QStringLiteral("数据文件“%1”").arg(QDir::toNativeSeparators(path)))
+                     || error.startsWith(QStringLiteral("“%1”").arg(QDir::toNativeSeparators(path))),
+                 qPrintable(error));
+        QVERIFY2(error.section(QLatin1Char('\n'), 0, 0).contains(message), qPrintable(error));
+        QCOMPARE(error.section(QLatin1Char('\n'), 1), engineText);
+        QCOMPARE(QFile(path).size(), bytes.size());
+    }
+
+    void fullDiskIsToldInChinese()
+    {
+        TData1 data;
+        // The file may grow no further than it is: the next page it needs is refused, as on a full disk.
+        const qint64 pages = Sql::scalar(data.ADOConnection1, QStringLiteral("PRAGMA page_count")).toLongLong();
+        Sql::scalar(data.ADOConnection1, QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+        QString error;
+        try {
+            Sql::exec(data.ADOConnection1, QStringLiteral("update 车辆 set 备注 = ?"), {QString(200000, QChar(u'满'))});
+        } catch (const DatabaseError& e) {
+            error = e.text();
+        }
+        QVERIFY2(error.startsWith(QStringLiteral("磁盘已满")), qPrintable(error));
+        QCOMPARE(error.section(QLatin1Char('\n'), 1), QStringLiteral("database or disk is full"));
     }
 
     void emptyDatabaseOpens()

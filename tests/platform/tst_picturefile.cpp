@@ -53,6 +53,31 @@ QByteArray withWmfChecksum(QByteArray bytes)
     return patched(bytes, 20, sum);
 }
 
+// The drawing with one more record before its end: a bitmap stretched onto the page whose header
+// claims 30000 × 30000 pixels of 32 bits (3.6 GB) and brings none of them.
+QByteArray wmfWithHugeBitmap()
+{
+    QByteArray drawing = fixtureBytes("drawing.wmf");
+    QByteArray record;
+    const auto put16 = [&](quint16 v) { record.append(reinterpret_cast<const char*>(&v), 2); };
+    const auto put32 = [&](quint32 v) { record.append(reinterpret_cast<const char*>(&v), 4); };
+    put32(33);          // size in words
+    put16(0x0B41);      // META_DIBSTRETCHBLT
+    put32(0x00CC0020);  // SRCCOPY
+    for (int i = 0; i < 8; ++i)
+        put16(i < 2 ? 30000 : 10);
+    put32(40);          // BITMAPINFOHEADER
+    put32(30000);
+    put32(30000);
+    put16(1);
+    put16(32);
+    for (int i = 0; i < 6; ++i)
+        put32(0);
+    drawing.insert(drawing.size() - 6, record);
+    // The header's count of words in the file.
+    return patched<quint32>(drawing, 22 + 6, quint32((drawing.size() - 22) / 2));
+}
+
 bool near(QColor actual, QColor expected)
 {
     const int tolerance = 24; // JPEG is lossy; the others are exact
@@ -160,6 +185,8 @@ private slots:
         QTest::newRow("wmf of 32767 inches")
             << "wide.wmf" << withWmfChecksum(patched<quint16>(patched<qint16>(fixtureBytes("drawing.wmf"), 10, 32767), 14, 1))
             << tooLarge;
+        // The converting library would allocate gigabytes: the child that runs it may not.
+        QTest::newRow("wmf with a bitmap of 3.6 GB") << "huge.wmf" << wmfWithHugeBitmap() << broken;
         QTest::newRow("unknown extension") << "picture.png" << fixtureBytes("picture.bmp") << "jpg、jpeg、bmp、ico、emf、wmf";
         QTest::newRow("no extension") << "picture" << fixtureBytes("picture.bmp") << "jpg、jpeg、bmp、ico、emf、wmf";
     }

@@ -98,6 +98,28 @@ private slots:
         QCOMPARE(window.Label2->text(), QStringLiteral("查到的车辆数: %1 辆").arg(plates.size()));
     }
 
+    // What the clerk types is the end of a plate, letter for letter: % and _ match only themselves.
+    void tailWildcardsAreLiteral_data()
+    {
+        QTest::addColumn<QString>("tail");
+        QTest::addColumn<QStringList>("plates");
+        QTest::newRow("%") << QStringLiteral("%3") << QStringList{"鲁A1%3"};
+        QTest::newRow("_") << QStringLiteral("_3") << QStringList{"鲁A1_3"};
+        QTest::newRow("backslash") << QStringLiteral("\\3") << QStringList{"鲁A1\\3"};
+        QTest::newRow("% alone") << QStringLiteral("%") << QStringList();
+    }
+    void tailWildcardsAreLiteral()
+    {
+        QFETCH(QString, tail);
+        QFETCH(QStringList, plates);
+        for (const char* plate : {"鲁A1%3", "鲁A1_3", "鲁A1\\3", "鲁A1023"})
+            m_folder->addVehicle(QString::fromUtf8(plate));
+        TForm4 window(*m_data);
+        window.ComboBox1->setEditText(tail);
+        window.Button1Click();
+        QCOMPARE(sortedPlates(*m_data->dqsql), plates);
+    }
+
     void tailPrintoutHasTheNewDigitAboveTheOldRows()
     {
         const QString folder = printTo(QStringLiteral("tail"));

@@ -5,6 +5,7 @@
 #include "tablecopy.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -44,6 +45,8 @@ private slots:
     void readsJet3TextAndLongText();
     void copiesAccessRowsByChineseNames();
     void missingTableIsAnError();
+    void damagedAccessFilesEndInAMessage_data();
+    void damagedAccessFilesEndInAMessage();
     void refusesWhatIsNoDataFile_data();
     void refusesWhatIsNoDataFile();
 };
@@ -137,6 +140,76 @@ void TestOldFile::missingTableIsAnError()
         QSKIP(qPrintable(QStringLiteral("%1 is not there: the Access test files are missing").arg(file)));
     const auto old = OldFile::open(file);
     QVERIFY_THROWS_EXCEPTION(DatabaseError, old->table(QStringLiteral("车辆")));
+}
+
+// Real Access files damaged the ways a disk or a careless copy damages them. libmdb may loop,
+// crash or refuse on each: whatever it does, reading ends soon in a message naming the file.
+void TestOldFile::damagedAccessFilesEndInAMessage_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("damage");
+    for (const char* file : {"DateTestDatabase.mdb", "nwind.mdb"}) {
+        for (const char* damage : {"cut after its catalogue page", "noise after its first page", "catalogue page zeroed",
+                                   "every page's last quarter scrambled"})
+            QTest::addRow("%s, %s", file, damage) << file << damage;
+    }
+}
+
+void TestOldFile::damagedAccessFilesEndInAMessage()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, damage);
+    QFile original(fixture(file));
+    if (!original.open(QIODevice::ReadOnly))
+        QSKIP("the Access test files are missing");
+    QByteArray bytes = original.readAll();
+    const int page = bytes.at(0x14) == 0 ? 2048 : 4096; // Jet 3 pages are half as large
+    quint32 noise = 7;
+    const auto scramble = [&](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to && i < bytes.size(); ++i) {
+            noise = noise * 1103515245u + 12345u;
+            bytes[i] = char(noise >> 16);
+        }
+    };
+    if (damage.startsWith("cut"))
+        bytes.truncate(3 * page);
+    else if (damage.startsWith("noise"))
+        scramble(page, bytes.size());
+    else if (damage.startsWith("catalogue"))
+        bytes.replace(2 * page, page, QByteArray(page, '\0'));
+    else
+        for (qsizetype at = page; at < bytes.size(); at += page)
+            scramble(at + page * 3 / 4, at + page);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("data.vhx"));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+
+    QElapsedTimer clock;
+    clock.start();
+    QString error;
+    try {
+        const auto old = OldFile::open(path);
+        for (const char* table : {"DateTest", "Customers", "Orders", "Products", "Employees"}) {
+            try {
+                const auto rows = old->table(QString::fromLatin1(table));
+                readAll(*rows);
+            } catch (const DatabaseError& e) {
+                if (!e.text().startsWith(QStringLiteral("老版本数据文件中没有表")))
+                    throw;
+            }
+        }
+    } catch (const AppError& e) {
+        error = e.text();
+    }
+    QVERIFY(clock.elapsed() < 60000);
+    // A file whose damage missed every page read is read as it is; otherwise the message names it.
+    if (!error.isEmpty())
+        QVERIFY2(error.contains(path), qPrintable(error));
+    QCOMPARE(QFile(path).size(), bytes.size());
 }
 
 void TestOldFile::refusesWhatIsNoDataFile_data()
