@@ -3,6 +3,7 @@
 #include "appicons.h"
 
 #include <QMouseEvent>
+#include <QSignalBlocker>
 
 VehicleListView::VehicleListView(QWidget* parent) : QListWidget(parent)
 {
@@ -30,12 +31,19 @@ VehicleListView::VehicleListView(QWidget* parent) : QListWidget(parent)
 
 void VehicleListView::setPlates(const QStringList& plates)
 {
-    // Sorting once at the end instead of at every insert keeps large registers quick.
+    // A large register costs nothing per plate beyond its item: one insertion for all plates,
+    // the icons set without a change signal each (the view lays out and paints every item once
+    // afterwards anyway), and one sort at the end.
     setSortingEnabled(false);
     clear();
-    const QIcon car = AppIcons::car();
-    for (const QString& plate : plates)
-        addItem(new QListWidgetItem(car, plate));
+    addItems(plates);
+    {
+        const QSignalBlocker quiet(model());
+        const QIcon car = AppIcons::car();
+        for (int row = 0; row < count(); ++row)
+            item(row)->setIcon(car);
+    }
+    viewport()->update();
     setSortingEnabled(true);
     sortItems();
 }

@@ -1,7 +1,9 @@
 #include "upgrade.h"
 
+#include "attachedfile.h"
 #include "errors.h"
 #include "oldfile.h"
+#include "secondaryindexes.h"
 #include "sql.h"
 #include "tablecopy.h"
 
@@ -65,10 +67,25 @@ const QVector<Step>& plan()
 
 void copy(OldFile& old, const QSqlDatabase& target, const Observer& observer)
 {
+    // An old SQLite file is copied inside the engine; others row by row through the program.
+    std::optional<AttachedFile> attached;
+    if (!old.sqlitePath().isEmpty())
+        attached.emplace(target, old.sqlitePath());
     Transaction transaction(target);
+    QStringList tables;
+    for (const Step& step : plan())
+        tables << step.table;
+    SecondaryIndexes indexes(target, tables);
     for (const Step& step : plan()) {
         if (step.emptyFirst)
             Sql::exec(target, QStringLiteral("Delete From ") + step.table);
+        if (attached) {
+            const qint64 rows = attached->rowCount(step.table);
+            if (observer.tableStarted)
+                observer.tableStarted(step.table, rows);
+            attached->copy(step.table, step.fields, observer.rowsCopied);
+            continue;
+        }
         const auto source = old.table(step.table);
         if (observer.tableStarted)
             observer.tableStarted(step.table, source->rowCount());
@@ -77,6 +94,9 @@ void copy(OldFile& old, const QSqlDatabase& target, const Observer& observer)
         else
             TableCopy::byName(*source, target, step.table, step.fields, observer.rowsCopied);
     }
+    if (observer.indexing)
+        observer.indexing();
+    indexes.rebuild(observer.indexing);
     transaction.commit();
 }
 

@@ -43,14 +43,6 @@ void monthFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     datePart(ctx, argc, argv, 1);
 }
 
-sqlite3* handleOf(const QSqlDatabase& db)
-{
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(v.constData());
-}
-
 DatabaseError engineError(const QSqlError& error)
 {
     QString text = error.databaseText();
@@ -61,14 +53,22 @@ DatabaseError engineError(const QSqlError& error)
 
 } // namespace
 
+sqlite3* handle(const QSqlDatabase& db)
+{
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
 void installDialect(const QSqlDatabase& db)
 {
-    sqlite3* handle = handleOf(db);
-    if (!handle)
+    sqlite3* engine = handle(db);
+    if (!engine)
         throw DatabaseError(QStringLiteral("数据库连接不是 SQLite 连接"));
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    sqlite3_create_function_v2(handle, "YEAR", 1, flags, nullptr, yearFunction, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(handle, "MONTH", 1, flags, nullptr, monthFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(engine, "YEAR", 1, flags, nullptr, yearFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(engine, "MONTH", 1, flags, nullptr, monthFunction, nullptr, nullptr, nullptr);
 }
 
 QString translate(const QString& statement)
@@ -158,8 +158,8 @@ QSqlDatabase openExisting(const QString& path, const QString& connectionName, bo
 Transaction::Transaction(const QSqlDatabase& db)
     : m_db(db), m_name(QStringLiteral("sp_") + QUuid::createUuid().toString(QUuid::Id128))
 {
-    sqlite3* handle = Sql::handleOf(m_db);
-    m_outermost = handle && sqlite3_get_autocommit(handle);
+    sqlite3* engine = Sql::handle(m_db);
+    m_outermost = engine && sqlite3_get_autocommit(engine);
     Sql::exec(m_db, m_outermost ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT ") + m_name);
 }
 

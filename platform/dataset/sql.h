@@ -6,9 +6,15 @@
 #include <QVariant>
 #include <QVariantList>
 
+struct sqlite3;
+
 // The database engine speaks the office's SQL dialect through these few helpers: date literals
 // between '#' signs, YEAR() and MONTH(), and values bound as parameters, never spliced in.
 namespace Sql {
+
+// The engine's own handle of an open SQLite connection, for the paths where the driver's per-value
+// copies cost too much; null for any other connection.
+sqlite3* handle(const QSqlDatabase& db);
 
 // Registers the dialect's functions (YEAR, MONTH) on an open SQLite connection.
 void installDialect(const QSqlDatabase& db);

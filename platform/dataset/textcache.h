@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+// Texts read from the engine, shared between equal values: a column of plates or fee kinds
+// repeats a few thousand texts over many rows, and each repeat then costs no allocation. Direct
+// mapped, growing with the texts asked for up to a fixed size, so that unique texts cost a slot
+// and nothing more, and a handful of rows costs a handful of slots.
+class TextCache {
+public:
+    QString text(const char* utf8, int size);
+
+private:
+    std::vector<QString> m_slots;
+    size_t m_asked = 0;
+};
