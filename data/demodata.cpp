@@ -107,7 +107,7 @@ void fillVehicles(const QSqlDatabase& db, Names& names, int count)
 }
 
 // Payments run kind after kind, back from the current month: a month apart, or spread evenly over
-// the given months. A fifth of the taxis paid their latest fee today.
+// the given months. A fifth of the taxis paid their first fee row today.
 void fillFees(const QSqlDatabase& db, Names& names, const Size& size)
 {
     if (size.vehicles <= 0)
@@ -126,8 +126,12 @@ void fillFees(const QSqlDatabase& db, Names& names, const Size& size)
         const int back = round / kinds;
         QDate start, end;
         if (size.spreadMonths > 0) {
+            // Each taxi pays each kind at its own day of the cycle, so that every month has its
+            // share of the payments; one taxi in eight stopped paying a cycle ago.
             const qint64 every = std::max<qint64>(1, spanDays / perKind);
-            start = thisMonth.addDays(-back * every - names.number(0, 20));
+            const qint64 phase = (qint64(vehicle) * 7 + round % kinds * 13) * 7919 % every;
+            const qint64 lapsed = vehicle % 8 == 0 ? every : 0;
+            start = thisMonth.addDays(-back * every - phase - lapsed);
             end = start.addDays(every - 1);
         } else {
             start = thisMonth.addMonths(-back - names.number(0, 2));

@@ -12,6 +12,12 @@ public:
     QString text(const char* utf8, int size);
 
 private:
-    std::vector<QString> m_slots;
+    static constexpr int kLongest = 22; // longer texts (notes, addresses) rarely repeat
+    struct Slot {
+        QString text;
+        char utf8[kLongest];
+        qint8 size = -1;
+    };
+    std::vector<Slot> m_slots;
     size_t m_asked = 0;
 };
