@@ -10,9 +10,7 @@ namespace {
 
 // Engine steps between two calls of the busy handler: a few times a second.
 constexpr int kBusyEvery = 4'000'000;
-// The engine sorts an index's keys in memory as large as the page cache before it spills to a
-// temporary file; 16 MB keeps the whole upgrader well within 100 MB at no cost in time.
-const QString kBuildCache = QStringLiteral("-16384");
+
 
 // Nothing may be thrown through the engine; a window that failed to redraw is no reason to stop.
 int callBusy(void* busy)
@@ -46,21 +44,15 @@ SecondaryIndexes::SecondaryIndexes(const QSqlDatabase& db, const QStringList& ta
 void SecondaryIndexes::rebuild(const std::function<void()>& busy)
 {
     sqlite3* engine = Sql::handle(m_db);
-    const QString cache = Sql::scalar(m_db, QStringLiteral("PRAGMA main.cache_size")).toString();
-    Sql::exec(m_db, QStringLiteral("PRAGMA main.cache_size = ") + kBuildCache);
     if (busy)
         sqlite3_progress_handler(engine, kBusyEvery, &callBusy, const_cast<std::function<void()>*>(&busy));
-    const auto restore = [&] {
-        sqlite3_progress_handler(engine, 0, nullptr, nullptr);
-        Sql::exec(m_db, QStringLiteral("PRAGMA main.cache_size = ") + cache);
-    };
     try {
         for (const QString& statement : std::as_const(m_statements))
             Sql::exec(m_db, statement);
     } catch (...) {
-        restore();
+        sqlite3_progress_handler(engine, 0, nullptr, nullptr);
         throw;
     }
-    restore();
+    sqlite3_progress_handler(engine, 0, nullptr, nullptr);
     m_statements.clear();
 }
