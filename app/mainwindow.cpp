@@ -172,10 +172,16 @@ void Tmainform::RefreshVehicleList()
     QStringList plates;
     plates.reserve(vehicles.recordCount());
     {
-        // The details follow once, to the vehicle the walk ends on, not at every step.
+        // The plates are read in place; the vehicle dataset still ends on its last row, as a walk
+        // over it would, and the details follow that row once.
         ControlsDisabled quiet(vehicles);
-        for (vehicles.first(); !vehicles.eof(); vehicles.next())
-            plates << vehicles.fieldValue(QStringLiteral("车号")).toString();
+        vehicles.first();
+        const int plateField = vehicles.fieldIndex(QStringLiteral("车号"));
+        for (int row = 0; row < vehicles.recordCount(); ++row)
+            plates << vehicles.value(row, plateField).toString();
+        if (vehicles.recordCount() > 1)
+            vehicles.moveTo(vehicles.recordCount() - 1);
+        vehicles.next();
     }
     ListView1->setPlates(plates);
     showVehicleCount(vehicles.recordCount());

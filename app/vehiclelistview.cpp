@@ -49,7 +49,8 @@ VehicleListView::VehicleListView(QWidget* parent) : QListWidget(parent)
 
 void VehicleListView::setPlates(const QStringList& plates)
 {
-    // Sorting once at the end instead of at every insert keeps large registers quick.
+    // Items of our own kind, so that tooltips and marks come from the list's plate data; one sort
+    // at the end rather than one insertion sort per plate.
     setSortingEnabled(false);
     clear();
     const QIcon car = AppIcons::car();

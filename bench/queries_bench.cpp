@@ -1,58 +1,39 @@
-// Times the expiry query and the fee statistics of a period as the windows run them (statement,
-// dataset, grid, laid-up check) on 10,000 taxis and 1,000,000 fee rows, against the sqlite3
-// command line running the same statements on the same file, alternately in one run.
-// Goal: each window action within 1.3 times the command line.
+// Times each query window's action as the user meets it (statement, dataset, grid, labels, and for
+// the expiry query the laid-up check against the vehicle register) against the sqlite3 C API in
+// the same process running the same statements with the same values and reading every row into
+// memory. Both sides use their own connection to the same file with the same page cache, both are
+// warmed by one untimed run, and the sides alternate which goes first. Goal: each window within
+// 1.1 times the C API.
 //   queries_bench [--vehicles N] [--fees M] [--runs R] [--folder DIR]
 #include "benchdata.h"
+#include "benchreference.h"
 #include "data1.h"
 #include "expiryquery.h"
 #include "feestatistics.h"
+#include "laidupvehicles.h"
+#include "tailnumberquery.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QProcess>
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 
 namespace {
 
-double millisecondsOf(const std::function<void()>& action)
+QString iso(const QDate& date)
 {
-    QElapsedTimer timer;
-    timer.start();
-    action();
-    return timer.nsecsElapsed() / 1e6;
-}
-
-// The command line reads every row and writes it out, as a user of it would see them.
-double commandLineMs(const QString& file, const QString& statements)
-{
-    return millisecondsOf([&] {
-        QProcess sqlite;
-        sqlite.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), file});
-        sqlite.write((QStringLiteral(".output /dev/null\n") + statements).toUtf8());
-        sqlite.closeWriteChannel();
-        sqlite.waitForFinished(-1);
-        if (sqlite.exitCode() != 0)
-            qFatal("sqlite3 failed: %s", sqlite.readAllStandardError().constData());
-    });
-}
-
-QString quoted(const QDate& date)
-{
-    return QLatin1Char('\'') + date.toString(Qt::ISODate) + QLatin1Char('\'');
+    return date.toString(Qt::ISODate);
 }
 
 struct Case {
     const char* name;
     std::function<void()> window;
-    QString statements;
+    std::vector<ReferenceQuery::Statement> statements;
+    std::function<int()> windowRows;
     std::vector<double> windowMs;
-    std::vector<double> sqliteMs;
+    std::vector<double> referenceMs;
+    qint64 referenceRows = 0;
 };
 
 } // namespace
@@ -67,56 +48,99 @@ int main(int argc, char** argv)
     TData1 data(file);
     Tfdq expiry(data);
     Tftoday statistics(data);
+    TForm4 tailNumber(data);
+    TForm6 laidUp(data);
+    ReferenceQuery reference(file);
     const QDate today = QDate::currentDate();
     const QDate monthStart = QDate(today.year(), today.month(), 1).addMonths(-1);
     const QDate monthEnd = monthStart.addMonths(1).addDays(-1);
     const QString feeKind = QStringLiteral("规费");
+    const QString period = QStringLiteral("select Sum(金额) as s from 买费 where 缴费日期 between ? and ?");
+    const int shared = 0, fees = 1;
+    auto rowsOf = [&](int which) {
+        return [&data, which] { return (which == shared ? data.dqsql : data.ADOQuery1)->recordCount(); };
+    };
 
     std::vector<Case> cases;
-    cases.push_back({"expiry, fee kind", [&] {
+    cases.push_back({"expiry, one fee kind",
+                     [&] {
                          expiry.ComboBox1->setEditText(feeKind);
                          expiry.DateTimePicker1->setDate(today);
                          expiry.Button1Click();
                      },
-                     QStringLiteral("select 车号, 到期日 from (select 车号, max(止计日) as 到期日 from 买费 where 费别 = '%1' "
-                                    "group by 车号) where 到期日 < %2;\n")
-                         .arg(feeKind, quoted(today))});
-    cases.push_back({"expiry, maintenance", [&] {
+                     {{"select 车号, 到期日 from (select 车号, max(止计日) as 到期日 from 买费 where 费别 = ? group by 车号) "
+                       "where 到期日 < ?",
+                       {feeKind, iso(today)}}},
+                     rowsOf(shared)});
+    cases.push_back({"expiry, level-2 maintenance",
+                     [&] {
                          expiry.ComboBox1->setEditText(QStringLiteral("二级维护"));
                          expiry.DateTimePicker1->setDate(today);
                          expiry.Button1Click();
                      },
-                     QStringLiteral("select 车号, 二维日期 from 车辆 where 二维日期 < %1;\n")
-                         .arg(quoted(today.addDays(-90)))});
-    const QString period = QStringLiteral("缴费日期 between %1 and %2").arg(quoted(monthStart), quoted(monthEnd));
-    cases.push_back({"period statistics, one kind", [&] {
+                     {{"select 车号, 二维日期 from 车辆 where 二维日期 < ?", {iso(today.addDays(-90))}}},
+                     rowsOf(shared)});
+    cases.push_back({"last month, one kind",
+                     [&] {
                          statistics.DateTimePicker1->setDate(monthStart);
                          statistics.DateTimePicker2->setDate(monthEnd);
                          statistics.ComboBox1->setEditText(feeKind);
                          statistics.BitBtn3Click();
                      },
-                     QStringLiteral("select * from 买费 where %1 and 费别 like '%2';\n"
-                                    "select Sum(金额) as s from 买费 where %1;\n"
-                                    "select Sum(金额) as s from 买费 where %1 and 费别 like '%2';\n")
-                         .arg(period, feeKind)});
-    cases.push_back({"period statistics, all kinds", [&] {
+                     {{"select * from 买费 where 缴费日期 between ? and ? and 费别 like ?", {iso(monthStart), iso(monthEnd), feeKind}},
+                      {period, {iso(monthStart), iso(monthEnd)}},
+                      {period + QStringLiteral(" and 费别 like ?"), {iso(monthStart), iso(monthEnd), feeKind}}},
+                     rowsOf(fees)});
+    cases.push_back({"last month, all kinds",
+                     [&] {
                          statistics.DateTimePicker1->setDate(monthStart);
                          statistics.DateTimePicker2->setDate(monthEnd);
                          statistics.ComboBox1->setEditText(QStringLiteral("(全部)"));
                          statistics.BitBtn3Click();
                      },
-                     QStringLiteral("select * from 买费 where %1;\nselect Sum(金额) as s from 买费 where %1;\n").arg(period)});
+                     {{"select * from 买费 where 缴费日期 between ? and ?", {iso(monthStart), iso(monthEnd)}},
+                      {period, {iso(monthStart), iso(monthEnd)}}},
+                     rowsOf(fees)});
+    cases.push_back({"today's payments", [&] { statistics.BitBtn2Click(); },
+                     {{"select * from 买费 where 缴费日期 = ?", {iso(today)}},
+                      {"select Sum(金额) as s from 买费 where 缴费日期 = ?", {iso(today)}}},
+                     rowsOf(fees)});
+    cases.push_back({"plate tail number",
+                     [&] {
+                         tailNumber.ComboBox1->setEditText(QStringLiteral("8"));
+                         tailNumber.Button1Click();
+                     },
+                     {{"select 车号,车主姓名,电话,手机 from 车辆 where 车号 like ?", {QStringLiteral("%8")}}},
+                     rowsOf(shared)});
+    cases.push_back({"laid-up taxis", [&] { laidUp.listLaidUpVehicles(); },
+                     {{"select 车号,车主姓名,电话,手机 from 车辆 where 报停", {}}},
+                     rowsOf(shared)});
 
+    // Warm both sides: pages in both caches, statements and lookups made once.
+    for (Case& c : cases) {
+        c.window();
+        c.referenceRows = reference.run(c.statements);
+    }
     for (int r = 0; r < options.runs; ++r) {
         for (Case& c : cases) {
-            c.windowMs.push_back(millisecondsOf(c.window));
-            c.sqliteMs.push_back(commandLineMs(file, c.statements));
+            const auto windowSide = [&] { c.windowMs.push_back(millisecondsOf(c.window)); };
+            const auto referenceSide = [&] { c.referenceMs.push_back(millisecondsOf([&] { reference.run(c.statements); })); };
+            if (r % 2 == 0) {
+                windowSide();
+                referenceSide();
+            } else {
+                referenceSide();
+                windowSide();
+            }
         }
     }
-    std::printf("%s\n%-30s %12s %12s %8s\n", qPrintable(file), "", "window (ms)", "sqlite3 (ms)", "ratio");
-    for (const Case& c : cases)
-        std::printf("%-30s %12.1f %12.1f %8.2f\n", c.name, median(c.windowMs), median(c.sqliteMs),
-                    median(c.windowMs) / median(c.sqliteMs));
-    std::printf("rows: expiry %d, period %d (goal: ratio <= 1.3)\n", data.dqsql->recordCount(), data.ADOQuery1->recordCount());
+    std::printf("%s, %d runs, median [min-max] in ms\n", qPrintable(file), options.runs);
+    std::printf("%-28s %8s %22s %22s %7s\n", "", "rows", "window", "C API", "ratio");
+    for (Case& c : cases) {
+        c.window(); // the row count of this case
+        std::printf("%-28s %8d %22s %22s %7.2f\n", c.name, c.windowRows(), qPrintable(spread(c.windowMs)),
+                    qPrintable(spread(c.referenceMs)), median(c.windowMs) / median(c.referenceMs));
+    }
+    std::printf("goal: ratio <= 1.10\n");
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "demodata.h"
 
+#include "enginestatement.h"
 #include "errors.h"
 #include "schema.h"
 #include "sql.h"
@@ -7,9 +8,8 @@
 #include <QUuid>
 
 #include <QDate>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStringList>
+#include <algorithm>
 #include <random>
 
 namespace DemoData {
@@ -26,24 +26,22 @@ const QStringList kStreets{"泉城路", "经十路", "解放路", "和平路", "
 // Prepared once, run for every row: the generator writes a million rows in seconds.
 class Inserter {
 public:
-    Inserter(const QSqlDatabase& db, const QString& table, const QStringList& columns) : m_query(db)
+    Inserter(const QSqlDatabase& db, const QString& table, const QStringList& columns)
+        : m_insert(db, QStringLiteral("insert into %1 (%2) values (%3)")
+                           .arg(table, columns.join(QLatin1Char(',')),
+                                QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))))
     {
-        const QString statement = QStringLiteral("insert into %1 (%2) values (%3)")
-                                      .arg(table, columns.join(QLatin1Char(',')),
-                                           QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')));
-        if (!m_query.prepare(statement))
-            throw DatabaseError(m_query.lastError().text());
     }
     void add(const QVariantList& values)
     {
         for (int i = 0; i < values.size(); ++i)
-            m_query.bindValue(i, Sql::toStorage(values[i]));
-        if (!m_query.exec())
-            throw DatabaseError(m_query.lastError().text());
+            m_insert.bind(i, values[i]);
+        m_insert.step();
+        m_insert.reset();
     }
 
 private:
-    QSqlQuery m_query;
+    EngineStatement m_insert;
 };
 
 class Names {
@@ -123,20 +121,37 @@ void fillVehicles(const QSqlDatabase& db, Names& names, int count)
     }
 }
 
-// Payments run month by month backwards from the current one, kind after kind.
-void fillFees(const QSqlDatabase& db, Names& names, int vehicles, int count)
+// Payments run kind after kind, back from the current month: a month apart, or spread evenly over
+// the given months. A fifth of the taxis paid their first fee row today.
+void fillFees(const QSqlDatabase& db, Names& names, const Size& size)
 {
-    if (vehicles <= 0)
+    if (size.vehicles <= 0)
         return;
     Inserter fees(db, QStringLiteral("买费"), {"车号", "起计日", "止计日", "金额", "费别", "缴费日期"});
     const QDate today = QDate::currentDate();
     const QDate thisMonth(today.year(), today.month(), 1);
-    for (int f = 0; f < count; ++f) {
-        const int vehicle = f % vehicles;
-        const int round = f / vehicles;
-        const QString& kind = kFeeKinds.at(round % kFeeKinds.size());
-        const QDate start = thisMonth.addMonths(-(round / kFeeKinds.size()) - names.number(0, 2));
-        const QDate end = start.addMonths(1).addDays(-1);
+    const qint64 kinds = kFeeKinds.size();
+    // Payments of one kind by one taxi, and the days between two of them when spread.
+    const qint64 perKind = (qint64(size.fees) + size.vehicles * kinds - 1) / (size.vehicles * kinds);
+    const qint64 spanDays = thisMonth.daysTo(thisMonth.addMonths(size.spreadMonths));
+    for (int f = 0; f < size.fees; ++f) {
+        const int vehicle = f % size.vehicles;
+        const int round = f / size.vehicles;
+        const QString& kind = kFeeKinds.at(round % kinds);
+        const int back = round / kinds;
+        QDate start, end;
+        if (size.spreadMonths > 0) {
+            // Each taxi pays each kind at its own day of the cycle, so that every month has its
+            // share of the payments; one taxi in eight stopped paying a cycle ago.
+            const qint64 every = std::max<qint64>(1, spanDays / perKind);
+            const qint64 phase = (qint64(vehicle) * 7 + round % kinds * 13) * 7919 % every;
+            const qint64 lapsed = vehicle % 8 == 0 ? every : 0;
+            start = thisMonth.addDays(-back * every - phase - lapsed);
+            end = start.addDays(every - 1);
+        } else {
+            start = thisMonth.addMonths(-back - names.number(0, 2));
+            end = start.addMonths(1).addDays(-1);
+        }
         const QDate paid = round == 0 && vehicle % 5 == 0 ? today : start.addDays(names.number(-10, 5));
         const double amount = kind == QStringLiteral("规费") ? 350 : (kind == QStringLiteral("管理费") ? 200 : 120);
         fees.add({plate(vehicle), start, end, amount, kind, paid});
@@ -203,7 +218,7 @@ void fill(const QSqlDatabase& db, const Size& size)
     Names names(20061215);
     Transaction transaction(db);
     fillVehicles(db, names, size.vehicles);
-    fillFees(db, names, size.vehicles, size.fees);
+    fillFees(db, names, size);
     if (size.company)
         fillCompany(db, names);
     transaction.commit();

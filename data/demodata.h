@@ -9,6 +9,10 @@ struct Size {
     int vehicles = 36;
     int fees = 120;
     bool company = true;
+    // 0: each taxi pays each fee kind monthly, back from this month, as far as the fee rows go.
+    // N: the fee rows spread evenly over the last N months, so that any month's payments grow
+    // with the table (the benchmarks' files).
+    int spreadMonths = 0;
 };
 
 // The plate prefix the generated plates start with.

@@ -18,14 +18,17 @@ int main(int argc, char** argv)
     const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("fill with demonstration rows"));
     const QCommandLineOption vehicles(QStringLiteral("vehicles"), QStringLiteral("number of taxis"), QStringLiteral("N"), QStringLiteral("36"));
     const QCommandLineOption fees(QStringLiteral("fees"), QStringLiteral("number of fee rows"), QStringLiteral("M"), QStringLiteral("120"));
-    parser.addOptions({demo, vehicles, fees});
+    const QCommandLineOption months(QStringLiteral("months"), QStringLiteral("spread the fee rows over the last N months"),
+                                    QStringLiteral("N"), QStringLiteral("0"));
+    parser.addOptions({demo, vehicles, fees, months});
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
         parser.showHelp(2);
     const QString path = parser.positionalArguments().first();
     try {
-        if (parser.isSet(demo) || parser.isSet(vehicles) || parser.isSet(fees))
-            DemoData::createFile(path, {parser.value(vehicles).toInt(), parser.value(fees).toInt(), true});
+        if (parser.isSet(demo) || parser.isSet(vehicles) || parser.isSet(fees) || parser.isSet(months))
+            DemoData::createFile(path, {parser.value(vehicles).toInt(), parser.value(fees).toInt(), true,
+                                        parser.value(months).toInt()});
         else
             Schema::createFile(path);
     } catch (const std::exception& e) {

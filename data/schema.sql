@@ -35,6 +35,9 @@ CREATE TABLE 车辆 (
     计价器号   TEXT COLLATE NOCASE
 );
 CREATE INDEX 车辆_车号 ON 车辆 (车号);
+-- The level-2 maintenance query: taxis whose last maintenance lies before a date, read from the
+-- index alone.
+CREATE INDEX 车辆_二维日期_车号 ON 车辆 (二维日期, 车号);
 
 CREATE TABLE 驾驶员 (
     车号           TEXT COLLATE NOCASE,
@@ -62,7 +65,9 @@ CREATE TABLE 买费 (
     缴费日期 DATE
 );
 CREATE INDEX 买费_车号 ON 买费 (车号);
-CREATE INDEX 买费_缴费日期 ON 买费 (缴费日期);
+-- The statistics of a period: its rows are found by date, and its sums (of one fee kind or of
+-- all) read from the index alone.
+CREATE INDEX 买费_缴费日期_费别_金额 ON 买费 (缴费日期, 费别, 金额);
 -- The expiry query groups one fee kind's payments by plate and takes the latest 止计日.
 CREATE INDEX 买费_费别_车号_止计日 ON 买费 (费别, 车号, 止计日);
 

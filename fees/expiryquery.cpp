@@ -47,6 +47,12 @@ Tfdq::Tfdq(TData1& data, QWidget* parent)
     connect(Button1, &QPushButton::clicked, this, &Tfdq::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &Tfdq::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &QDialog::close);
+    const auto forgetPlates = [this] { m_platesKnown = false; };
+    Dataset* vehicles = m_data.ADODataSet1;
+    connect(vehicles, &Dataset::rowsReset, this, forgetPlates);
+    connect(vehicles, &Dataset::rowInserted, this, forgetPlates);
+    connect(vehicles, &Dataset::rowRemoved, this, forgetPlates);
+    connect(vehicles, &Dataset::rowChanged, this, forgetPlates);
 }
 
 void Tfdq::createLayout()
@@ -139,15 +145,25 @@ void Tfdq::Button1Click()
 // Looks each plate up in the vehicle dataset (first row of that plate, letter case ignored) and
 // leaves it on the last taxi found, as walking it plate by plate would, without a detail read
 // per plate.
-QStringList Tfdq::laidUpAmongResult() const
+const QHash<QString, int>& Tfdq::rowOfPlate()
 {
-    Dataset& vehicles = *m_data.ADODataSet1;
+    if (m_platesKnown)
+        return m_rowOfPlate;
+    const Dataset& vehicles = *m_data.ADODataSet1;
     const int plateField = vehicles.fieldIndex(QStringLiteral("车号"));
-    const int laidUpField = vehicles.fieldIndex(QStringLiteral("报停"));
-    QHash<QString, int> rowOfPlate;
-    rowOfPlate.reserve(vehicles.recordCount());
+    m_rowOfPlate.clear();
+    m_rowOfPlate.reserve(vehicles.recordCount());
     for (int row = vehicles.recordCount() - 1; row >= 0; --row)
-        rowOfPlate.insert(plateKey(vehicles.value(row, plateField).toString()), row);
+        m_rowOfPlate.insert(plateKey(vehicles.value(row, plateField).toString()), row);
+    m_platesKnown = true;
+    return m_rowOfPlate;
+}
+
+QStringList Tfdq::laidUpAmongResult()
+{
+    const QHash<QString, int>& rowOfPlate = this->rowOfPlate();
+    Dataset& vehicles = *m_data.ADODataSet1;
+    const int laidUpField = vehicles.fieldIndex(QStringLiteral("报停"));
 
     const Dataset& result = *m_data.dqsql;
     const int resultPlate = result.fieldIndex(QStringLiteral("车号"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
 
 class DataGrid;
 class QComboBox;
@@ -36,7 +37,12 @@ protected:
 
 private:
     void createLayout();
-    QStringList laidUpAmongResult() const;
+    QStringList laidUpAmongResult();
+    const QHash<QString, int>& rowOfPlate();
 
     TData1& m_data;
+    // Row of each plate in the vehicle dataset, kept from one query to the next until the
+    // vehicle rows change.
+    QHash<QString, int> m_rowOfPlate;
+    bool m_platesKnown = false;
 };

@@ -26,6 +26,9 @@ public:
     virtual ~OldFile() = default;
     // Throws DatabaseError when the table does not exist.
     virtual std::unique_ptr<OldTable> table(const QString& name) = 0;
+    // The path of a SQLite file, which the new file's engine can read by itself; empty for any
+    // other kind.
+    virtual QString sqlitePath() const { return {}; }
 
     // Throws AppError when the file is missing, of neither kind, or unreadable.
     static std::unique_ptr<OldFile> open(const QString& path);

@@ -36,7 +36,7 @@ private:
 } // namespace
 
 SqliteOldFile::SqliteOldFile(const QString& path)
-    : m_connection(QStringLiteral("old-") + QUuid::createUuid().toString(QUuid::Id128))
+    : m_path(path), m_connection(QStringLiteral("old-") + QUuid::createUuid().toString(QUuid::Id128))
 {
     Sql::openExisting(path, m_connection, /*readOnly=*/true);
 }

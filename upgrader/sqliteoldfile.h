@@ -10,7 +10,9 @@ public:
     explicit SqliteOldFile(const QString& path);
     ~SqliteOldFile() override;
     std::unique_ptr<OldTable> table(const QString& name) override;
+    QString sqlitePath() const override { return m_path; }
 
 private:
+    QString m_path;
     QString m_connection;
 };

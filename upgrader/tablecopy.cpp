@@ -1,11 +1,9 @@
 #include "tablecopy.h"
 
+#include "enginestatement.h"
 #include "errors.h"
 #include "oldfile.h"
-#include "sqlerrors.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <vector>
 
@@ -15,11 +13,6 @@ namespace {
 
 // Rows between two progress reports: often enough for a live count, rare enough to cost nothing.
 constexpr qint64 kReportEvery = 2048;
-
-QString quoted(const QString& name)
-{
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
 
 // Field names compare without letter case, as the old engine compared them.
 int indexOfField(const QStringList& columns, const QString& field)
@@ -41,25 +34,23 @@ QStringList targetColumns(const QSqlDatabase& target, const QString& table)
     return columns;
 }
 
-// Inserts, for every source row, the source columns `from` into the target columns `into`.
-void copyRows(OldTable& source, const QSqlDatabase& target, const QString& table, const QStringList& into,
-              const std::vector<int>& from, const Progress& progress)
+// Inserts, for every source row, the source columns `from` into the target columns `into`, through
+// one statement prepared on the engine: each value is bound as it comes from the old file.
+void copyRows(OldTable& source, const QSqlDatabase& target, const QString& table, const Columns& columns,
+              const Progress& progress)
 {
     QStringList names;
-    for (const QString& column : into)
+    for (const QString& column : columns.into)
         names << quoted(column);
-    QSqlQuery insert(target);
-    const QString statement = QStringLiteral("insert into %1 (%2) values (%3)")
-                                  .arg(quoted(table), names.join(QLatin1Char(',')),
-                                       QStringList(into.size(), QStringLiteral("?")).join(QLatin1Char(',')));
-    if (!insert.prepare(statement))
-        throw SqlErrors::fromError(insert.lastError(), target);
+    EngineStatement insert(target, QStringLiteral("insert into %1 (%2) values (%3)")
+                                       .arg(quoted(table), names.join(QLatin1Char(',')),
+                                            QStringList(columns.into.size(), QStringLiteral("?")).join(QLatin1Char(','))));
     qint64 copied = 0;
     while (source.next()) {
-        for (size_t i = 0; i < from.size(); ++i)
-            insert.bindValue(int(i), source.value(from[i]));
-        if (!insert.exec())
-            throw SqlErrors::fromError(insert.lastError(), target);
+        for (size_t i = 0; i < columns.from.size(); ++i)
+            insert.bind(int(i), source.value(columns.from[i]));
+        insert.step();
+        insert.reset();
         if (++copied % kReportEvery == 0 && progress)
             progress(copied);
     }
@@ -69,33 +60,47 @@ void copyRows(OldTable& source, const QSqlDatabase& target, const QString& table
 
 } // namespace
 
-void byName(OldTable& source, const QSqlDatabase& target, const QString& table, const QStringList& fields,
-            const Progress& progress)
+QString quoted(const QString& name)
 {
-    const QStringList sourceColumns = source.columns();
-    std::vector<int> from;
-    for (const QString& field : fields) {
-        const int index = indexOfField(sourceColumns, field);
-        if (index < 0)
-            throw DatabaseError(QStringLiteral("老版本的表“%1”中没有字段“%2”。").arg(table, field));
-        from.push_back(index);
-    }
-    copyRows(source, target, table, fields, from, progress);
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
-void byPosition(OldTable& source, const QSqlDatabase& target, const QString& table, const Progress& progress)
+Columns match(const QStringList& sourceColumns, const QSqlDatabase& target, const QString& table,
+              const QStringList& fields)
 {
-    const qsizetype count = source.columns().size();
+    Columns out;
+    if (!fields.isEmpty()) {
+        for (const QString& field : fields) {
+            const int index = indexOfField(sourceColumns, field);
+            if (index < 0)
+                throw DatabaseError(QStringLiteral("老版本的表“%1”中没有字段“%2”。").arg(table, field));
+            out.from.push_back(index);
+        }
+        out.into = fields;
+        return out;
+    }
+    const qsizetype count = sourceColumns.size();
     const QStringList columns = targetColumns(target, table);
     if (count > columns.size())
         throw DatabaseError(QStringLiteral("老版本的表“%1”有 %2 列，新版本的表只有 %3 列。")
                                 .arg(table)
                                 .arg(count)
                                 .arg(columns.size()));
-    std::vector<int> from;
     for (int i = 0; i < count; ++i)
-        from.push_back(i);
-    copyRows(source, target, table, columns.mid(0, count), from, progress);
+        out.from.push_back(i);
+    out.into = columns.mid(0, count);
+    return out;
+}
+
+void byName(OldTable& source, const QSqlDatabase& target, const QString& table, const QStringList& fields,
+            const Progress& progress)
+{
+    copyRows(source, target, table, match(source.columns(), target, table, fields), progress);
+}
+
+void byPosition(OldTable& source, const QSqlDatabase& target, const QString& table, const Progress& progress)
+{
+    copyRows(source, target, table, match(source.columns(), target, table, {}), progress);
 }
 
 } // namespace TableCopy

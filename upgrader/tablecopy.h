@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 class OldTable;
 
@@ -13,6 +14,20 @@ namespace TableCopy {
 
 // Told the number of rows copied so far, now and then and once at the end.
 using Progress = std::function<void(qint64 rowsCopied)>;
+
+// A table or column name as an SQL identifier.
+QString quoted(const QString& name);
+
+// Which source column goes into which target column.
+struct Columns {
+    QStringList into;     // target column names
+    std::vector<int> from; // source column indexes, one per target column
+};
+
+// `fields` given: target field `f` takes source field `f`; none: target column i takes source column i.
+// Throws DatabaseError, naming the table and field, when the two sides do not fit.
+Columns match(const QStringList& sourceColumns, const QSqlDatabase& target, const QString& table,
+              const QStringList& fields);
 
 // Target field `f` becomes source field `f`, for each listed field. A field missing from either
 // side is an error.

@@ -1,8 +1,10 @@
 #include "upgrade.h"
 
+#include "attachedfile.h"
 #include "errors.h"
 #include "fileidentity.h"
 #include "oldfile.h"
+#include "secondaryindexes.h"
 #include "sql.h"
 #include "tablecopy.h"
 
@@ -66,10 +68,29 @@ const QVector<Step>& plan()
 
 void copy(OldFile& old, const QSqlDatabase& target, const Observer& observer)
 {
+    // An old SQLite file is copied inside the engine; others row by row through the program.
+    std::optional<AttachedFile> attached;
+    if (!old.sqlitePath().isEmpty())
+        attached.emplace(target, old.sqlitePath());
+    // Rows are appended and indexes built from sorted keys: neither needs a large page cache,
+    // and the engine sorts in memory as large as the cache before it spills to a temporary file.
+    // 16 MB keeps the whole upgrader well within 100 MB.
+    Sql::exec(target, QStringLiteral("PRAGMA main.cache_size = -16384"));
     Transaction transaction(target);
+    QStringList tables;
+    for (const Step& step : plan())
+        tables << step.table;
+    SecondaryIndexes indexes(target, tables);
     for (const Step& step : plan()) {
         if (step.emptyFirst)
             Sql::exec(target, QStringLiteral("Delete From ") + step.table);
+        if (attached) {
+            const qint64 rows = attached->rowCount(step.table);
+            if (observer.tableStarted)
+                observer.tableStarted(step.table, rows);
+            attached->copy(step.table, step.fields, observer.rowsCopied);
+            continue;
+        }
         const auto source = old.table(step.table);
         if (observer.tableStarted)
             observer.tableStarted(step.table, source->rowCount());
@@ -78,6 +99,9 @@ void copy(OldFile& old, const QSqlDatabase& target, const Observer& observer)
         else
             TableCopy::byName(*source, target, step.table, step.fields, observer.rowsCopied);
     }
+    if (observer.indexing)
+        observer.indexing();
+    indexes.rebuild(observer.indexing);
     transaction.commit();
 }
 

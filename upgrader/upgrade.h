@@ -27,6 +27,8 @@ struct Observer {
     // A table's copy begins; `rows` is how many the old file holds.
     std::function<void(const QString& table, qint64 rows)> tableStarted;
     std::function<void(qint64 rowsCopied)> rowsCopied;
+    // Every row is in; the indexes are being built. Called again now and then while that lasts.
+    std::function<void()> indexing;
 };
 
 // Empties 车辆 and 买费 of the new file and copies the old file's tables into it, all in one

@@ -75,6 +75,13 @@ void TForm1::Button1Click()
             progress.setValue(int(qMin<qint64>(rows, progress.maximum())));
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         };
+        observer.indexing = [&] {
+            if (progress.maximum() != 0) {
+                progress.setLabelText(QStringLiteral("正在建立索引……"));
+                progress.setRange(0, 0); // busy, with no count to show
+            }
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        };
         try {
             result = Upgrade::run(Edit1->text(), Edit2->text(), observer);
         } catch (const std::exception& e) {

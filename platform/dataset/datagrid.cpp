@@ -3,6 +3,8 @@
 #include "guardedapplication.h"
 
 #include <QComboBox>
+#include <QEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
@@ -44,10 +46,42 @@ public:
     }
 };
 
+// The row numbers at the left. A header sizes itself from a sample of up to 200 sections, and
+// does so again whenever the row count changes; numbers of the same length have the same size, so
+// each length is measured once.
+class RowNumberHeader : public QHeaderView {
+public:
+    explicit RowNumberHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent)
+    {
+        // As the table view's own vertical header.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        QSize& size = m_sizes[int(QString::number(logicalIndex + 1).size())];
+        if (!size.isValid())
+            size = QHeaderView::sectionSizeFromContents(logicalIndex);
+        return size;
+    }
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            m_sizes.clear();
+        QHeaderView::changeEvent(event);
+    }
+
+private:
+    mutable QHash<int, QSize> m_sizes;
+};
+
 } // namespace
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
 {
+    setVerticalHeader(new RowNumberHeader(this));
     setItemDelegate(new PickListDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);

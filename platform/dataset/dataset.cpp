@@ -1,6 +1,8 @@
 #include "dataset.h"
 
 #include "dateformat.h"
+#include "enginestatement.h"
+#include "textcache.h"
 #include "errors.h"
 #include "sql.h"
 #include "sqlerrors.h"
@@ -10,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <algorithm>
+#include <sqlite3.h>
 
 namespace {
 
@@ -64,6 +67,24 @@ QDate parseIsoDate(const QString& text)
         return n;
     };
     return QDate(number(0, 4), number(5, 2), number(8, 2));
+}
+
+// The same date read straight from the engine's bytes; invalid unless exactly the stored form.
+QDate isoDateFromBytes(const unsigned char* text, int size)
+{
+    if (size < 10 || text[4] != '-' || text[7] != '-')
+        return {};
+    int n[3] = {0, 0, 0};
+    const int from[3] = {0, 5, 8}, length[3] = {4, 2, 2};
+    for (int part = 0; part < 3; ++part) {
+        for (int i = from[part]; i < from[part] + length[part]; ++i) {
+            const int digit = text[i] - '0';
+            if (digit < 0 || digit > 9)
+                return {};
+            n[part] = n[part] * 10 + digit;
+        }
+    }
+    return QDate(n[0], n[1], n[2]);
 }
 
 int compareValues(const QVariant& a, const QVariant& b, Dataset::FieldType type)
@@ -138,6 +159,8 @@ Dataset::Dataset(const QString& name, QObject* parent) : QObject(parent)
     setObjectName(name);
 }
 
+Dataset::~Dataset() = default;
+
 void Dataset::setCommandText(const QString& statement)
 {
     m_commandText = statement;
@@ -193,9 +216,8 @@ Dataset::Plan Dataset::readPlan() const
     return plan;
 }
 
-void Dataset::readFieldTypes(const QSqlQuery& query)
+void Dataset::readFieldTypes(const EngineStatement& statement)
 {
-    const QSqlRecord record = query.record();
     const int first = m_table.isEmpty() ? 0 : 1;
     if (!m_declaredRead && !m_table.isEmpty()) {
         QSqlQuery info = Sql::exec(m_db, QStringLiteral("PRAGMA table_info(") + quoted(m_table) + QLatin1Char(')'));
@@ -203,24 +225,55 @@ void Dataset::readFieldTypes(const QSqlQuery& query)
             m_declared.insert(info.value(1).toString().toLower(), typeFromDeclaration(info.value(2).toString()));
     }
     m_declaredRead = true;
-    const QHash<QString, FieldType>& declared = m_declared;
     m_fields.clear();
     m_types.clear();
-    for (int i = first; i < record.count(); ++i) {
-        m_fields << record.fieldName(i);
-        m_types << declared.value(record.fieldName(i).toLower(), FieldType::Text);
+    m_typeFromValue.clear();
+    for (int i = first; i < statement.columnCount(); ++i) {
+        const QString name = statement.columnName(i);
+        const auto declared = m_declared.constFind(name.toLower());
+        m_fields << name;
+        m_types << (declared == m_declared.constEnd() ? FieldType::Text : *declared);
+        m_typeFromValue << (declared == m_declared.constEnd());
     }
-    // Computed columns have no declared type: the first value found tells it.
-    for (int i = 0; i < m_fields.size(); ++i) {
-        if (declared.contains(m_fields[i].toLower()))
-            continue;
-        for (const Row& row : std::as_const(m_rows)) {
-            if (!row.values[i].isNull()) {
-                m_types[i] = typeFromValue(row.values[i]);
-                break;
-            }
+}
+
+// fromStorage() of the engine's value, with the common cases read straight from the engine:
+// texts shared through the cache, dates parsed from their bytes, numbers as they are.
+QVariant Dataset::readValue(const EngineStatement& statement, int column, TextCache& texts)
+{
+    sqlite3_stmt* engine = statement.handle();
+    const int field = column - (m_table.isEmpty() ? 0 : 1);
+    const int storage = sqlite3_column_type(engine, column);
+    if (storage == SQLITE_NULL)
+        return m_types[field] == FieldType::Boolean ? QVariant(false) : QVariant();
+    if (m_typeFromValue[field]) {
+        m_types[field] = typeFromValue(statement.value(column));
+        m_typeFromValue[field] = false;
+    }
+    switch (m_types[field]) {
+    case FieldType::Text:
+        if (storage == SQLITE_TEXT)
+            return texts.text(reinterpret_cast<const char*>(sqlite3_column_text(engine, column)),
+                              sqlite3_column_bytes(engine, column));
+        break;
+    case FieldType::Date:
+        if (storage == SQLITE_TEXT) {
+            const QDate date = isoDateFromBytes(sqlite3_column_text(engine, column), sqlite3_column_bytes(engine, column));
+            if (date.isValid())
+                return date;
         }
+        break;
+    case FieldType::Number:
+        if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)
+            return sqlite3_column_double(engine, column);
+        break;
+    case FieldType::Integer:
+        if (storage == SQLITE_INTEGER)
+            return qlonglong(sqlite3_column_int64(engine, column));
+        break;
+    case FieldType::Boolean: break;
     }
+    return fromStorage(statement.value(column), field);
 }
 
 QVariant Dataset::fromStorage(const QVariant& value, int field) const
@@ -253,36 +306,33 @@ void Dataset::readRows()
     const Plan plan = readPlan();
     // A detail dataset runs the same statement at every move of its master: prepare it once.
     if (plan.statement != m_preparedStatement || !m_query) {
-        m_query = std::make_unique<QSqlQuery>(m_db);
-        m_query->setForwardOnly(true);
-        if (!m_query->prepare(plan.statement)) {
-            const QSqlError error = m_query->lastError();
-            m_query.reset();
-            throw SqlErrors::fromError(error, m_db);
-        }
+        m_query.reset();
+        m_query = std::make_unique<EngineStatement>(m_db, plan.statement);
         m_preparedStatement = plan.statement;
     }
-    QSqlQuery& query = *m_query;
+    EngineStatement& query = *m_query;
+    query.reset();
     for (int i = 0; i < plan.params.size(); ++i)
-        query.bindValue(i, Sql::toStorage(plan.params[i]));
-    if (!query.exec())
-        throw SqlErrors::fromError(query.lastError(), m_db);
-    const int first = m_table.isEmpty() ? 0 : 1;
-    const int columns = query.record().count();
-    m_rows.clear();
-    while (query.next()) {
-        Row row;
-        row.rowid = first ? query.value(0).toLongLong() : 0;
-        row.values.reserve(columns - first);
-        for (int i = first; i < columns; ++i)
-            row.values << query.value(i);
-        m_rows << std::move(row);
-    }
+        query.bind(i, plan.params[i]);
     readFieldTypes(query);
-    query.finish();
-    for (Row& row : m_rows)
-        for (int i = 0; i < row.values.size(); ++i)
-            row.values[i] = fromStorage(row.values[i], i);
+    const int first = m_table.isEmpty() ? 0 : 1;
+    const int columns = query.columnCount();
+    std::vector<TextCache> texts(size_t(std::max(0, columns)));
+    m_rows.clear();
+    try {
+        while (query.step()) {
+            Row row;
+            row.rowid = first ? sqlite3_column_int64(query.handle(), 0) : 0;
+            row.values.reserve(columns - first);
+            for (int i = first; i < columns; ++i)
+                row.values << readValue(query, i, texts[size_t(i)]);
+            m_rows << std::move(row);
+        }
+    } catch (...) {
+        m_rows.clear();
+        throw;
+    }
+    query.reset();
 }
 
 Dataset::Row Dataset::readRowFromEngine(qint64 rowid) const

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+class EngineStatement;
+
 // Rows of one statement held in memory with a current row, browse/edit/insert states, an edit
 // buffer, explicit post and cancel, in-memory sort and locate, and an optional master link.
 // Rows of a plain single-table statement are written back by SQLite's rowid, which the dataset
@@ -22,6 +24,7 @@ public:
     enum class FieldType { Text, Number, Integer, Date, Boolean };
 
     explicit Dataset(const QString& name, QObject* parent = nullptr);
+    ~Dataset() override;
 
     void setConnection(const QSqlDatabase& db) { m_db = db; }
     QSqlDatabase connection() const { return m_db; }
@@ -134,7 +137,8 @@ private:
     };
     Plan readPlan() const;
     void readRows();
-    void readFieldTypes(const QSqlQuery& query);
+    void readFieldTypes(const EngineStatement& statement);
+    QVariant readValue(const EngineStatement& statement, int column, class TextCache& texts);
     QVariant fromStorage(const QVariant& value, int field) const;
     Row readRowFromEngine(qint64 rowid) const;
     void setState(State state);
@@ -153,7 +157,7 @@ private:
     QString m_tail;
     bool m_readOnly = false;
     QHash<QString, FieldType> m_declared;
-    std::unique_ptr<QSqlQuery> m_query;
+    std::unique_ptr<EngineStatement> m_query;
     bool m_modified = false;
     int m_controlsDisabled = 0;
     bool m_scrolledWhileDisabled = false;
@@ -166,6 +170,7 @@ private:
 
     QStringList m_fields;
     QVector<FieldType> m_types;
+    QVector<bool> m_typeFromValue; // computed columns: the first value read tells the type
     QVector<Row> m_rows;
     Row m_buffer;
     int m_current = -1;

@@ -65,12 +65,12 @@ void checkWritable(const QSqlDatabase& db, const QString& path)
 
 void installDialect(const QSqlDatabase& db)
 {
-    sqlite3* handle = handleOf(db);
-    if (!handle)
+    sqlite3* engine = handleOf(db);
+    if (!engine)
         throw DatabaseError(QStringLiteral("数据库连接不是 SQLite 连接"));
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    sqlite3_create_function_v2(handle, "YEAR", 1, flags, nullptr, yearFunction, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(handle, "MONTH", 1, flags, nullptr, monthFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(engine, "YEAR", 1, flags, nullptr, yearFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(engine, "MONTH", 1, flags, nullptr, monthFunction, nullptr, nullptr, nullptr);
 }
 
 QString translate(const QString& statement)
@@ -175,8 +175,8 @@ QSqlDatabase openExisting(const QString& path, const QString& connectionName, bo
 Transaction::Transaction(const QSqlDatabase& db)
     : m_db(db), m_name(QStringLiteral("sp_") + QUuid::createUuid().toString(QUuid::Id128))
 {
-    sqlite3* handle = Sql::handleOf(m_db);
-    m_outermost = handle && sqlite3_get_autocommit(handle);
+    sqlite3* engine = Sql::handleOf(m_db);
+    m_outermost = engine && sqlite3_get_autocommit(engine);
     Sql::exec(m_db, m_outermost ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT ") + m_name);
 }
 

@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+
 // The database engine speaks the office's SQL dialect through these few helpers: date literals
 // between '#' signs, YEAR() and MONTH(), and values bound as parameters, never spliced in.
 namespace Sql {
