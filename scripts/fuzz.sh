@@ -32,38 +32,42 @@ seeds() {
 }
 
 failed=()
+mkdir -p build-fuzz/logs
 for t in "${targets[@]}"; do
   bin=build-fuzz/bin/$t
   regressions=fuzz/regressions/$t
   corpus=build-fuzz/corpus/$t
-  crashes=build-fuzz/crashes/$t
+  crashes=build-fuzz/crashes/$t # what this run finds, nothing older
+  log=build-fuzz/logs/$t.log
+  rm -rf "$crashes"
   mkdir -p "$corpus" "$crashes"
   flags=(-timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=2048 "-artifact_prefix=$crashes/")
   [ -f "fuzz/dicts/$t.dict" ] && flags+=("-dict=fuzz/dicts/$t.dict")
 
-  if compgen -G "$regressions/*" >/dev/null; then
-    echo "== $t: replaying $(ls "$regressions" | wc -l) saved crash inputs"
-    if ! "$bin" "${flags[@]}" "$regressions"/* >"$crashes/replay.log" 2>&1; then
-      echo "!! $t: a saved crash input still fails; see $crashes/replay.log"
-      tail -n 30 "$crashes/replay.log"
+  saved=("$regressions"/*)
+  if [ -e "${saved[0]}" ]; then
+    echo "== $t: replaying ${#saved[@]} saved crash inputs"
+    if ! "$bin" "${flags[@]}" "${saved[@]}" >"build-fuzz/logs/$t-replay.log" 2>&1; then
+      echo "!! $t: a saved crash input still fails; see build-fuzz/logs/$t-replay.log"
+      tail -n 30 "build-fuzz/logs/$t-replay.log"
       failed+=("$t (regression)")
     fi
+    rm -rf "$crashes" && mkdir -p "$crashes"
   fi
 
   for s in $(seeds "$t"); do cp -n "$s" "$corpus/" 2>/dev/null || true; done
   echo "== $t: fuzzing for ${seconds}s"
-  before=$(ls "$crashes" | grep -v '\.log$' | sort)
-  if ! "$bin" "${flags[@]}" -max_total_time="$seconds" -print_final_stats=1 "$corpus" >"$crashes/run.log" 2>&1; then
+  if ! "$bin" "${flags[@]}" -max_total_time="$seconds" -print_final_stats=1 "$corpus" >"$log" 2>&1; then
     failed+=("$t")
-    tail -n 40 "$crashes/run.log"
+    tail -n 40 "$log"
     mkdir -p "$regressions"
-    for f in $(comm -13 <(echo "$before") <(ls "$crashes" | grep -v '\.log$' | sort)); do
-      cp "$crashes/$f" "$regressions/$f"
-      echo "!! $t: crash input saved as $regressions/$f"
+    for f in "$crashes"/*; do
+      [ -e "$f" ] || continue
+      cp "$f" "$regressions/"
+      echo "!! $t: crash input saved as $regressions/$(basename "$f")"
     done
   fi
-  grep -E '^(#[0-9]+.*DONE|stat::number_of_executed_units|stat::average_exec_per_sec|stat::peak_rss_mb)' \
-    "$crashes/run.log" || true
+  grep -E '^(#[0-9]+.*DONE|stat::number_of_executed_units|stat::average_exec_per_sec|stat::peak_rss_mb)' "$log" || true
 done
 
 if [ ${#failed[@]} -gt 0 ]; then
