@@ -38,31 +38,41 @@ QString cellText(const QVariant& cell)
     throw AppError(QStringLiteral("“%1”不是有效的%2").arg(cellText(cell), what));
 }
 
-QVariant toDate(const QVariant& cell)
+// The date a cell stands for, or an invalid date.
+QDate dateOf(const QVariant& cell)
 {
     switch (cell.typeId()) {
-    case QMetaType::QDate: return cell;
+    case QMetaType::QDate: return cell.toDate();
     case QMetaType::QDateTime: return cell.toDateTime().date();
     case QMetaType::Double: {
-        const QVariant date = dateFromSerial(cell.toDouble());
-        return date.typeId() == QMetaType::QDateTime ? QVariant(date.toDateTime().date()) : date;
+        // Far beyond any date a field holds; also keeps the day count inside an integer.
+        const double serial = cell.toDouble();
+        if (!std::isfinite(serial) || std::abs(serial) > 1e7)
+            return {};
+        const QVariant date = dateFromSerial(serial);
+        return date.typeId() == QMetaType::QDateTime ? date.toDateTime().date() : date.toDate();
     }
     case QMetaType::QString: {
-        QDate date = RegionalDate::parse(cell.toString());
-        if (!date.isValid())
-            date = ShortDate::parse(cell.toString());
-        if (date.isValid())
-            return date;
-        break;
+        const QDate date = RegionalDate::parse(cell.toString());
+        return date.isValid() ? date : ShortDate::parse(cell.toString());
     }
-    default: break;
+    default: return {};
     }
+}
+
+QVariant toDate(const QVariant& cell)
+{
+    // Only four-digit years are written out as they were read in.
+    const QDate date = dateOf(cell);
+    if (date.isValid() && date.year() >= 1 && date.year() <= 9999)
+        return date;
     refuse(cell, QStringLiteral("日期"));
 }
 
 double toNumber(const QVariant& cell)
 {
-    if (cell.typeId() == QMetaType::Double)
+    // Infinities and NaN are no amount a field can store.
+    if (cell.typeId() == QMetaType::Double && std::isfinite(cell.toDouble()))
         return cell.toDouble();
     if (cell.typeId() == QMetaType::Bool)
         return cell.toBool() ? 1 : 0;
@@ -72,7 +82,7 @@ double toNumber(const QVariant& cell)
         double number = text.toDouble(&ok);
         if (!ok)
             number = QLocale::system().toDouble(text, &ok);
-        if (ok)
+        if (ok && std::isfinite(number))
             return number;
     }
     refuse(cell, QStringLiteral("数值"));
@@ -136,12 +146,17 @@ QVariant toField(const QVariant& cell, Dataset::FieldType type)
     if (empty)
         return type == Dataset::FieldType::Boolean ? QVariant(false) : QVariant();
     switch (type) {
-    case Dataset::FieldType::Text: return cellText(cell);
+    case Dataset::FieldType::Text: {
+        // A value without text (a date no calendar text can show) is an empty field, like an empty cell.
+        const QString text = cellText(cell);
+        return text.isEmpty() ? QVariant() : QVariant(text);
+    }
     case Dataset::FieldType::Date: return toDate(cell);
     case Dataset::FieldType::Number: return toNumber(cell);
     case Dataset::FieldType::Integer: {
         const double number = toNumber(cell);
-        if (number != std::trunc(number))
+        // 2^63 and beyond do not fit the integer the field holds.
+        if (number != std::trunc(number) || std::abs(number) >= 9223372036854775808.0)
             refuse(cell, QStringLiteral("整数"));
         return qlonglong(number);
     }

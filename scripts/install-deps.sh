@@ -3,6 +3,8 @@
 set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config sqlite3
+  # the fuzz targets: clang with libFuzzer and the sanitizer runtimes
+  clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-5compat-dev qt6-svg-dev qt6-image-formats-plugins
   qt6-translations-l10n qt6-tools-dev-tools
   libsqlite3-dev libicu-dev libsodium-dev libjpeg-dev

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
+#include <cmath>
 
 QFont ReportText::font() const
 {
@@ -81,7 +82,8 @@ private:
             return fallback;
         bool ok = false;
         const double value = text.toDouble(&ok);
-        if (!ok || value < 0)
+        // "inf" and "nan" read as numbers, but layout and painting cannot work with them.
+        if (!ok || !std::isfinite(value) || value < 0)
             fail(QStringLiteral("属性 %1 应为非负数：%2").arg(attribute).arg(text));
         return value;
     }

@@ -68,6 +68,7 @@ private:
     void symbol(char s);
     void text(QByteArrayView bytes);
     void unicode(int value);
+    void character(QChar c);
     void insert(const QString& text);
     void flush();
     void endParagraph();
@@ -311,13 +312,13 @@ void Reader::symbol(char s)
         return;
     case '\n':
         flush();
-        return endParagraph();
+        if (state().destination == Destination::Body)
+            endParagraph();
+        return;
     case '~':
-        flush();
-        return insert(QStringLiteral("\u00A0"));
+        return character(QChar(0x00A0));
     case '_':
-        flush();
-        return insert(QStringLiteral("\u2011"));
+        return character(QChar(0x2011));
     default: // \- optional hyphen, \| \: index marks and unknown symbols
         flush();
         return;
@@ -364,7 +365,12 @@ void Reader::unicode(int value)
         value += 65536;
     if (value <= 0 || value > 0xFFFF)
         return;
-    const QChar c{char16_t(value)};
+    character(QChar(char16_t(value)));
+}
+
+// A character given by a control word belongs where text would go: the body or a font's name.
+void Reader::character(QChar c)
+{
     flush();
     if (state().destination == Destination::Body)
         insert(QString(c));
@@ -384,9 +390,17 @@ void Reader::flush()
         m_fonts[m_definedFont].name += decoded;
 }
 
+// Control characters other than the tab, and the placeholder of an embedded object, are nothing
+// a reader shows (nor does the writer keep them).
 void Reader::insert(const QString& text)
 {
-    m_cursor.insertText(text, charFormat());
+    QString shown = text;
+    shown.removeIf([](QChar c) {
+        return (c.unicode() < 0x20 && c != u'\t') || c == QChar::ObjectReplacementCharacter;
+    });
+    if (shown.isEmpty())
+        return;
+    m_cursor.insertText(shown, charFormat());
     m_endsWithParagraphMark = false;
 }
 

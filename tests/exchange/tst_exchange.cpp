@@ -1,3 +1,4 @@
+#include "cellconversion.h"
 #include "data1.h"
 #include "dateformat.h"
 #include "errors.h"
@@ -140,6 +141,9 @@ private slots:
     void failedImportLeavesTheRegisterUntouched_data();
     void failedImportLeavesTheRegisterUntouched();
     void cancelWhileWritingUndoesTheDeletion();
+    void cellsNoFieldCanHoldAreRefused_data();
+    void cellsNoFieldCanHoldAreRefused();
+    void dateWithoutTextIsAnEmptyTextField();
 };
 
 void ExchangeTest::exportThenImportGivesBackTheRegister()
@@ -401,6 +405,38 @@ void ExchangeTest::cancelWhileWritingUndoesTheDeletion()
     QVERIFY_THROWS_EXCEPTION(Cancelled, VehicleRegister::replaceAll(data.ADOConnection1, {QStringLiteral("车号")}, rows, 2,
                                                                     [](int done, int) { return done < 3; }));
     QCOMPARE(storedRegister(folder), stored);
+}
+
+
+void ExchangeTest::cellsNoFieldCanHoldAreRefused_data()
+{
+    QTest::addColumn<QVariant>("cell");
+    QTest::addColumn<int>("type");
+    const int number = int(Dataset::FieldType::Number), integer = int(Dataset::FieldType::Integer),
+              date = int(Dataset::FieldType::Date);
+    QTest::newRow("infinite number") << QVariant(qInf()) << number;
+    QTest::newRow("NaN") << QVariant(qQNaN()) << number;
+    QTest::newRow("inf as text") << QVariant(QStringLiteral("inf")) << number;
+    QTest::newRow("infinite integer") << QVariant(-qInf()) << integer;
+    QTest::newRow("integer beyond 64 bits") << QVariant(1e19) << integer;
+    QTest::newRow("date serial beyond any calendar") << QVariant(1e300) << date;
+    QTest::newRow("five-digit year") << QVariant(QDate(10000, 1, 1)) << date;
+    QTest::newRow("serial of a five-digit year") << QVariant(3000000.0) << date;
+}
+
+void ExchangeTest::cellsNoFieldCanHoldAreRefused()
+{
+    QFETCH(QVariant, cell);
+    QFETCH(int, type);
+    QVERIFY_THROWS_EXCEPTION(AppError, CellConversion::toField(cell, Dataset::FieldType(type)));
+}
+
+void ExchangeTest::dateWithoutTextIsAnEmptyTextField()
+{
+    // Such a date shows as no text; the field is then empty, as for an empty cell.
+    const QDate far = QDate::fromJulianDay(Q_INT64_C(1) << 40);
+    QVERIFY(RegionalDate::toText(far).isEmpty());
+    QCOMPARE(CellConversion::toField(far, Dataset::FieldType::Text), QVariant());
 }
 
 QTEST_MAIN(ExchangeTest)

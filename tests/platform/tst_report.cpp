@@ -160,6 +160,11 @@ void TestReport::failedLoadKeepsPreviousTemplate_data()
                                             "</page></report>")
                               << QStringLiteral("未知的 band 类型：side");
     QTest::newRow("no size") << QByteArray("<report><page width='10'/></report>") << QStringLiteral("缺少属性 height");
+    QTest::newRow("infinite size") << QByteArray("<report><page width='inf' height='10'/></report>")
+                                   << QStringLiteral("属性 width 应为非负数：inf");
+    QTest::newRow("NaN height") << QByteArray("<report><page width='10' height='10'><band type='title' height='nan'/>"
+                                              "</page></report>")
+                                << QStringLiteral("属性 height 应为非负数：nan");
 }
 
 void TestReport::failedLoadKeepsPreviousTemplate()

@@ -265,6 +265,9 @@ void TestRtf::readsSyntax_data()
     QTest::newRow("backslash before a line break") << QByteArray("{\\rtf1 a\\\nb}") << "a\nb";
     QTest::newRow("source line breaks are not text") << QByteArray("{\\rtf1 a\r\nb}") << "ab";
     QTest::newRow("text after the document") << QByteArray(R"({\rtf1 a}b)") << "a";
+    QTest::newRow("control characters are no text") << QByteArray("{\\rtf1 a\x14" "b\\u20?c\\'07d\\u-4?}") << "abcd";
+    QTest::newRow("symbols in the font table belong to the font")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0 A\\~B\\_C\\\nD;}}\\f0 x}") << "x";
 }
 
 void TestRtf::readsSyntax()

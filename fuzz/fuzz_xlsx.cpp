@@ -1,0 +1,62 @@
+// The .xlsx reader on hostile files: any input either reads row by row or gives the reader's
+// own error, never a crash and never unbounded memory.
+//
+// An input starting with "PK" is taken as the whole file, which exercises the zip layer. Any
+// other input is the workbook's parts separated by NUL bytes (sheet, shared strings, styles,
+// workbook, workbook relationships), stored in a fresh zip, so that mutations reach the XML
+// parsing instead of failing the zip checksums.
+#include "errors.h"
+#include "fuzzsupport.h"
+#include "xlsxsheetreader.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <minizip/zip.h>
+
+namespace {
+
+const char* const partNames[] = {"xl/worksheets/sheet1.xml", "xl/sharedStrings.xml", "xl/styles.xml",
+                                 "xl/workbook.xml", "xl/_rels/workbook.xml.rels"};
+
+bool writeParts(const QString& path, const QByteArray& bundle)
+{
+    const QList<QByteArray> parts = bundle.split('\0');
+    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    if (!zip)
+        return false;
+    for (qsizetype i = 0; i < qMin(parts.size(), qsizetype(std::size(partNames))); ++i) {
+        if (zipOpenNewFileInZip64(zip, partNames[i], nullptr, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0) != ZIP_OK)
+            break;
+        zipWriteInFileInZip(zip, parts[i].constData(), unsigned(parts[i].size()));
+        zipCloseFileInZip(zip);
+    }
+    return zipClose(zip, nullptr) == ZIP_OK;
+}
+
+bool writeWhole(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const QString path =
+        QDir::temp().filePath(QStringLiteral("fuzz-xlsx-%1.xlsx").arg(QCoreApplication::applicationPid()));
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    QFile::remove(path);
+    if (!(bytes.startsWith("PK") ? writeWhole(path, bytes) : writeParts(path, bytes)))
+        return 0;
+    try {
+        XlsxSheetReader reader(path);
+        SheetRow row;
+        while (reader.nextRow(row))
+            for (const QVariant& cell : row.cells)
+                cell.toString();
+    } catch (const AppError&) {
+    }
+    return 0;
+}
