@@ -16,7 +16,7 @@ echo "== $deb"
 dpkg-deb --field "$deb"
 dpkg-deb --contents "$deb" > "$work/contents"
 cat "$work/contents"
-for path in ./usr/lib/taxi/taxi ./usr/lib/taxi/upgrader ./usr/lib/taxi/empty.vhx ./usr/lib/taxi/dypj.frf \
+for path in ./usr/lib/taxi/taxi ./usr/lib/taxi/upgrader ./usr/lib/taxi/taxi-reader ./usr/lib/taxi/empty.vhx ./usr/lib/taxi/dypj.frf \
             ./usr/lib/taxi/Readme.txt ./usr/lib/taxi/model.txt ./usr/lib/taxi/mymc.txt ./usr/lib/taxi/ticket.txt \
             './usr/bin/taxi -> ../lib/taxi/taxi' './usr/bin/upgrader -> ../lib/taxi/upgrader' \
             ./usr/share/applications/taxi-office.desktop ./usr/share/applications/taxi-office-upgrader.desktop \
