@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "sql.h"
+#include "sqlerrors.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -31,7 +32,7 @@ void replaceAll(const QSqlDatabase& db, const QStringList& fields, const RowSour
     if (!insert.prepare(QStringLiteral("insert into 车辆 (%1) values (%2)")
                             .arg(columns.join(QLatin1Char(',')),
                                  QStringList(fields.size(), QStringLiteral("?")).join(QLatin1Char(',')))))
-        throw DatabaseError(insert.lastError().text());
+        throw SqlErrors::fromError(insert.lastError(), db);
     QVector<QVariant> values;
     int sheetRow = 0;
     int done = 0;
@@ -40,7 +41,7 @@ void replaceAll(const QSqlDatabase& db, const QStringList& fields, const RowSour
         for (int field = 0; field < fields.size(); ++field)
             insert.bindValue(field, Sql::toStorage(values.value(field)));
         if (!insert.exec())
-            throw DatabaseError(QStringLiteral("第 %1 行：%2").arg(sheetRow).arg(insert.lastError().text()));
+            throw DatabaseError(QStringLiteral("第 %1 行：%2").arg(sheetRow).arg(SqlErrors::fromError(insert.lastError(), db).text()));
         ++done;
         report(progress, done, std::max(expected, done));
     }

@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
 #include <QTest>
@@ -141,6 +142,7 @@ private slots:
     void failedImportLeavesTheRegisterUntouched_data();
     void failedImportLeavesTheRegisterUntouched();
     void cancelWhileWritingUndoesTheDeletion();
+    void fullDiskDuringImportSaysSoInChinese();
     void cellsNoFieldCanHoldAreRefused_data();
     void cellsNoFieldCanHoldAreRefused();
     void dateWithoutTextIsAnEmptyTextField();
@@ -407,6 +409,26 @@ void ExchangeTest::cancelWhileWritingUndoesTheDeletion()
     QCOMPARE(storedRegister(folder), stored);
 }
 
+// The engine's own English must not be all the clerk reads when the disk fills during an import.
+void ExchangeTest::fullDiskDuringImportSaysSoInChinese()
+{
+    TestFolder folder;
+    addVehicles(folder);
+    const QStringList stored = storedRegister(folder);
+    TData1 data(folder.dataFile());
+    QSqlQuery pages(data.ADOConnection1);
+    QVERIFY(pages.exec(QStringLiteral("pragma page_count")) && pages.next());
+    QVERIFY(pages.exec(QStringLiteral("pragma max_page_count = %1").arg(pages.value(0).toInt())));
+    const VehicleSheet::Rows rows(2000, QVector<QVariant>{QStringLiteral("鲁Z1"), QString(500, QChar(u'满'))});
+    try {
+        VehicleRegister::replaceAll(data.ADOConnection1, {QStringLiteral("车号"), QStringLiteral("备注")}, rows, 2);
+        QFAIL("the import went on past a full disk");
+    } catch (const DatabaseError& error) {
+        QVERIFY2(error.text().startsWith(QStringLiteral("第 ")) && error.text().contains(QStringLiteral("磁盘已满")),
+                 qPrintable(error.text()));
+    }
+    QCOMPARE(storedRegister(folder), stored);
+}
 
 void ExchangeTest::cellsNoFieldCanHoldAreRefused_data()
 {
