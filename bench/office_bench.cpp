@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFocusEvent>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -151,11 +152,20 @@ int main(int argc, char** argv)
 
     // --- find as you type
     std::vector<double> keystrokes;
+    std::vector<double> clicksIn;
     double firstAfterRebuild = 0;
     for (int run = 0; run < options.runs; ++run) {
         office->searchBox->clear();
-        form->RefreshVehicleList();  // the search texts are read again at the first keystroke
+        form->RefreshVehicleList();  // the search texts are read again when the box takes the focus
         list->grab();
+        {
+            // The clerk clicks into the box before typing.
+            QElapsedTimer timer;
+            timer.start();
+            QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+            QApplication::sendEvent(office->searchBox, &in);
+            clicksIn.push_back(msSince(timer));
+        }
         for (const char c : {'a', '1', '2'}) {
             QElapsedTimer timer;
             timer.start();
@@ -168,6 +178,7 @@ int main(int argc, char** argv)
     }
     std::printf("\"a12\" leaves %d plates\n", int(office->searchBox->shownPlates().size()));
     report("keystroke filters and paints", keystrokes, "(goal <= 50 ms)");
+    report("click into the box after a rebuild", clicksIn, "");
     std::printf("%-44s max %9.1f ms\n", "  first keystroke after a rebuild", firstAfterRebuild);
     office->searchBox->clear();
 

@@ -26,16 +26,8 @@ void VehicleSearchBox::filter()
     const QString wanted = text().trimmed().toLower();
     if (m_rowTexts.size() != size_t(m_list->count()))
         m_stale = true;
-    if (!wanted.isEmpty() && m_stale) {
-        // Read once per rebuild, in list order, so each keystroke only compares texts.
-        const QHash<QString, QString> texts = m_searchTexts();
-        m_rowTexts.resize(size_t(m_list->count()));
-        for (int row = 0; row < m_list->count(); ++row) {
-            const QString plate = m_list->item(row)->text();
-            m_rowTexts[size_t(row)] = texts.value(plate, plate).toLower();
-        }
-        m_stale = false;
-    }
+    if (!wanted.isEmpty())
+        readTexts();
     m_list->setUpdatesEnabled(false);
     for (int row = 0; row < m_list->count(); ++row) {
         const bool hide = !wanted.isEmpty() && !m_rowTexts[size_t(row)].contains(wanted);
@@ -43,6 +35,30 @@ void VehicleSearchBox::filter()
             m_list->setRowHidden(row, hide);
     }
     m_list->setUpdatesEnabled(true);
+}
+
+// Read once per rebuild, in list order, so each keystroke only compares texts.
+void VehicleSearchBox::readTexts()
+{
+    if (!m_stale)
+        return;
+    const QHash<QString, QString> texts = m_searchTexts();
+    m_rowTexts.resize(size_t(m_list->count()));
+    for (int row = 0; row < m_list->count(); ++row) {
+        const QString plate = m_list->item(row)->text();
+        m_rowTexts[size_t(row)] = texts.value(plate, plate).toLower();
+    }
+    m_stale = false;
+}
+
+// The clerk clicks into the box before typing: reading the texts then keeps the first
+// keystroke as quick as the others.
+void VehicleSearchBox::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    if (m_rowTexts.size() != size_t(m_list->count()))
+        m_stale = true;
+    readTexts();
 }
 
 QStringList VehicleSearchBox::shownPlates() const

@@ -16,7 +16,8 @@ public:
     // `searchTexts` gives, per plate, the texts a search looks in; read again after each rebuild.
     VehicleSearchBox(QListWidget* list, std::function<QHash<QString, QString>()> searchTexts, QWidget* parent = nullptr);
 
-    // The list was rebuilt: the texts are read again at the next search, the filter applies anew.
+    // The list was rebuilt: the texts are read again when the box takes the focus or at the next
+    // search, and the filter applies anew.
     void listRebuilt();
     // The plates left on show, in list order.
     QStringList shownPlates() const;
@@ -26,9 +27,11 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void filter();
+    void readTexts();
 
     QListWidget* m_list;
     std::function<QHash<QString, QString>()> m_searchTexts;
