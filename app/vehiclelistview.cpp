@@ -3,6 +3,7 @@
 #include "appicons.h"
 
 #include <QMouseEvent>
+#include <algorithm>
 
 namespace {
 
@@ -49,15 +50,17 @@ VehicleListView::VehicleListView(QWidget* parent) : QListWidget(parent)
 
 void VehicleListView::setPlates(const QStringList& plates)
 {
-    // Items of our own kind, so that tooltips and marks come from the list's plate data; one sort
-    // at the end rather than one insertion sort per plate.
+    // Items of our own kind, so that tooltips and marks come from the list's plate data. The plates
+    // are sorted as texts first, in the order sortItems() gives, which would read every item's
+    // text back at each of some 140,000 comparisons for a large register.
+    QStringList sorted = plates;
+    std::sort(sorted.begin(), sorted.end());
     setSortingEnabled(false);
     clear();
     const QIcon car = AppIcons::car();
-    for (const QString& plate : plates)
+    for (const QString& plate : std::as_const(sorted))
         addItem(new PlateItem(car, plate));
     setSortingEnabled(true);
-    sortItems();
 }
 
 void VehicleListView::setPlateData(PlateData data)

@@ -102,7 +102,12 @@ int compareValues(const QVariant& a, const QVariant& b, Dataset::FieldType type)
         if (a.typeId() == QMetaType::QDate && b.typeId() == QMetaType::QDate)
             return a.toDate() < b.toDate() ? -1 : (b.toDate() < a.toDate() ? 1 : 0);
         break;
-    case Dataset::FieldType::Text: break;
+    case Dataset::FieldType::Text:
+        // Sorting a register compares texts a few hundred thousand times: without copies.
+        if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+            return QString::compare(*static_cast<const QString*>(a.constData()),
+                                    *static_cast<const QString*>(b.constData()), Qt::CaseInsensitive);
+        break;
     }
     return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
 }
