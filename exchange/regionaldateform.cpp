@@ -58,6 +58,8 @@ RegionalDateForm::RegionalDateForm()
     m_separators[0] = between[0].toString();
     m_separators[1] = between[1].toString();
     m_padded = RegionalDate::toText(QDate(2033, 1, 2)).contains(QStringLiteral("01"));
+    // Used only where the learned form writes and reads the probes exactly as the locale does.
+    m_usable = true;
     m_usable = toText(probe) == probeText && toText(QDate(2033, 1, 2)) == RegionalDate::toText(QDate(2033, 1, 2))
                && parse(probeText) == probe;
 }
@@ -88,7 +90,11 @@ QDate RegionalDateForm::parse(QStringView text) const
     int year = 0, month = 0, day = 0;
     for (int n = 0; n < 3; ++n) {
         const qsizetype digits = numbers[n].size();
-        if (m_order[n] == Year ? digits != 4 : digits > 2)
+        // Exactly the digits the form writes; any other text is left to the locale.
+        const bool fits = m_order[n] == Year ? digits == 4
+                          : m_padded         ? digits == 2
+                                             : digits <= 2 && !(digits == 2 && numbers[n][0] == u'0');
+        if (!fits)
             return {};
         (m_order[n] == Year ? year : m_order[n] == Month ? month : day) = number(numbers[n]);
     }

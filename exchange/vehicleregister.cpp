@@ -19,6 +19,29 @@ QString quoted(const QString& identifier)
     return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
+// A date's stored text (as Sql::toStorage writes it) without the formatting machinery a
+// QDate::toString call runs for each of a sheet's many dates; other values as they are.
+QVariant storedDate(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QDate)
+        return value;
+    const QDate date = value.toDate();
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+        return value;
+    char16_t text[10];
+    const int parts[3] = {date.year(), date.month(), date.day()};
+    const int widths[3] = {4, 2, 2};
+    int at = 0;
+    for (int part = 0; part < 3; ++part) {
+        if (part > 0)
+            text[at++] = u'-';
+        for (int digit = widths[part] - 1, rest = parts[part]; digit >= 0; --digit, rest /= 10)
+            text[at + digit] = char16_t(u'0' + rest % 10);
+        at += widths[part];
+    }
+    return QString(reinterpret_cast<const QChar*>(text), at);
+}
+
 } // namespace
 
 void replaceAll(const QSqlDatabase& db, const QStringList& fields, const RowSource& next, int expected,
@@ -53,7 +76,7 @@ void replaceAll(const QSqlDatabase& db, const QStringList& fields, const RowSour
     while (next(values, sheetRow)) {
         if (engine) {
             for (int field = 0; field < fields.size(); ++field)
-                engine->bind(field, values.value(field));
+                engine->bind(field, storedDate(values.value(field)));
             try {
                 engine->step();
             } catch (const DatabaseError& e) {
