@@ -3,6 +3,8 @@
 #include "appicons.h"
 
 #include <QMouseEvent>
+#include <QSignalBlocker>
+#include <algorithm>
 
 namespace {
 
@@ -49,15 +51,23 @@ VehicleListView::VehicleListView(QWidget* parent) : QListWidget(parent)
 
 void VehicleListView::setPlates(const QStringList& plates)
 {
-    // Items of our own kind, so that tooltips and marks come from the list's plate data; one sort
-    // at the end rather than one insertion sort per plate.
+    // Items of our own kind, so that tooltips and marks come from the list's plate data. The plates
+    // are sorted as texts first, in the order sortItems() gives, which would read every item's
+    // text back at each of some 140,000 comparisons for a large register. The items go in without
+    // the model telling the view of each one (the view laid out its rows again per insertion); the
+    // view is reset once afterwards.
+    QStringList sorted = plates;
+    std::sort(sorted.begin(), sorted.end());
     setSortingEnabled(false);
     clear();
-    const QIcon car = AppIcons::car();
-    for (const QString& plate : plates)
-        addItem(new PlateItem(car, plate));
+    {
+        const QSignalBlocker quiet(model());
+        const QIcon car = AppIcons::car();
+        for (const QString& plate : std::as_const(sorted))
+            addItem(new PlateItem(car, plate));
+    }
+    reset();
     setSortingEnabled(true);
-    sortItems();
 }
 
 void VehicleListView::setPlateData(PlateData data)

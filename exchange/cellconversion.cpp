@@ -18,14 +18,32 @@ QString numberText(double number)
     return QString::number(number, 'f', QLocale::FloatingPointShortest);
 }
 
-QString cellText(const QVariant& cell)
+// Dates in the regional form, through `form` where it is usable and the year has four digits.
+QString dateText(const QDate& date, const RegionalDateForm* form)
+{
+    if (form && form->usable() && date.year() >= 1000 && date.year() <= 9999)
+        return form->toText(date);
+    return RegionalDate::toText(date);
+}
+
+QDate parseRegional(const QString& text, const RegionalDateForm* form)
+{
+    if (form) {
+        const QDate date = form->parse(QStringView(text).trimmed());
+        if (date.isValid())
+            return date;
+    }
+    return RegionalDate::parse(text);
+}
+
+QString cellText(const QVariant& cell, const RegionalDateForm* form = nullptr)
 {
     switch (cell.typeId()) {
     case QMetaType::Double: return numberText(cell.toDouble());
     case QMetaType::Bool: return cell.toBool() ? yesText() : noText();
-    case QMetaType::QDate: return RegionalDate::toText(cell.toDate());
+    case QMetaType::QDate: return dateText(cell.toDate(), form);
     case QMetaType::QDateTime:
-        return RegionalDate::toText(cell.toDateTime().date()) + QLatin1Char(' ')
+        return dateText(cell.toDateTime().date(), form) + QLatin1Char(' ')
                + cell.toDateTime().time().toString(QStringLiteral("HH:mm:ss"));
     case QMetaType::QTime: return cell.toTime().toString(QStringLiteral("HH:mm:ss"));
     default: break;
@@ -39,7 +57,7 @@ QString cellText(const QVariant& cell)
 }
 
 // The date a cell stands for, or an invalid date.
-QDate dateOf(const QVariant& cell)
+QDate dateOf(const QVariant& cell, const RegionalDateForm* form)
 {
     switch (cell.typeId()) {
     case QMetaType::QDate: return cell.toDate();
@@ -53,17 +71,17 @@ QDate dateOf(const QVariant& cell)
         return date.typeId() == QMetaType::QDateTime ? date.toDateTime().date() : date.toDate();
     }
     case QMetaType::QString: {
-        const QDate date = RegionalDate::parse(cell.toString());
+        const QDate date = parseRegional(cell.toString(), form);
         return date.isValid() ? date : ShortDate::parse(cell.toString());
     }
     default: return {};
     }
 }
 
-QVariant toDate(const QVariant& cell)
+QVariant toDate(const QVariant& cell, const RegionalDateForm* form)
 {
     // Only four-digit years are written out as they were read in.
-    const QDate date = dateOf(cell);
+    const QDate date = dateOf(cell, form);
     if (date.isValid() && date.year() >= 1 && date.year() <= 9999)
         return date;
     refuse(cell, QStringLiteral("日期"));
@@ -108,6 +126,51 @@ bool toYesNo(const QVariant& cell)
     refuse(cell, QStringLiteral("是/否值（应为“%1”或“%2”）").arg(yesText(), noText()));
 }
 
+QString textOf(const QVariant& value, Dataset::FieldType type, const RegionalDateForm* form)
+{
+    if (value.isNull())
+        return {};
+    switch (type) {
+    case Dataset::FieldType::Date:
+        if (value.typeId() == QMetaType::QDate)
+            return dateText(value.toDate(), form);
+        break;
+    case Dataset::FieldType::Boolean: return value.toBool() ? yesText() : noText();
+    case Dataset::FieldType::Number:
+        if (value.typeId() == QMetaType::Double)
+            return numberText(value.toDouble());
+        break;
+    case Dataset::FieldType::Integer:
+    case Dataset::FieldType::Text: break;
+    }
+    return value.toString();
+}
+
+QVariant fieldOf(const QVariant& cell, Dataset::FieldType type, const RegionalDateForm* form)
+{
+    const bool empty = cell.isNull() || (cell.typeId() == QMetaType::QString && cell.toString().isEmpty());
+    if (empty)
+        return type == Dataset::FieldType::Boolean ? QVariant(false) : QVariant();
+    switch (type) {
+    case Dataset::FieldType::Text: {
+        // A value without text (a date no calendar text can show) is an empty field, like an empty cell.
+        const QString text = cellText(cell, form);
+        return text.isEmpty() ? QVariant() : QVariant(text);
+    }
+    case Dataset::FieldType::Date: return toDate(cell, form);
+    case Dataset::FieldType::Number: return toNumber(cell);
+    case Dataset::FieldType::Integer: {
+        const double number = toNumber(cell);
+        // 2^63 and beyond do not fit the integer the field holds.
+        if (number != std::trunc(number) || std::abs(number) >= 9223372036854775808.0)
+            refuse(cell, QStringLiteral("整数"));
+        return qlonglong(number);
+    }
+    case Dataset::FieldType::Boolean: return toYesNo(cell);
+    }
+    return cell;
+}
+
 } // namespace
 
 QString yesText()
@@ -122,47 +185,22 @@ QString noText()
 
 QString toText(const QVariant& value, Dataset::FieldType type)
 {
-    if (value.isNull())
-        return {};
-    switch (type) {
-    case Dataset::FieldType::Date:
-        if (value.typeId() == QMetaType::QDate)
-            return RegionalDate::toText(value.toDate());
-        break;
-    case Dataset::FieldType::Boolean: return value.toBool() ? yesText() : noText();
-    case Dataset::FieldType::Number:
-        if (value.typeId() == QMetaType::Double)
-            return numberText(value.toDouble());
-        break;
-    case Dataset::FieldType::Integer:
-    case Dataset::FieldType::Text: break;
-    }
-    return value.toString();
+    return textOf(value, type, nullptr);
 }
 
 QVariant toField(const QVariant& cell, Dataset::FieldType type)
 {
-    const bool empty = cell.isNull() || (cell.typeId() == QMetaType::QString && cell.toString().isEmpty());
-    if (empty)
-        return type == Dataset::FieldType::Boolean ? QVariant(false) : QVariant();
-    switch (type) {
-    case Dataset::FieldType::Text: {
-        // A value without text (a date no calendar text can show) is an empty field, like an empty cell.
-        const QString text = cellText(cell);
-        return text.isEmpty() ? QVariant() : QVariant(text);
-    }
-    case Dataset::FieldType::Date: return toDate(cell);
-    case Dataset::FieldType::Number: return toNumber(cell);
-    case Dataset::FieldType::Integer: {
-        const double number = toNumber(cell);
-        // 2^63 and beyond do not fit the integer the field holds.
-        if (number != std::trunc(number) || std::abs(number) >= 9223372036854775808.0)
-            refuse(cell, QStringLiteral("整数"));
-        return qlonglong(number);
-    }
-    case Dataset::FieldType::Boolean: return toYesNo(cell);
-    }
-    return cell;
+    return fieldOf(cell, type, nullptr);
+}
+
+QString Converter::toText(const QVariant& value, Dataset::FieldType type) const
+{
+    return textOf(value, type, &m_dates);
+}
+
+QVariant Converter::toField(const QVariant& cell, Dataset::FieldType type) const
+{
+    return fieldOf(cell, type, &m_dates);
 }
 
 } // namespace CellConversion

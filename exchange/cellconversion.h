@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataset.h"
+#include "regionaldateform.h"
 
 #include <QString>
 #include <QVariant>
@@ -20,5 +21,16 @@ QString toText(const QVariant& value, Dataset::FieldType type);
 // The value a cell gives its field: an empty cell an empty field (no, for a yes/no field).
 // Throws AppError saying why when the cell does not fit the field's type.
 QVariant toField(const QVariant& cell, Dataset::FieldType type);
+
+// The same conversions for a whole sheet: the regional date form is learned once, not asked of
+// the locale for every date.
+class Converter {
+public:
+    QString toText(const QVariant& value, Dataset::FieldType type) const;
+    QVariant toField(const QVariant& cell, Dataset::FieldType type) const;
+
+private:
+    RegionalDateForm m_dates;
+};
 
 } // namespace CellConversion

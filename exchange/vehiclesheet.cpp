@@ -21,12 +21,13 @@ bool isEmptyText(const QVariant& cell)
 }
 
 // Converts sheet row `number` (null when the sheet leaves it out) into `values`.
-void convertRow(const SheetRow* row, int number, const Dataset& layout, QVector<QVariant>& values)
+void convertRow(const SheetRow* row, int number, const Dataset& layout, const CellConversion::Converter& converter,
+                QVector<QVariant>& values)
 {
     values.resize(layout.fieldCount());
     for (int field = 0; field < values.size(); ++field) {
         try {
-            values[field] = CellConversion::toField(row ? row->cell(field) : QVariant(), layout.fieldType(field));
+            values[field] = converter.toField(row ? row->cell(field) : QVariant(), layout.fieldType(field));
         } catch (const AppError& e) {
             throw AppError(QStringLiteral("第 %1 行第 %2 列（%3，字段“%4”）：%5")
                                .arg(QString::number(number), QString::number(field + 1),
@@ -54,12 +55,13 @@ void write(const Dataset& vehicles, const QString& path, const Progress& progres
     writer.addRow(vehicles.fieldNames());
     const int count = vehicles.recordCount();
     const int fields = vehicles.fieldCount();
+    const CellConversion::Converter converter;
     QStringList cells;
     for (int row = 0; row < count; ++row) {
         report(progress, row, count);
         cells.clear();
         for (int field = 0; field < fields; ++field)
-            cells << CellConversion::toText(vehicles.value(row, field), vehicles.fieldType(field));
+            cells << converter.toText(vehicles.value(row, field), vehicles.fieldType(field));
         writer.addRow(cells);
     }
     report(progress, count, count);
@@ -99,7 +101,7 @@ bool VehicleRows::next(QVector<QVariant>& values, int& sheetRow)
     const SheetRow* row = rowNumbered(m_number);
     if (m_number > 2 && (!row || isEmptyText(row->cell(0))))
         return false;
-    convertRow(row, m_number, m_layout, values);
+    convertRow(row, m_number, m_layout, m_converter, values);
     sheetRow = m_number++;
     return true;
 }

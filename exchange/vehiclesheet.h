@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cellconversion.h"
 #include "dataset.h"
 #include "progress.h"
 
@@ -46,6 +47,7 @@ private:
     const SheetRow* rowNumbered(int number);
 
     const Dataset& m_layout;
+    CellConversion::Converter m_converter;
     std::unique_ptr<SheetReader> m_reader;
     std::unique_ptr<SheetRow> m_pending;
     bool m_hasPending = false;

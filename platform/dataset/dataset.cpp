@@ -87,6 +87,28 @@ QDate isoDateFromBytes(const unsigned char* text, int size)
     return QDate(n[0], n[1], n[2]);
 }
 
+// QString::compare without letter case. Sorting a register compares plates some 140,000 times:
+// where the texts first differ in a pair of ASCII characters the answer is found here, anything
+// else is left to Qt.
+int compareTexts(QStringView a, QStringView b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x == y)
+            continue;
+        if (x >= 128 || y >= 128)
+            return a.compare(b, Qt::CaseInsensitive);
+        if (x >= u'A' && x <= u'Z')
+            x += u'a' - u'A';
+        if (y >= u'A' && y <= u'Z')
+            y += u'a' - u'A';
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
 int compareValues(const QVariant& a, const QVariant& b, Dataset::FieldType type)
 {
     if (a.isNull() || b.isNull())
@@ -102,7 +124,11 @@ int compareValues(const QVariant& a, const QVariant& b, Dataset::FieldType type)
         if (a.typeId() == QMetaType::QDate && b.typeId() == QMetaType::QDate)
             return a.toDate() < b.toDate() ? -1 : (b.toDate() < a.toDate() ? 1 : 0);
         break;
-    case Dataset::FieldType::Text: break;
+    case Dataset::FieldType::Text:
+        // Without copies of the texts.
+        if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+            return compareTexts(*static_cast<const QString*>(a.constData()), *static_cast<const QString*>(b.constData()));
+        break;
     }
     return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
 }

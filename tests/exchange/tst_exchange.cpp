@@ -146,6 +146,8 @@ private slots:
     void cellsNoFieldCanHoldAreRefused_data();
     void cellsNoFieldCanHoldAreRefused();
     void dateWithoutTextIsAnEmptyTextField();
+    void sheetConverterAgreesWithTheLocale_data();
+    void sheetConverterAgreesWithTheLocale();
 };
 
 void ExchangeTest::exportThenImportGivesBackTheRegister()
@@ -459,6 +461,51 @@ void ExchangeTest::dateWithoutTextIsAnEmptyTextField()
     const QDate far = QDate::fromJulianDay(Q_INT64_C(1) << 40);
     QVERIFY(RegionalDate::toText(far).isEmpty());
     QCOMPARE(CellConversion::toField(far, Dataset::FieldType::Text), QVariant());
+}
+
+void ExchangeTest::sheetConverterAgreesWithTheLocale_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("Chinese, year first") << QLocale(QLocale::Chinese, QLocale::China);
+    QTest::newRow("German, day first, padded") << QLocale(QLocale::German, QLocale::Germany);
+    QTest::newRow("American, two-digit year") << QLocale(QLocale::English, QLocale::UnitedStates);
+    QTest::newRow("Arabic digits") << QLocale(QLocale::Arabic, QLocale::Egypt);
+    QTest::newRow("no locale chosen") << QLocale::c();
+}
+
+// A sheet's converter learns the regional date form once; its texts and the dates it reads back
+// are those of the conversion that asks the locale each time, including years it cannot write
+// as plain digits and texts in other forms.
+void ExchangeTest::sheetConverterAgreesWithTheLocale()
+{
+    QFETCH(QLocale, locale);
+    const QLocale before;
+    QLocale::setDefault(locale);
+    const CellConversion::Converter converter;
+    const auto date = Dataset::FieldType::Date;
+    for (const QDate& day : {QDate(2005, 3, 1), QDate(2033, 11, 22), QDate(1999, 12, 31), QDate(987, 6, 5), QDate(1, 1, 1)}) {
+        const QString text = CellConversion::toText(day, date);
+        QCOMPARE(converter.toText(day, date), text);
+        QCOMPARE(converter.toField(text, date), CellConversion::toField(text, date));
+    }
+    for (const QString& text : {QStringLiteral("2005-03-01"), QStringLiteral("2005/3/1"), QStringLiteral(" 01.03.2005 "),
+                                QStringLiteral("3/1/05"), QStringLiteral("1.3.2005"), QStringLiteral("2005/03/01"), QStringLiteral("2005/2/30"), QStringLiteral("31.02.2005")}) {
+        QVariant expected, got;
+        QString expectedError, gotError;
+        try {
+            expected = CellConversion::toField(text, date);
+        } catch (const AppError& e) {
+            expectedError = e.text();
+        }
+        try {
+            got = converter.toField(text, date);
+        } catch (const AppError& e) {
+            gotError = e.text();
+        }
+        QCOMPARE(got, expected);
+        QCOMPARE(gotError, expectedError);
+    }
+    QLocale::setDefault(before);
 }
 
 QTEST_MAIN(ExchangeTest)

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 class TestDataset : public QObject {
     Q_OBJECT
@@ -175,6 +176,34 @@ private slots:
         QCOMPARE(d.fieldValue("k").toString(), QStringLiteral("b2"));
         QVERIFY(!d.locate(QStringLiteral("k"), QStringLiteral("nope")));
         QCOMPARE(d.fieldValue("k").toString(), QStringLiteral("b2"));
+    }
+
+    // Texts sort as QString::compare without letter case orders them, whatever their characters:
+    // ASCII between the capitals and the small letters, Chinese, accented and other letters, one
+    // text the start of another, a sign that folds to an ASCII letter.
+    void textsSortWithoutLetterCase()
+    {
+        const QStringList texts{"b2", "B1", "a_", "A[", "鲁A12", "鲁a11", "鲁B1", "Äx", "äa", "\u212A1", "k2", "K",
+                                "ab", "a", "A", "straße", "STRASSE", "Ωb", "ωa", "𝐀1", "𝐀0"};
+        Sql::exec(m_db, "delete from detail");
+        for (const QString& text : texts)
+            Sql::exec(m_db, "insert into detail (k, x) values (?, ?)", {text, text});
+        const auto sorted = [&](Qt::SortOrder order) {
+            QStringList out = texts;
+            std::stable_sort(out.begin(), out.end(), [order](const QString& a, const QString& b) {
+                const int c = QString::compare(a, b, Qt::CaseInsensitive);
+                return order == Qt::AscendingOrder ? c < 0 : c > 0;
+            });
+            return out;
+        };
+        Dataset d(QStringLiteral("d"));
+        d.setConnection(m_db);
+        d.setCommandText(QStringLiteral("select * from detail"));
+        d.open();
+        d.sort(QStringLiteral("x"));
+        QCOMPARE(column(d, "x"), sorted(Qt::AscendingOrder));
+        d.sort(QStringLiteral("x"), Qt::DescendingOrder);
+        QCOMPARE(column(d, "x"), sorted(Qt::DescendingOrder));
     }
 
     void walkingWithFirstNextEof()
