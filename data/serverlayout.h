@@ -2,6 +2,7 @@
 
 #include "demodata.h"
 
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -13,6 +14,14 @@
 namespace ServerLayout {
 
 QStringList statements();
+// The register's tables in the order of schema.sql, and a table's columns (the key not counted).
+QStringList tables();
+QStringList columns(const QString& table);
+
+// Whether the database of `db` holds the register's tables.
+bool exists(const QSqlDatabase& db);
+// Makes the layout inside the caller's transaction.
+void create(const QSqlDatabase& db);
 
 // Makes the layout, and with `demo` the demonstration rows, in the database of `url`, all or
 // nothing. Refuses a database that already holds a table of the register.

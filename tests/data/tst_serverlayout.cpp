@@ -9,7 +9,6 @@
 #include "sql.h"
 
 #include <QDate>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,31 +20,6 @@ QStringList column(const QSqlDatabase& db, const QString& statement, const QVari
     QSqlQuery query = Sql::exec(db, statement, params);
     while (query.next())
         out << query.value(0).toString();
-    return out;
-}
-
-// Every value as text, the same on both engines: dates ISO, yes/no 0/1, numbers without ".0".
-QStringList rows(const QSqlDatabase& db, const QString& table)
-{
-    QStringList out;
-    QSqlQuery query = Sql::exec(db, QStringLiteral("select * from %1 order by rowid").arg(table));
-    while (query.next()) {
-        QStringList row;
-        for (int i = 0; i < query.record().count(); ++i) {
-            if (query.record().fieldName(i) == QLatin1String("rowid"))
-                continue;
-            const QVariant v = query.value(i);
-            if (v.isNull())
-                row << QStringLiteral("NULL");
-            else if (v.typeId() == QMetaType::QDate)
-                row << v.toDate().toString(Qt::ISODate);
-            else if (v.typeId() == QMetaType::Bool)
-                row << QString::number(v.toBool());
-            else
-                row << v.toString();
-        }
-        out << row.join(QLatin1Char('|'));
-    }
     return out;
 }
 
@@ -158,12 +132,12 @@ private slots:
         {
             QSqlDatabase file = Sql::openExisting(dir.filePath(QStringLiteral("data.vhx")), QStringLiteral("demo"));
             for (const QString& table : column(file, QStringLiteral("select name from sqlite_master where type = 'table'")))
-                QCOMPARE(rows(server.db(), table), rows(file, table));
+                QCOMPARE(tableRows(server.db(), table), tableRows(file, table));
         }
         QSqlDatabase::removeDatabase(QStringLiteral("demo"));
         // A second run leaves the register as it is.
         QVERIFY_THROWS_EXCEPTION(AppError, ServerLayout::createDatabase(server.url()));
-        QVERIFY(!rows(server.db(), QStringLiteral("车辆")).isEmpty());
+        QVERIFY(!tableRows(server.db(), QStringLiteral("车辆")).isEmpty());
     }
 
     void failedLayoutLeavesNothing()

@@ -4,9 +4,11 @@
 #include "serverconnection.h"
 #include "serverlayout.h"
 
+#include <QDate>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QUuid>
 
 namespace {
@@ -68,4 +70,31 @@ QSqlDatabase ServerDatabase::db()
     if (QSqlDatabase::contains(m_connection))
         return QSqlDatabase::database(m_connection);
     return Sql::openServer(url(), m_connection);
+}
+
+QStringList tableRows(const QSqlDatabase& db, const QString& table)
+{
+    QStringList out;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("select * from %1 order by rowid").arg(table)))
+        throw DatabaseError(query.lastError().text());
+    while (query.next()) {
+        QStringList row;
+        for (int i = 0; i < query.record().count(); ++i) {
+            if (query.record().fieldName(i) == QLatin1String("rowid"))
+                continue;
+            const QVariant v = query.value(i);
+            if (v.isNull())
+                row << QStringLiteral("NULL");
+            else if (v.typeId() == QMetaType::QDate)
+                row << v.toDate().toString(Qt::ISODate);
+            else if (v.typeId() == QMetaType::Bool)
+                row << QString::number(v.toBool());
+            else
+                row << v.toString();
+        }
+        out << row.join(QLatin1Char('|'));
+    }
+    return out;
 }

@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 // A database of its own for one test on the server named by TAXI_TEST_SERVER (scripts/test.sh
 // starts a private one), dropped again when the test ends. The server's role may create databases.
@@ -27,6 +28,11 @@ private:
     QString m_name;
     QString m_connection;
 };
+
+// Every row of `table` in the order of its key, each value as text the same way on both engines
+// (dates ISO, yes/no 0/1, numbers as written), the key itself left out: to compare a server's
+// table with a file's.
+QStringList tableRows(const QSqlDatabase& db, const QString& table);
 
 // Skips the test function where no test server is given.
 #define SKIP_WITHOUT_SERVER()                                                                       \
