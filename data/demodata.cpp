@@ -3,13 +3,17 @@
 #include "enginestatement.h"
 #include "errors.h"
 #include "schema.h"
+#include "serverconnection.h"
 #include "sql.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QUuid>
 
 #include <QDate>
 #include <QStringList>
 #include <algorithm>
+#include <optional>
 #include <random>
 
 namespace DemoData {
@@ -23,25 +27,40 @@ const QStringList kColours{"红", "黄", "白", "蓝", "绿", "银灰"};
 const QStringList kFeeKinds{"规费", "管理费", "营运费", "保险费"};
 const QStringList kStreets{"泉城路", "经十路", "解放路", "和平路", "文化东路", "历山路"};
 
-// Prepared once, run for every row: the generator writes a million rows in seconds.
+// Prepared once, run for every row: the generator writes a million rows into a file in seconds.
+// The server takes the values as they are (dates as dates, yes/no as booleans).
 class Inserter {
 public:
     Inserter(const QSqlDatabase& db, const QString& table, const QStringList& columns)
-        : m_insert(db, QStringLiteral("insert into %1 (%2) values (%3)")
-                           .arg(table, columns.join(QLatin1Char(',')),
-                                QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))))
     {
+        const QString statement = QStringLiteral("insert into %1 (%2) values (%3)")
+                                      .arg(table, columns.join(QLatin1Char(',')),
+                                           QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+        if (Sql::isServer(db)) {
+            m_query.emplace(db);
+            if (!m_query->prepare(statement))
+                throw DatabaseError(m_query->lastError().text());
+        } else
+            m_engine.emplace(db, statement);
     }
     void add(const QVariantList& values)
     {
+        if (m_query) {
+            for (int i = 0; i < values.size(); ++i)
+                m_query->bindValue(i, values[i]);
+            if (!m_query->exec())
+                throw DatabaseError(m_query->lastError().text());
+            return;
+        }
         for (int i = 0; i < values.size(); ++i)
-            m_insert.bind(i, values[i]);
-        m_insert.step();
-        m_insert.reset();
+            m_engine->bind(i, values[i]);
+        m_engine->step();
+        m_engine->reset();
     }
 
 private:
-    EngineStatement m_insert;
+    std::optional<EngineStatement> m_engine;
+    std::optional<QSqlQuery> m_query;
 };
 
 class Names {
@@ -215,13 +234,18 @@ void createFile(const QString& path, const Size& size)
 
 void fill(const QSqlDatabase& db, const Size& size)
 {
-    Names names(20061215);
     Transaction transaction(db);
+    addRows(db, size);
+    transaction.commit();
+}
+
+void addRows(const QSqlDatabase& db, const Size& size)
+{
+    Names names(20061215);
     fillVehicles(db, names, size.vehicles);
     fillFees(db, names, size);
     if (size.company)
         fillCompany(db, names);
-    transaction.commit();
 }
 
 } // namespace DemoData
