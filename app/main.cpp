@@ -18,6 +18,10 @@ namespace {
 
 const QCommandLineOption settingsOption(QStringLiteral("settings"), QStringLiteral("设置保存在 INI 文件 FILE 中（也可用环境变量 TAXI_SETTINGS 指定）。"),
                                         QStringLiteral("FILE"));
+const QCommandLineOption databaseOption(QStringLiteral("database"),
+                                        QStringLiteral("数据保存在数据库服务器上：URL 形如 postgresql://服务器/数据库（密码写在 ~/.pgpass 中）。"
+                                                       "不写时使用工作文件夹中的 data.vhx。"),
+                                        QStringLiteral("URL"));
 const QCommandLineOption folderOption(QStringLiteral("folder"), QStringLiteral("数据文件夹：data.vhx、列表文件和修改过的报表模板放在 DIR 中。"),
                                       QStringLiteral("DIR"));
 
@@ -32,6 +36,7 @@ void describe(QCommandLineParser& options)
     options.addVersionOption();
     options.addOption(settingsOption);
     options.addOption(folderOption);
+    options.addOption(databaseOption);
 }
 
 } // namespace
@@ -50,6 +55,8 @@ int main(int argc, char** argv)
     options.process(app);
     if (options.isSet(settingsOption))
         TaxiSettingsStore::useFile(options.value(settingsOption));
+    if (options.isSet(databaseOption))
+        TaxiSettingsStore::useDatabase(options.value(databaseOption));
 
     std::unique_ptr<ProgramWindows> windows;
     QString officeFolder;

@@ -248,18 +248,13 @@ void createFile(const QString& path, const Size& size)
 
 void fill(const QSqlDatabase& db, const Size& size)
 {
-    Transaction transaction(db);
-    addRows(db, size);
-    transaction.commit();
-}
-
-void addRows(const QSqlDatabase& db, const Size& size)
-{
     Names names(20061215);
+    Transaction transaction(db);
     fillVehicles(db, names, size.vehicles);
     fillFees(db, names, size);
     if (size.company)
         fillCompany(db, names);
+    transaction.commit();
 }
 
 } // namespace DemoData

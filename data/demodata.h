@@ -20,8 +20,6 @@ QString platePrefix();
 QString plate(int index);
 
 void fill(const QSqlDatabase& db, const Size& size);
-// The same rows without a transaction of their own, for a caller that holds one.
-void addRows(const QSqlDatabase& db, const Size& size);
 // A new data file at `path` with the layout and `size` rows.
 void createFile(const QString& path, const Size& size);
 

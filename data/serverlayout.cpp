@@ -6,8 +6,6 @@
 #include "sql.h"
 
 #include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QUuid>
 
 namespace ServerLayout {
@@ -40,15 +38,6 @@ QString serverColumn(const QString& declared)
     } else
         throw AppError(QStringLiteral("服务器数据库结构不认识列“%1”的类型 %2").arg(name, type));
     return (name + QLatin1Char(' ') + serverType + QLatin1Char(' ') + rest).trimmed();
-}
-
-// Runs a statement as it stands: the server prepares no CREATE, BEGIN or COMMIT.
-void run(const QSqlDatabase& db, const QString& statement)
-{
-    QSqlQuery query(db);
-    if (!query.exec(statement))
-        throw DatabaseError(QStringLiteral("在数据库服务器上建立数据库结构失败，数据库没有改动。\n")
-                            + query.lastError().databaseText());
 }
 
 struct Table {
@@ -138,7 +127,7 @@ bool exists(const QSqlDatabase& db)
 void create(const QSqlDatabase& db)
 {
     for (const QString& statement : statements())
-        run(db, statement);
+        Sql::exec(db, statement);
 }
 
 void createDatabase(const QString& url, const std::optional<DemoData::Size>& demo)
@@ -149,13 +138,12 @@ void createDatabase(const QString& url, const std::optional<DemoData::Size>& dem
         try {
             if (exists(db))
                 throw AppError(QStringLiteral("服务器上的这个数据库中已经有出租车管理的数据，没有改动它。"));
-            run(db, QStringLiteral("BEGIN"));
+            Transaction transaction(db);
             create(db);
             if (demo)
-                DemoData::addRows(db, *demo);
-            run(db, QStringLiteral("COMMIT"));
+                DemoData::fill(db, *demo);
+            transaction.commit();
         } catch (...) {
-            // Closing the connection undoes whatever the transaction held.
             db.close();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name);

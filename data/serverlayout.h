@@ -20,7 +20,7 @@ QStringList columns(const QString& table);
 
 // Whether the database of `db` holds the register's tables.
 bool exists(const QSqlDatabase& db);
-// Makes the layout inside the caller's transaction.
+// Makes the layout; within the caller's transaction, if there is one.
 void create(const QSqlDatabase& db);
 
 // Makes the layout, and with `demo` the demonstration rows, in the database of `url`, all or

@@ -33,13 +33,14 @@ void replaceAll(const QSqlDatabase& db, const QStringList& fields, const RowSour
                             .arg(columns.join(QLatin1Char(',')),
                                  QStringList(fields.size(), QStringLiteral("?")).join(QLatin1Char(',')))))
         throw SqlErrors::fromError(insert.lastError(), db);
+    const Sql::Dialect dialect = Sql::dialectOf(db);
     QVector<QVariant> values;
     int sheetRow = 0;
     int done = 0;
     report(progress, done, expected);
     while (next(values, sheetRow)) {
         for (int field = 0; field < fields.size(); ++field)
-            insert.bindValue(field, Sql::toStorage(values.value(field)));
+            insert.bindValue(field, Sql::toStorage(values.value(field), dialect));
         if (!insert.exec())
             throw DatabaseError(QStringLiteral("第 %1 行：%2").arg(sheetRow).arg(SqlErrors::fromError(insert.lastError(), db).text()));
         ++done;

@@ -11,7 +11,6 @@
 #include "tablecopy.h"
 
 #include <QFileInfo>
-#include <QSqlError>
 #include <QStringList>
 #include <QUuid>
 #include <memory>
@@ -100,18 +99,11 @@ void copySteps(OldFile& old, const QSqlDatabase& target, const QVector<Step>& st
 // copied by the upgrade's plan, the office's present data.vhx whole.
 void copyToServer(OldFile& old, const QSqlDatabase& target, const Observer& observer)
 {
-    if (!QSqlDatabase(target).transaction())
-        throw DatabaseError(QStringLiteral("无法在数据库服务器上开始导入。\n") + target.lastError().text());
-    try {
-        if (!ServerLayout::exists(target))
-            ServerLayout::create(target);
-        copySteps(old, target, isPresentLayout(old) ? presentPlan() : plan(), observer);
-        if (!QSqlDatabase(target).commit())
-            throw DatabaseError(QStringLiteral("数据库服务器没有保存导入的数据。\n") + target.lastError().text());
-    } catch (...) {
-        QSqlDatabase(target).rollback();
-        throw;
-    }
+    Transaction transaction(target);
+    if (!ServerLayout::exists(target))
+        ServerLayout::create(target);
+    copySteps(old, target, isPresentLayout(old) ? presentPlan() : plan(), observer);
+    transaction.commit();
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "servercopy.h"
 
 #include "errors.h"
+#include "serverhandle.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QSqlDriver>
 #include <libpq-fe.h>
 
 namespace {
@@ -48,11 +48,9 @@ QByteArray identifier(const QString& name)
 
 ServerCopy::ServerCopy(const QSqlDatabase& db, const QString& table, const QStringList& columns) : m_table(table)
 {
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    // The driver names libpq's connection by its struct.
-    if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0)
+    m_connection = Sql::serverHandleOf(db);
+    if (!m_connection)
         throw DatabaseError(QStringLiteral("数据库连接不是数据库服务器的连接"));
-    m_connection = *static_cast<PGconn* const*>(handle.constData());
     QByteArray names;
     for (const QString& column : columns)
         names += (names.isEmpty() ? "" : ",") + identifier(column);

@@ -150,7 +150,7 @@ private slots:
             ServerLayout::createDatabase(server.url(), DemoData::Size{});
             QFAIL("made a layout over a table in the way");
         } catch (const DatabaseError& e) {
-            QVERIFY2(e.text().startsWith(QStringLiteral("在数据库服务器上建立数据库结构失败")), qPrintable(e.text()));
+            QVERIFY2(e.text().contains(QStringLiteral("职工")), qPrintable(e.text()));
         }
         QCOMPARE(column(server.db(), QStringLiteral("select table_name from information_schema.tables "
                                                     "where table_schema = 'public'")),

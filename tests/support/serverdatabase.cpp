@@ -3,6 +3,7 @@
 #include "errors.h"
 #include "serverconnection.h"
 #include "serverlayout.h"
+#include "sql.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -19,10 +20,7 @@ void administer(const QString& statement)
     const QString connection = QStringLiteral("admin-") + QUuid::createUuid().toString(QUuid::Id128);
     {
         QSqlDatabase admin = Sql::openServer(ServerDatabase::serverUrl(), connection);
-        // The server prepares no CREATE DATABASE: run as it stands.
-        QSqlQuery query(admin);
-        if (!query.exec(statement))
-            throw DatabaseError(query.lastError().text());
+        Sql::exec(admin, statement);
         admin.close();
     }
     QSqlDatabase::removeDatabase(connection);
