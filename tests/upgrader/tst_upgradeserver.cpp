@@ -74,6 +74,10 @@ private slots:
         {
             QSqlDatabase db = Sql::openExisting(path, QStringLiteral("present"));
             Sql::exec(db, kOwner);
+            // Texts with the characters that separate COPY's fields and rows, and its escape.
+            Sql::exec(db, QStringLiteral("insert into 车辆 (车号, 车主照片, 备注, 报停) values (?, ?, ?, 0)"),
+                      {QStringLiteral("鲁A99999"), QStringLiteral("C:\\照片\\N\\a.jpg"),
+                       QStringLiteral("第一行\r\n第二行\t制表\\N 结尾\\")});
             before = everyRow(db);
         }
         QSqlDatabase::removeDatabase(QStringLiteral("present"));
