@@ -78,6 +78,17 @@ void TestFolder::addVehicle(const QString& plate, const QString& ownNumber, cons
          values);
 }
 
+void TestFolder::refuse(const QString& change, const QString& table, const QString& message)
+{
+    if (m_server) {
+        exec(QStringLiteral("create function refuse_%1() returns trigger language plpgsql as "
+                            "$$ begin raise exception '%2'; end $$").arg(change, message));
+        exec(QStringLiteral("create trigger refuse before %1 on %2 for each row execute function refuse_%1()").arg(change, table));
+        return;
+    }
+    exec(QStringLiteral("create trigger refuse before %1 on %2 begin select raise(abort, '%3'); end").arg(change, table, message));
+}
+
 void TestFolder::writeListFile(const QString& name, const QStringList& lines)
 {
     ListFile::write(file(name), lines);

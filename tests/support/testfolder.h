@@ -9,6 +9,13 @@
 
 class ServerDatabase;
 
+// For a case about the data file itself (its bytes, locks, pages): skipped on the server.
+#define SKIP_ON_SERVER()                                                                            \
+    do {                                                                                            \
+        if (TestFolder::serverWanted())                                                             \
+            QSKIP("about the data file itself, not the server");                                     \
+    } while (false)
+
 // A temporary folder of its own for one test: a data.vhx made from the layout plus fixture rows,
 // a settings file and list files. The working directory moves into it while it lives.
 // With TAXI_TEST_STORE=server the data lives in a fresh database of its own on the test server
@@ -35,6 +42,8 @@ public:
     QVariant scalar(const QString& statement, const QVariantList& params = {});
     // One vehicle with the given plate and own number; further fields by name.
     void addVehicle(const QString& plate, const QString& ownNumber = {}, const QVariantMap& fields = {});
+    // Makes the engine refuse every `change` ("update" or "delete") of `table` with `message`.
+    void refuse(const QString& change, const QString& table, const QString& message);
     void writeListFile(const QString& name, const QStringList& lines);
     // The whole file's bytes (on the server: every table's rows), to show that a failed action
     // changed nothing.
