@@ -7,6 +7,7 @@
 #include "officefolder.h"
 #include "programwindows.h"
 #include "startuplog.h"
+#include "storelocation.h"
 #include "taxisettings.h"
 
 #include <QCommandLineParser>
@@ -18,6 +19,10 @@ namespace {
 
 const QCommandLineOption settingsOption(QStringLiteral("settings"), QStringLiteral("设置保存在 INI 文件 FILE 中（也可用环境变量 TAXI_SETTINGS 指定）。"),
                                         QStringLiteral("FILE"));
+const QCommandLineOption databaseOption(QStringLiteral("database"),
+                                        QStringLiteral("数据保存在数据库服务器上：URL 形如 postgresql://服务器/数据库（密码写在 ~/.pgpass 中）。"
+                                                       "不写时使用工作文件夹中的 data.vhx。"),
+                                        QStringLiteral("URL"));
 const QCommandLineOption folderOption(QStringLiteral("folder"), QStringLiteral("数据文件夹：data.vhx、列表文件和修改过的报表模板放在 DIR 中。"),
                                       QStringLiteral("DIR"));
 
@@ -32,6 +37,7 @@ void describe(QCommandLineParser& options)
     options.addVersionOption();
     options.addOption(settingsOption);
     options.addOption(folderOption);
+    options.addOption(databaseOption);
 }
 
 } // namespace
@@ -50,6 +56,8 @@ int main(int argc, char** argv)
     options.process(app);
     if (options.isSet(settingsOption))
         TaxiSettingsStore::useFile(options.value(settingsOption));
+    if (options.isSet(databaseOption))
+        TaxiSettingsStore::useDatabase(options.value(databaseOption));
 
     std::unique_ptr<ProgramWindows> windows;
     QString officeFolder;
@@ -69,7 +77,8 @@ int main(int argc, char** argv)
     windows->mainform->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     windows->mainform->showMaximized();
     // Told once, over the main window after the login; a refused login has closed it by then.
-    if (newData)
+    // With the register on a server the new data file in the folder is not the one in use.
+    if (newData && !StoreLocation::isServer(TaxiSettingsStore::dataLocation()))
         QTimer::singleShot(0, windows->mainform.get(), [&windows, officeFolder] {
             if (windows->mainform->isVisible())
                 Message::info(OfficeFolder::newDataText(officeFolder), QStringLiteral("数据文件夹"));

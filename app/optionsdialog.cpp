@@ -2,6 +2,7 @@
 
 #include "dataset.h"
 #include "messages.h"
+#include "storelocation.h"
 #include "taxisettings.h"
 #include "widgetstyle.h"
 
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QUrl>
 #include <QVBoxLayout>
 
 TForm2::TForm2(TaxiSettings& settings, Dataset& vehicles, QWidget* parent)
@@ -52,6 +54,16 @@ TForm2::TForm2(TaxiSettings& settings, Dataset& vehicles, QWidget* parent)
     warningLabel->setBuddy(SpinEdit1);
     form->addRow(warningLabel, SpinEdit1);
 
+    Edit3 = new QLineEdit;
+    Edit3->setObjectName(QStringLiteral("Edit3"));
+    Edit3->setPlaceholderText(QStringLiteral("空白：本机的 data.vhx"));
+    Edit3->setToolTip(QStringLiteral("几台电脑共用数据时，填数据库服务器的地址，例如 postgresql://服务器/taxi；"
+                                     "密码写在本机的 ~/.pgpass 中，不写在这里。重新运行程序后生效。"));
+    Edit3->setMinimumWidth(320);
+    auto* databaseLabel = new QLabel(QStringLiteral("数据库"));
+    databaseLabel->setBuddy(Edit3);
+    form->addRow(databaseLabel, Edit3);
+
     BitBtn1 = new QPushButton(QStringLiteral("确定"));
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setDefault(true);
@@ -66,10 +78,36 @@ void TForm2::showEvent(QShowEvent* event)
     Edit2->setText(m_settings.company);
     (m_settings.sortsByOwnNumber() ? RadioButton1 : RadioButton2)->setChecked(true);
     SpinEdit1->setValue(TaxiSettingsStore::readWarningDays());
+    Edit3->setText(TaxiSettingsStore::storedDatabase());
+}
+
+// Empty, or a server URL without a password; anything else is refused with the reason.
+static bool acceptableDatabase(const QString& location)
+{
+    if (location.isEmpty())
+        return true;
+    if (!StoreLocation::isServer(location) || !QUrl(location).isValid()) {
+        Message::show(QStringLiteral("数据库地址“%1”不对：请留空（使用本机的 data.vhx），或填写 postgresql://服务器/数据库。")
+                          .arg(location),
+                      QString(), Message::Icon::Warning);
+        return false;
+    }
+    if (!QUrl(location).password().isEmpty()) {
+        Message::show(QStringLiteral("数据库地址中不能写密码：请把密码写进本机的 ~/.pgpass 文件，地址中去掉密码。"),
+                      QString(), Message::Icon::Warning);
+        return false;
+    }
+    return true;
 }
 
 void TForm2::BitBtn1Click()
 {
+    const QString database = Edit3->text().trimmed();
+    if (!acceptableDatabase(database))
+        return;
+    const bool databaseChanged = database != TaxiSettingsStore::storedDatabase();
+    if (databaseChanged)
+        TaxiSettingsStore::writeDatabase(database);
     m_settings.province = Edit1->text();
     m_settings.company = Edit2->text();
     const bool byOwnNumber = RadioButton1->isChecked();
@@ -79,5 +117,8 @@ void TForm2::BitBtn1Click()
     TaxiSettingsStore::writeWarningDays(SpinEdit1->value());
     m_vehicles.sort(byOwnNumber ? QStringLiteral("自编号") : QStringLiteral("车号"));
     Message::show(QStringLiteral("重新运行程序可见公司名称已改！"), QString(), Message::Icon::None);
+    if (databaseChanged)
+        Message::info(QStringLiteral("数据库已改为“%1”，重新运行程序后生效。")
+                          .arg(database.isEmpty() ? QStringLiteral("data.vhx") : database));
     accept();
 }

@@ -27,11 +27,12 @@
 #include "feestatistics.h"
 #include "vehicleexport.h"
 #include "officetools.h"
+#include "taxisettings.h"
 
 ProgramWindows::ProgramWindows()
 {
     mainform = std::make_unique<Tmainform>(*this);
-    Data1 = std::make_unique<TData1>();
+    Data1 = std::make_unique<TData1>(TaxiSettingsStore::dataLocation());
     Data1->province = [form = mainform.get()] { return form->province(); };
     Data1->company = [form = mainform.get()] { return form->company(); };
     AboutBox = std::make_unique<TAboutBox>();

@@ -18,6 +18,39 @@ void useFile(const QString& path)
     chosenFile() = path;
 }
 
+static QString& chosenDatabase()
+{
+    static QString location;
+    return location;
+}
+
+void useDatabase(const QString& location)
+{
+    chosenDatabase() = location.trimmed();
+}
+
+QString storedDatabase()
+{
+    const auto values = store().read({QStringLiteral("database")});
+    return values ? values->value(QStringLiteral("database")).trimmed() : QString();
+}
+
+QString database()
+{
+    return chosenDatabase().isEmpty() ? storedDatabase() : chosenDatabase();
+}
+
+bool writeDatabase(const QString& location)
+{
+    return store().write({{QStringLiteral("database"), location.trimmed()}});
+}
+
+QString dataLocation()
+{
+    const QString chosen = database();
+    return chosen.isEmpty() ? QStringLiteral("data.vhx") : chosen;
+}
+
 SettingsStore store()
 {
     if (!chosenFile().isEmpty())

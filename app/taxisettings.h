@@ -34,6 +34,15 @@ bool writePassword(const QString& password);
 // The office folder the value "folder" names; empty when none is named or the store cannot be read.
 QString officeFolder();
 
+// Where the data is kept ("database"): empty for data.vhx in the working folder, or a
+// postgresql:// URL of a database server. The option --database URL takes precedence.
+void useDatabase(const QString& location);
+QString database();
+QString storedDatabase();
+bool writeDatabase(const QString& location);
+// The location the data module opens: the chosen database, or data.vhx.
+QString dataLocation();
+
 // The warning period of renewals due, in days ("warndays"; 30 when absent or unreadable).
 inline constexpr int defaultWarningDays = 30;
 inline constexpr int maxWarningDays = 365;

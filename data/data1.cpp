@@ -3,6 +3,7 @@
 #include "messages.h"
 #include "errors.h"
 #include "sql.h"
+#include "storelocation.h"
 
 #include <QAtomicInt>
 
@@ -14,11 +15,11 @@ QString nextConnectionName()
 }
 } // namespace
 
-TData1::TData1(const QString& path, QObject* parent)
-    : QObject(parent), m_connectionName(nextConnectionName())
+TData1::TData1(const QString& location, QObject* parent)
+    : QObject(parent), m_connectionName(nextConnectionName()), m_location(location)
 {
     setObjectName(QStringLiteral("Data1"));
-    ADOConnection1 = Sql::openExisting(path, m_connectionName);
+    ADOConnection1 = StoreLocation::open(location, m_connectionName);
 
     ADODataSet1 = makeDataset(QStringLiteral("ADODataSet1"), QStringLiteral("select *  from 车辆"));
     ADODataSet1->afterOpen = [this](Dataset& d) { ADODataSet1AfterOpen(d); };
@@ -69,6 +70,11 @@ TData1::~TData1()
     ADOConnection1.close();
     ADOConnection1 = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+bool TData1::onServer() const
+{
+    return StoreLocation::isServer(m_location);
 }
 
 Dataset* TData1::makeDataset(const QString& name, const QString& statement)

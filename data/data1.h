@@ -11,10 +11,15 @@
 class TData1 : public QObject {
     Q_OBJECT
 public:
-    // Opens `path` (by default data.vhx in the working directory) and the datasets marked open at
-    // start. Throws DatabaseError with the engine's text when the file is missing or not a database.
-    explicit TData1(const QString& path = QStringLiteral("data.vhx"), QObject* parent = nullptr);
+    // Opens `location` (by default data.vhx in the working directory, or a postgresql:// URL of a
+    // database server) and the datasets marked open at start. Throws DatabaseError with the
+    // engine's text when the file is missing or not a database, or the server cannot be reached.
+    explicit TData1(const QString& location = QStringLiteral("data.vhx"), QObject* parent = nullptr);
     ~TData1() override;
+
+    // The data file or server URL the program works on.
+    QString location() const { return m_location; }
+    bool onServer() const;
 
     QSqlDatabase ADOConnection1;
 
@@ -59,4 +64,5 @@ public:
 private:
     Dataset* makeDataset(const QString& name, const QString& statement);
     QString m_connectionName;
+    QString m_location;
 };

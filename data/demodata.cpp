@@ -3,6 +3,8 @@
 #include "enginestatement.h"
 #include "errors.h"
 #include "schema.h"
+#include "serverconnection.h"
+#include "servercopy.h"
 #include "sql.h"
 
 #include <QUuid>
@@ -10,6 +12,7 @@
 #include <QDate>
 #include <QStringList>
 #include <algorithm>
+#include <optional>
 #include <random>
 
 namespace DemoData {
@@ -23,25 +26,46 @@ const QStringList kColours{"红", "黄", "白", "蓝", "绿", "银灰"};
 const QStringList kFeeKinds{"规费", "管理费", "营运费", "保险费"};
 const QStringList kStreets{"泉城路", "经十路", "解放路", "和平路", "文化东路", "历山路"};
 
-// Prepared once, run for every row: the generator writes a million rows in seconds.
+// Prepared once, run for every row: the generator writes a million rows into a file in seconds.
+// On a server the rows gather as text and go in by one COPY at finish(): the tables of a vehicle
+// are written side by side, and one connection runs one COPY at a time.
 class Inserter {
 public:
     Inserter(const QSqlDatabase& db, const QString& table, const QStringList& columns)
-        : m_insert(db, QStringLiteral("insert into %1 (%2) values (%3)")
-                           .arg(table, columns.join(QLatin1Char(',')),
-                                QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))))
+        : m_db(db), m_table(table), m_columns(columns)
     {
+        if (!Sql::isServer(db))
+            m_engine.emplace(db, QStringLiteral("insert into %1 (%2) values (%3)")
+                                     .arg(table, columns.join(QLatin1Char(',')),
+                                          QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))));
     }
     void add(const QVariantList& values)
     {
+        if (!m_engine) {
+            ServerCopy::appendRow(m_rows, values);
+            return;
+        }
         for (int i = 0; i < values.size(); ++i)
-            m_insert.bind(i, values[i]);
-        m_insert.step();
-        m_insert.reset();
+            m_engine->bind(i, values[i]);
+        m_engine->step();
+        m_engine->reset();
+    }
+    void finish()
+    {
+        if (m_engine)
+            return;
+        ServerCopy copy(m_db, m_table, m_columns);
+        copy.addRows(m_rows);
+        copy.finish();
+        m_rows.clear();
     }
 
 private:
-    EngineStatement m_insert;
+    QSqlDatabase m_db;
+    QString m_table;
+    QStringList m_columns;
+    std::optional<EngineStatement> m_engine;
+    QByteArray m_rows;
 };
 
 class Names {
@@ -119,6 +143,9 @@ void fillVehicles(const QSqlDatabase& db, Names& names, int count)
                      QString::number(first).rightJustified(6, QLatin1Char('0')),
                      QString::number(first + 99).rightJustified(6, QLatin1Char('0'))});
     }
+    vehicles.finish();
+    drivers.finish();
+    tickets.finish();
 }
 
 // Payments run kind after kind, back from the current month: a month apart, or spread evenly over
@@ -156,6 +183,7 @@ void fillFees(const QSqlDatabase& db, Names& names, const Size& size)
         const double amount = kind == QStringLiteral("规费") ? 350 : (kind == QStringLiteral("管理费") ? 200 : 120);
         fees.add({plate(vehicle), start, end, amount, kind, paid});
     }
+    fees.finish();
 }
 
 void fillCompany(const QSqlDatabase& db, Names& names)
@@ -170,6 +198,7 @@ void fillCompany(const QSqlDatabase& db, Names& names)
                     names.dateBetween(QDate(1965, 1, 1), 9000), posts[i], QStringLiteral("139") + names.digits(8),
                     QStringLiteral("济南市") + names.pick(kStreets), names.dateBetween(today.addYears(-10), 3000)});
     }
+    people.finish();
     Inserter income(db, QStringLiteral("收入"), {"日期", "收入金额", "项目", "经手人", "备注"});
     Inserter expense(db, QStringLiteral("支出"), {"日期", "支出金额", "项目", "经手人", "备注"});
     for (int i = 0; i < 24; ++i) {
@@ -177,15 +206,19 @@ void fillCompany(const QSqlDatabase& db, Names& names)
         expense.add({today.addDays(-i * 15 - 3), double(names.number(5, 80) * 100),
                      i % 2 ? QStringLiteral("办公用品") : QStringLiteral("车辆维修"), staff[2], QVariant()});
     }
+    income.finish();
+    expense.finish();
     Inserter attendance(db, QStringLiteral("出勤"), {"日期", "姓名", "时数", "出勤记录", "备注"});
     const QStringList kinds{"加班", "迟到", "早退", "缺勤"};
     for (int i = 0; i < 20; ++i)
         attendance.add({today.addDays(-i * 4), staff[i % staff.size()], double(names.number(1, 4)), kinds[i % kinds.size()], QVariant()});
+    attendance.finish();
     Inserter property(db, QStringLiteral("财产"), {"名称", "规格", "数量", "价值", "购置日期", "保管人", "备注"});
     const QStringList items{"电脑", "打印机", "办公桌", "文件柜", "复印机", "空调"};
     for (int i = 0; i < items.size(); ++i)
         property.add({items[i], QStringLiteral("标准"), double(names.number(1, 5)), double(names.number(10, 80) * 100),
                       names.dateBetween(today.addYears(-5), 1500), staff[i % staff.size()], QVariant()});
+    property.finish();
 }
 
 } // namespace

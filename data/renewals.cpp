@@ -32,7 +32,7 @@ struct Vehicle {
 QHash<QString, Vehicle> addVehicleDates(const QSqlDatabase& db, const QDate& limit, std::vector<Item>& items)
 {
     QSqlQuery query = Sql::exec(db, QStringLiteral("select 车号, 自编号, 车主姓名, 电话, 手机, 下次年审, 下次营审, 下次投保, 下次二维 "
-                                                   "from 车辆 where 报停 = 0"));
+                                                   "from 车辆 where not 报停"));
     QHash<QString, Vehicle> vehicles;
     while (query.next()) {
         const QString plate = query.value(0).toString();
@@ -60,18 +60,20 @@ void addFees(const QSqlDatabase& db, const QDate& limit, const QStringList& kind
         return;
     // Kinds nobody ever paid drop out at once; for the others a correlated max per taxi is one
     // seek into the index each, where grouping would read every payment ever booked.
+    // On the server a bare parameter would be plain text and compare with letter case.
+    const QString kindValue = Sql::dialectOf(db) == Sql::Dialect::Server ? QStringLiteral("cast(? as citext)") : QStringLiteral("?");
     QStringList kindRows;
     QVariantList params;
     for (const QString& kind : distinct) {
-        kindRows << QStringLiteral("select ? as 费别 where exists (select 1 from 买费 where 费别 = ?)");
+        kindRows << QStringLiteral("select %1 as 费别 where exists (select 1 from 买费 where 费别 = ?)").arg(kindValue);
         params << kind << kind;
     }
-    params << limit.toString(Qt::ISODate);
+    params << limit;
     QSqlQuery query = Sql::exec(db,
                                 QStringLiteral("select 车号, 费别, 到期日 from ("
                                                "select v.车号, k.费别, "
                                                "(select max(f.止计日) from 买费 f where f.费别 = k.费别 and f.车号 = v.车号) as 到期日 "
-                                               "from (%1) k, 车辆 v where v.报停 = 0) where 到期日 <= ?")
+                                               "from (%1) k, 车辆 v where not v.报停) due where 到期日 <= ?")
                                     .arg(kindRows.join(QStringLiteral(" union all "))),
                                 params);
     while (query.next()) {

@@ -68,7 +68,7 @@ void replaceAll(const QSqlDatabase& db, const QStringList& fields, const RowSour
         engine = std::make_unique<EngineStatement>(db, statement);
     else if (!insert.prepare(statement))
         throw SqlErrors::fromError(insert.lastError(), db);
-
+    const Sql::Dialect dialect = Sql::dialectOf(db);
     QVector<QVariant> values;
     int sheetRow = 0;
     int done = 0;
@@ -85,7 +85,7 @@ void replaceAll(const QSqlDatabase& db, const QStringList& fields, const RowSour
             engine->reset();
         } else {
             for (int field = 0; field < fields.size(); ++field)
-                insert.bindValue(field, Sql::toStorage(values.value(field)));
+                insert.bindValue(field, Sql::toStorage(values.value(field), dialect));
             if (!insert.exec())
                 throw rowError(sheetRow, SqlErrors::fromError(insert.lastError(), db).text());
         }

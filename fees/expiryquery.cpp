@@ -132,7 +132,7 @@ void Tfdq::Button1Click()
     } else {
         // The kind as typed, blanks included: only the maintenance item is matched loosely.
         m_data.runOnSharedQuery(QStringLiteral("select 车号, 到期日 from (select 车号, max(止计日) as 到期日 from 买费 "
-                                               "where 费别 = ? group by 车号) where 到期日 < ?"),
+                                               "where 费别 = ? group by 车号) latest where 到期日 < ?"),
                                 {ComboBox1->currentText(), date});
     }
     Button2->setEnabled(true);

@@ -18,9 +18,14 @@ double amountValue(const QString& typed)
     return amount;
 }
 
-bool vehicleExists(const QSqlDatabase& db, const QString& plate)
+// Whether the vehicle exists; on the server its row stays locked until the payment's transaction
+// ends, so a second PC paying the same fee waits and then finds this payment stored.
+bool lockVehicle(const QSqlDatabase& db, const QString& plate)
 {
-    return Sql::scalar(db, QStringLiteral("select count(*) from 车辆 where 车号 = ?"), {plate}).toInt() > 0;
+    const QString statement = QStringLiteral("select 1 from 车辆 where 车号 = ?");
+    return Sql::exec(db, Sql::dialectOf(db) == Sql::Dialect::Server ? statement + QStringLiteral(" for update") : statement,
+                     {plate})
+        .next();
 }
 
 // A fee kind left empty is stored as empty text, so the same payment is found again.
@@ -41,17 +46,29 @@ bool alreadyStored(const QSqlDatabase& db, const FeePayment& payment, double amo
 
 } // namespace
 
+FeeStored storeFeePayment(const QSqlDatabase& db, const FeePayment& payment)
+{
+    Transaction transaction(db);
+    if (!lockVehicle(db, payment.plate))
+        return FeeStored::NoVehicle;
+    const double amount = amountValue(payment.amount);
+    if (alreadyStored(db, payment, amount))
+        return FeeStored::AlreadyStored;
+    Sql::exec(db,
+              QStringLiteral("insert into 买费 (车号, 起计日, 止计日, 金额, 费别, 缴费日期) values (?, ?, ?, ?, ?, ?)"),
+              {payment.plate, payment.start, payment.end, amount, storedText(payment.feeKind), QDate::currentDate()});
+    transaction.commit();
+    return FeeStored::Stored;
+}
+
 void saveFeePayment(const QSqlDatabase& db, const QString& platePrefix, const FeePayment& payment)
 {
     if (Gbk::byteLength(payment.plate) == Gbk::byteLength(platePrefix))
         Message::refuse(QStringLiteral("未输入车号！"), {}, Message::Icon::Question);
-    if (!vehicleExists(db, payment.plate))
-        Message::refuse(QStringLiteral("该车号不存在！"), {}, Message::Icon::Question);
-    const double amount = amountValue(payment.amount);
-    if (alreadyStored(db, payment, amount))
-        Message::refuse(QStringLiteral("本笔缴费已存在！"), {}, Message::Icon::Information);
-    Sql::exec(db,
-              QStringLiteral("insert into 买费 (车号, 起计日, 止计日, 金额, 费别, 缴费日期) values (?, ?, ?, ?, ?, ?)"),
-              {payment.plate, payment.start, payment.end, amount, storedText(payment.feeKind), QDate::currentDate()});
+    switch (storeFeePayment(db, payment)) {
+    case FeeStored::NoVehicle: Message::refuse(QStringLiteral("该车号不存在！"), {}, Message::Icon::Question);
+    case FeeStored::AlreadyStored: Message::refuse(QStringLiteral("本笔缴费已存在！"), {}, Message::Icon::Information);
+    case FeeStored::Stored: break;
+    }
     Message::info(QStringLiteral("该笔缴费已保存!"));
 }

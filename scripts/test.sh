@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
-# Installs, builds and runs every test; without arguments also makes the package and checks it,
-# then runs each fuzz target for a short while (FUZZ_SECONDS, 30 by default).
+# Installs, builds and runs every test (those of the server store on a private PostgreSQL
+# cluster); without arguments also makes the package and checks it, then runs each fuzz target
+# for a short while (FUZZ_SECONDS, 30 by default).
 # Arguments go to ctest (e.g. -R tst_startup) and then only those tests run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
+# The tests of the server store get a private PostgreSQL cluster, stopped and removed whatever
+# happens; each test makes its own databases there.
+cluster=$(mktemp -d)
+trap 'scripts/pg-cluster.sh stop "$cluster" || true; rm -rf "$cluster"' EXIT
+TAXI_TEST_SERVER=$(scripts/pg-cluster.sh start "$cluster")
+export TAXI_TEST_SERVER
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j 2 "$@")
 if [ $# -eq 0 ]; then
   scripts/package.sh

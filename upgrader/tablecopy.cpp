@@ -3,8 +3,11 @@
 #include "enginestatement.h"
 #include "errors.h"
 #include "oldfile.h"
+#include "servercopy.h"
+#include "serverconnection.h"
 
 #include <QSqlRecord>
+#include <optional>
 #include <vector>
 
 namespace TableCopy {
@@ -34,26 +37,44 @@ QStringList targetColumns(const QSqlDatabase& target, const QString& table)
     return columns;
 }
 
-// Inserts, for every source row, the source columns `from` into the target columns `into`, through
-// one statement prepared on the engine: each value is bound as it comes from the old file.
+// Appends, for every source row, the source columns `from` to the target columns `into`: into a
+// file through one statement prepared on the engine, each value bound as it comes from the old
+// file; onto a server through one COPY, the server reading each value as its column's type.
 void copyRows(OldTable& source, const QSqlDatabase& target, const QString& table, const Columns& columns,
               const Progress& progress)
 {
-    QStringList names;
-    for (const QString& column : columns.into)
-        names << quoted(column);
-    EngineStatement insert(target, QStringLiteral("insert into %1 (%2) values (%3)")
-                                       .arg(quoted(table), names.join(QLatin1Char(',')),
-                                            QStringList(columns.into.size(), QStringLiteral("?")).join(QLatin1Char(','))));
+    std::optional<EngineStatement> insert;
+    std::optional<ServerCopy> copy;
+    if (Sql::isServer(target))
+        copy.emplace(target, table, columns.into);
+    else {
+        QStringList names;
+        for (const QString& column : columns.into)
+            names << quoted(column);
+        insert.emplace(target, QStringLiteral("insert into %1 (%2) values (%3)")
+                                   .arg(quoted(table), names.join(QLatin1Char(',')),
+                                        QStringList(columns.into.size(), QStringLiteral("?")).join(QLatin1Char(','))));
+    }
+    QVariantList row(qsizetype(columns.from.size()));
     qint64 copied = 0;
     while (source.next()) {
-        for (size_t i = 0; i < columns.from.size(); ++i)
-            insert.bind(int(i), source.value(columns.from[i]));
-        insert.step();
-        insert.reset();
+        for (size_t i = 0; i < columns.from.size(); ++i) {
+            if (copy)
+                row[qsizetype(i)] = source.value(columns.from[i]);
+            else
+                insert->bind(int(i), source.value(columns.from[i]));
+        }
+        if (copy)
+            copy->add(row);
+        else {
+            insert->step();
+            insert->reset();
+        }
         if (++copied % kReportEvery == 0 && progress)
             progress(copied);
     }
+    if (copy)
+        copy->finish();
     if (progress)
         progress(copied);
 }

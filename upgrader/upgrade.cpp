@@ -5,6 +5,8 @@
 #include "fileidentity.h"
 #include "oldfile.h"
 #include "secondaryindexes.h"
+#include "serverconnection.h"
+#include "serverlayout.h"
 #include "sql.h"
 #include "tablecopy.h"
 
@@ -27,12 +29,12 @@ const QStringList kDriverFields{"车号", "驾驶员", "性别", "驾证初领�
                                 "身份证号", "准驾车型", "档案号", "上岗证号", "上岗证类型"};
 const QStringList kFeeFields{"车号", "起计日", "止计日", "金额", "费别"};
 
-// The new file's connection, closed and released when the attempt ends.
+// The new file's or server's connection, closed and released when the attempt ends.
 class TargetConnection {
 public:
-    explicit TargetConnection(const QString& path)
+    explicit TargetConnection(const QString& pathOrUrl)
         : m_name(QStringLiteral("new-") + QUuid::createUuid().toString(QUuid::Id128)),
-          m_db(Sql::openExisting(path, m_name))
+          m_db(Sql::isServerUrl(pathOrUrl) ? Sql::openServer(pathOrUrl, m_name) : Sql::openExisting(pathOrUrl, m_name))
     {
     }
     ~TargetConnection()
@@ -49,6 +51,60 @@ private:
     QString m_name;
     QSqlDatabase m_db;
 };
+
+// The office's present data.vhx, rather than an earlier version's: its 车辆 has every column of
+// the layout's, and it keeps 历任车主.
+bool isPresentLayout(OldFile& old)
+{
+    if (old.sqlitePath().isEmpty())
+        return false;
+    try {
+        const QStringList columns = old.table(QStringLiteral("车辆"))->columns();
+        old.table(QStringLiteral("历任车主"));
+        for (const QString& column : ServerLayout::columns(QStringLiteral("车辆")))
+            if (!columns.contains(column, Qt::CaseInsensitive))
+                return false;
+    } catch (const DatabaseError&) {
+        return false;
+    }
+    return true;
+}
+
+// The register moves onto a server whole: every table replaced, every column by name.
+QVector<Step> presentPlan()
+{
+    QVector<Step> steps;
+    for (const QString& table : ServerLayout::tables())
+        steps.append({table, true, ServerLayout::columns(table)});
+    return steps;
+}
+
+void copySteps(OldFile& old, const QSqlDatabase& target, const QVector<Step>& steps, const Observer& observer)
+{
+    for (const Step& step : steps) {
+        if (step.emptyFirst)
+            Sql::exec(target, QStringLiteral("Delete From ") + step.table);
+        const auto source = old.table(step.table);
+        if (observer.tableStarted)
+            observer.tableStarted(step.table, source->rowCount());
+        if (step.fields.isEmpty())
+            TableCopy::byPosition(*source, target, step.table, observer.rowsCopied);
+        else
+            TableCopy::byName(*source, target, step.table, step.fields, observer.rowsCopied);
+    }
+}
+
+// Onto a server, in one transaction: the layout first where the database has none yet, then the
+// rows, streamed; on any error the server's database is as it was. An earlier version's file is
+// copied by the upgrade's plan, the office's present data.vhx whole.
+void copyToServer(OldFile& old, const QSqlDatabase& target, const Observer& observer)
+{
+    Transaction transaction(target);
+    if (!ServerLayout::exists(target))
+        ServerLayout::create(target);
+    copySteps(old, target, isPresentLayout(old) ? presentPlan() : plan(), observer);
+    transaction.commit();
+}
 
 } // namespace
 
@@ -68,6 +124,10 @@ const QVector<Step>& plan()
 
 void copy(OldFile& old, const QSqlDatabase& target, const Observer& observer)
 {
+    if (Sql::isServer(target)) {
+        copyToServer(old, target, observer);
+        return;
+    }
     // An old SQLite file is copied inside the engine; others row by row through the program.
     std::optional<AttachedFile> attached;
     if (!old.sqlitePath().isEmpty())
@@ -81,24 +141,17 @@ void copy(OldFile& old, const QSqlDatabase& target, const Observer& observer)
     for (const Step& step : plan())
         tables << step.table;
     SecondaryIndexes indexes(target, tables);
-    for (const Step& step : plan()) {
-        if (step.emptyFirst)
-            Sql::exec(target, QStringLiteral("Delete From ") + step.table);
-        if (attached) {
+    if (attached) {
+        for (const Step& step : plan()) {
+            if (step.emptyFirst)
+                Sql::exec(target, QStringLiteral("Delete From ") + step.table);
             const qint64 rows = attached->rowCount(step.table);
             if (observer.tableStarted)
                 observer.tableStarted(step.table, rows);
             attached->copy(step.table, step.fields, observer.rowsCopied);
-            continue;
         }
-        const auto source = old.table(step.table);
-        if (observer.tableStarted)
-            observer.tableStarted(step.table, source->rowCount());
-        if (step.fields.isEmpty())
-            TableCopy::byPosition(*source, target, step.table, observer.rowsCopied);
-        else
-            TableCopy::byName(*source, target, step.table, step.fields, observer.rowsCopied);
-    }
+    } else
+        copySteps(old, target, plan(), observer);
     if (observer.indexing)
         observer.indexing();
     indexes.rebuild(observer.indexing);
@@ -108,11 +161,12 @@ void copy(OldFile& old, const QSqlDatabase& target, const Observer& observer)
 Result run(const QString& oldFolder, const QString& newFolder, const Observer& observer)
 {
     const QString oldPath = dataFileIn(oldFolder);
-    const QString newPath = dataFileIn(newFolder);
+    const bool server = Sql::isServerUrl(newFolder);
+    const QString newPath = server ? newFolder.trimmed() : dataFileIn(newFolder);
     if (!QFileInfo(oldPath).isFile())
         return Result::OldFileMissing;
     // Copied into itself, a file would double its drivers and books.
-    if (FileIdentity::same(oldPath, newPath))
+    if (!server && FileIdentity::same(oldPath, newPath))
         return Result::SameFile;
     std::unique_ptr<OldFile> old;
     try {
@@ -120,7 +174,7 @@ Result run(const QString& oldFolder, const QString& newFolder, const Observer& o
     } catch (const AppError&) {
         return Result::OldFileUnreadable;
     }
-    if (!QFileInfo(newPath).isFile())
+    if (!server && !QFileInfo(newPath).isFile())
         return Result::NewFileMissing;
     TargetConnection target(newPath);
     copy(*old, target.db(), observer);

@@ -21,7 +21,7 @@ const QString kCaptionRestore = QStringLiteral("恢复数据");
 } // namespace
 
 DataBackup::DataBackup(TData1& data, QWidget* window)
-    : QObject(window), m_data(data), m_window(window), m_dataFile(SqliteBackup::fileOf(data.ADOConnection1))
+    : QObject(window), m_data(data), m_window(window), m_dataFile(data.onServer() ? QString() : SqliteBackup::fileOf(data.ADOConnection1))
 {
 }
 

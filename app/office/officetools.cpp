@@ -80,7 +80,9 @@ OfficeTools::OfficeTools(ProgramWindows& windows) : QObject(windows.mainform.get
         searchBox->listRebuilt();
         refreshMarks();
     });
-    connect(form, &Tmainform::loggedIn, backup, &DataBackup::afterLogin);
+    // A database server is backed up on the server, by its administrator.
+    if (!data.onServer())
+        connect(form, &Tmainform::loggedIn, backup, &DataBackup::afterLogin);
     // A changed warning period shows at once.
     connect(windows.Form2, &QDialog::accepted, this, &OfficeTools::refreshMarks);
     addMenuItems();
@@ -95,6 +97,8 @@ void OfficeTools::addMenuItems()
     connect(due, &QAction::triggered, renewals, [this] { renewals->exec(); });
     vehicles->insertAction(vehicles->actions().value(vehicles->actions().indexOf(expiry) + 1), due);
 
+    if (m_windows.Data1->onServer())
+        return;
     QMenu* system = menuNamed(bar, QStringLiteral("系统设置"));
     QAction* quit = itemNamed(system, QStringLiteral("退出"));
     auto* save = new QAction(QStringLiteral("备份数据…"), system);
@@ -108,7 +112,8 @@ void OfficeTools::addMenuItems()
 
 void OfficeTools::refreshMarks()
 {
-    watch->request(backup->dataFile(), QDate::currentDate(), TaxiSettingsStore::readWarningDays(), feeKinds());
+    const TData1& data = *m_windows.Data1;
+    watch->request(data.onServer() ? data.location() : backup->dataFile(), QDate::currentDate(), TaxiSettingsStore::readWarningDays(), feeKinds());
 }
 
 void OfficeTools::showMarks(const std::vector<Renewals::Item>& items, const QDate& today, int warningDays)

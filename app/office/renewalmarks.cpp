@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "sql.h"
+#include "storelocation.h"
 
 #include <QApplication>
 #include <QAtomicInt>
@@ -87,7 +88,7 @@ void RenewalWatch::start(const Request& request)
     m_thread = QThread::create([request, items, error] {
         const QString name = nextConnectionName();
         try {
-            QSqlDatabase db = Sql::openExisting(request.dataFile, name, true);
+            QSqlDatabase db = StoreLocation::open(request.dataFile, name, true);
             *items = Renewals::due(db, request.today, request.warningDays, request.feeKinds);
             db.close();
         } catch (const std::exception& e) {

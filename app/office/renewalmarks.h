@@ -38,6 +38,7 @@ public:
     explicit RenewalWatch(QObject* parent = nullptr);
     ~RenewalWatch() override;
 
+    // `dataFile`: the data file, or the server URL.
     void request(const QString& dataFile, const QDate& today, int warningDays, const QStringList& feeKinds);
     bool busy() const { return m_thread != nullptr; }
 

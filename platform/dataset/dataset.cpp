@@ -4,6 +4,7 @@
 #include "enginestatement.h"
 #include "textcache.h"
 #include "errors.h"
+#include "serverconnection.h"
 #include "sql.h"
 #include "sqlerrors.h"
 
@@ -42,7 +43,8 @@ Dataset::FieldType typeFromValue(const QVariant& v)
     switch (v.typeId()) {
     case QMetaType::Double: return Dataset::FieldType::Number;
     case QMetaType::Int:
-    case QMetaType::LongLong: return Dataset::FieldType::Integer;
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return Dataset::FieldType::Integer;
     case QMetaType::Bool: return Dataset::FieldType::Boolean;
     default: break;
     }
@@ -165,6 +167,14 @@ QString quoted(const QString& identifier)
     return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
+// The server's hidden key column: every table has it last, and no window shows it.
+const QString kServerKey = QStringLiteral("rowid");
+
+QVariant storage(const QSqlDatabase& db, const QVariant& value)
+{
+    return Sql::toStorage(value, Sql::dialectOf(db));
+}
+
 } // namespace
 
 bool DataSource::beginEdit() const
@@ -193,6 +203,7 @@ void Dataset::setCommandText(const QString& statement)
     m_query.reset();
     m_declared.clear();
     m_declaredRead = false;
+    m_tableColumns.clear();
     const auto simple = parseSimpleSelect(Sql::translate(statement));
     if (simple) {
         m_table = simple->table;
@@ -221,10 +232,42 @@ void Dataset::setMaster(Dataset* master, const QString& masterField, const QStri
     connect(master, &Dataset::rowsReset, this, &Dataset::followMaster);
 }
 
+void Dataset::readDeclaredTypes()
+{
+    if (m_declaredRead || m_table.isEmpty())
+        return;
+    m_declared.clear();
+    m_tableColumns.clear();
+    QSqlQuery info = Sql::isServer(m_db)
+        ? Sql::exec(m_db, QStringLiteral("select column_name, data_type from information_schema.columns "
+                                         "where table_schema = current_schema() and table_name = ? order by ordinal_position"),
+                    {m_table})
+        : Sql::exec(m_db, QStringLiteral("select name, type from pragma_table_info(?)"), {m_table});
+    while (info.next()) {
+        const QString name = info.value(0).toString();
+        if (Sql::isServer(m_db) && name == kServerKey)
+            continue;
+        m_tableColumns << name;
+        m_declared.insert(name.toLower(), typeFromDeclaration(info.value(1).toString()));
+    }
+    m_declaredRead = true;
+}
+
+// The select list as the engine runs it: on the server "*" names the columns, leaving out the key.
+QString Dataset::columnList() const
+{
+    if (!Sql::isServer(m_db) || m_selectList != QLatin1String("*") || m_tableColumns.isEmpty())
+        return m_selectList;
+    QStringList columns;
+    for (const QString& column : m_tableColumns)
+        columns << quoted(column);
+    return columns.join(QStringLiteral(", "));
+}
+
 Dataset::Plan Dataset::readPlan() const
 {
     if (m_table.isEmpty())
-        return {Sql::translate(m_commandText), m_params};
+        return {Sql::translate(m_commandText, Sql::dialectOf(m_db)), m_params};
     Plan plan;
     plan.params = m_params;
     QStringList conditions;
@@ -233,34 +276,32 @@ Dataset::Plan Dataset::readPlan() const
     if (m_master) {
         conditions << quoted(m_detailField) + QStringLiteral(" = ?");
         const bool masterHasRow = m_master->isOpen() && m_master->currentRow() >= 0;
-        plan.params << (masterHasRow ? Sql::toStorage(m_master->fieldValue(m_masterField)) : QVariant());
+        plan.params << (masterHasRow ? storage(m_db, m_master->fieldValue(m_masterField)) : QVariant());
     }
-    plan.statement = QStringLiteral("select rowid, ") + m_selectList + QStringLiteral(" from ") + m_table;
+    const QString key = Sql::isServer(m_db) ? QStringLiteral("select rowid, xmin::text, ") : QStringLiteral("select rowid, ");
+    plan.statement = key + columnList() + QStringLiteral(" from ") + m_table;
     if (!conditions.isEmpty())
         plan.statement += QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
     plan.statement += m_tail;
     return plan;
 }
 
+void Dataset::addField(const QString& name)
+{
+    const auto declared = m_declared.constFind(name.toLower());
+    m_fields << name;
+    m_types << (declared == m_declared.constEnd() ? FieldType::Text : *declared);
+    m_typeFromValue << (declared == m_declared.constEnd());
+}
+
 void Dataset::readFieldTypes(const EngineStatement& statement)
 {
     const int first = m_table.isEmpty() ? 0 : 1;
-    if (!m_declaredRead && !m_table.isEmpty()) {
-        QSqlQuery info = Sql::exec(m_db, QStringLiteral("PRAGMA table_info(") + quoted(m_table) + QLatin1Char(')'));
-        while (info.next())
-            m_declared.insert(info.value(1).toString().toLower(), typeFromDeclaration(info.value(2).toString()));
-    }
-    m_declaredRead = true;
     m_fields.clear();
     m_types.clear();
     m_typeFromValue.clear();
-    for (int i = first; i < statement.columnCount(); ++i) {
-        const QString name = statement.columnName(i);
-        const auto declared = m_declared.constFind(name.toLower());
-        m_fields << name;
-        m_types << (declared == m_declared.constEnd() ? FieldType::Text : *declared);
-        m_typeFromValue << (declared == m_declared.constEnd());
-    }
+    for (int i = first; i < statement.columnCount(); ++i)
+        addField(statement.columnName(i));
 }
 
 // fromStorage() of the engine's value, with the common cases read straight from the engine:
@@ -308,10 +349,12 @@ QVariant Dataset::fromStorage(const QVariant& value, int field) const
         return fieldType(field) == FieldType::Boolean ? QVariant(false) : QVariant();
     switch (fieldType(field)) {
     case FieldType::Date: {
+        if (value.typeId() == QMetaType::QDate)
+            return value;
         const QDate date = parseIsoDate(value.toString());
         return date.isValid() ? QVariant(date) : value; // keep unreadable text rather than lose it
     }
-    case FieldType::Boolean: return value.toInt() != 0;
+    case FieldType::Boolean: return value.typeId() == QMetaType::Bool ? value.toBool() : value.toInt() != 0;
     case FieldType::Number: {
         bool ok = false;
         const double d = value.toDouble(&ok);
@@ -327,9 +370,51 @@ QVariant Dataset::fromStorage(const QVariant& value, int field) const
     return value.typeId() == QMetaType::QString ? value : QVariant(value.toString());
 }
 
+// The server's rows through the driver, one pass forward; the key columns come first, and a
+// hidden key a statement names itself (select * of a join) is left out.
+void Dataset::readServerRows(const Plan& plan)
+{
+    QSqlQuery query = Sql::exec(m_db, plan.statement, plan.params);
+    const QSqlRecord record = query.record();
+    const int first = m_table.isEmpty() ? 0 : 2;
+    m_fields.clear();
+    m_types.clear();
+    m_typeFromValue.clear();
+    QVector<int> columns;
+    for (int i = first; i < record.count(); ++i) {
+        if (record.fieldName(i) == kServerKey)
+            continue;
+        columns << i;
+        addField(record.fieldName(i));
+    }
+    m_rows.clear();
+    while (query.next()) {
+        Row row;
+        if (first) {
+            row.rowid = query.value(0).toLongLong();
+            row.version = query.value(1).toString();
+        }
+        row.values.reserve(columns.size());
+        for (int field = 0; field < columns.size(); ++field) {
+            const QVariant value = query.value(columns[field]);
+            if (m_typeFromValue[field] && !value.isNull()) {
+                m_types[field] = typeFromValue(value);
+                m_typeFromValue[field] = false;
+            }
+            row.values << fromStorage(value, field);
+        }
+        m_rows << std::move(row);
+    }
+}
+
 void Dataset::readRows()
 {
+    readDeclaredTypes();
     const Plan plan = readPlan();
+    if (Sql::isServer(m_db)) {
+        readServerRows(plan);
+        return;
+    }
     // A detail dataset runs the same statement at every move of its master: prepare it once.
     if (plan.statement != m_preparedStatement || !m_query) {
         m_query.reset();
@@ -363,15 +448,19 @@ void Dataset::readRows()
 
 Dataset::Row Dataset::readRowFromEngine(qint64 rowid) const
 {
-    QSqlQuery query = Sql::exec(m_db, QStringLiteral("select ") + m_selectList + QStringLiteral(" from ") + m_table
-                                          + QStringLiteral(" where rowid = ?"),
+    const bool server = Sql::isServer(m_db);
+    QSqlQuery query = Sql::exec(m_db, QStringLiteral("select ") + (server ? QStringLiteral("xmin::text, ") : QString())
+                                          + columnList() + QStringLiteral(" from ") + m_table + QStringLiteral(" where rowid = ?"),
                                 {rowid});
     if (!query.next())
         throw DatabaseError(QStringLiteral("该记录已不在数据库中，可能已被删除。"));
     Row row;
     row.rowid = rowid;
+    const int first = server ? 1 : 0;
+    if (server)
+        row.version = query.value(0).toString();
     for (int i = 0; i < m_fields.size(); ++i)
-        row.values << fromStorage(query.value(i), i);
+        row.values << fromStorage(query.value(i + first), i);
     return row;
 }
 
@@ -778,7 +867,7 @@ void Dataset::post()
             if (m_buffer.values[i].isNull())
                 continue;
             columns << quoted(m_fields[i]);
-            values << Sql::toStorage(m_buffer.values[i]);
+            values << storage(m_db, m_buffer.values[i]);
         }
         QString statement;
         if (columns.isEmpty())
@@ -787,8 +876,12 @@ void Dataset::post()
             statement = QStringLiteral("insert into ") + m_table + QStringLiteral(" (") + columns.join(QLatin1Char(','))
                 + QStringLiteral(") values (") + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))
                 + QLatin1Char(')');
-        const QSqlQuery query = Sql::exec(m_db, statement, values);
-        m_buffer.rowid = query.lastInsertId().toLongLong();
+        if (Sql::isServer(m_db)) {
+            QSqlQuery query = Sql::exec(m_db, statement + QStringLiteral(" returning rowid"), values);
+            m_buffer.rowid = query.next() ? query.value(0).toLongLong() : 0;
+        } else {
+            m_buffer.rowid = Sql::exec(m_db, statement, values).lastInsertId().toLongLong();
+        }
         row = readRowFromEngine(m_buffer.rowid);
     } else {
         for (int i = 0; i < m_fields.size(); ++i) {
@@ -797,19 +890,50 @@ void Dataset::post()
             if (before == after && before.isNull() == after.isNull())
                 continue;
             columns << quoted(m_fields[i]) + QStringLiteral(" = ?");
-            values << Sql::toStorage(after);
+            values << storage(m_db, after);
         }
-        if (!columns.isEmpty()) {
+        const QString update = QStringLiteral("update ") + m_table + QStringLiteral(" set ") + columns.join(QLatin1Char(','))
+            + QStringLiteral(" where rowid = ?");
+        if (!columns.isEmpty() && Sql::isServer(m_db)) {
+            // Only the version that was read may be overwritten: another PC's change since then wins.
+            values << row.rowid << row.version;
+            QSqlQuery query = Sql::exec(m_db, update + QStringLiteral(" and xmin::text = ? returning xmin::text"), values);
+            if (!query.next())
+                updateConflict();
+            m_buffer.version = query.value(0).toString();
+        } else if (!columns.isEmpty()) {
             values << row.rowid;
-            Sql::exec(m_db, QStringLiteral("update ") + m_table + QStringLiteral(" set ") + columns.join(QLatin1Char(','))
-                          + QStringLiteral(" where rowid = ?"),
-                      values);
+            Sql::exec(m_db, update, values);
         }
         row = m_buffer;
     }
     setState(State::Browse);
     emit rowChanged(m_current);
     emit posted();
+}
+
+// Another PC changed or deleted the row since it was read: the edit is dropped, the row shown as
+// it stands now (or taken away), and the error handler tells the user.
+void Dataset::updateConflict()
+{
+    const int at = m_current;
+    setState(State::Browse);
+    try {
+        m_rows[at] = readRowFromEngine(m_rows[at].rowid);
+        emit rowChanged(at);
+    } catch (const DatabaseError&) {
+        m_rows.removeAt(at);
+        m_current = m_rows.isEmpty() ? -1 : std::min(at, int(m_rows.size()) - 1);
+        m_bof = m_eof = m_rows.isEmpty();
+        emit rowRemoved(at);
+        scrolled();
+    }
+    const DatabaseError error(QStringLiteral("更新出错!\n这条记录已被另一台电脑修改或删除，您的修改没有保存；"
+                                             "现在显示的是它目前的内容。"));
+    if (!onEditError)
+        throw error;
+    onEditError(*this, error);
+    throw SilentStop();
 }
 
 void Dataset::cancel()

@@ -15,8 +15,9 @@ class EngineStatement;
 
 // Rows of one statement held in memory with a current row, browse/edit/insert states, an edit
 // buffer, explicit post and cancel, in-memory sort and locate, and an optional master link.
-// Rows of a plain single-table statement are written back by SQLite's rowid, which the dataset
-// reads but never shows.
+// Rows of a plain single-table statement are written back by their key, which the dataset reads
+// but never shows: SQLite's rowid in the data file, the hidden `rowid` column on the server. On
+// the server a row also carries its version, so a post never overwrites another PC's change.
 class Dataset : public QObject {
     Q_OBJECT
 public:
@@ -128,6 +129,7 @@ signals:
 private:
     struct Row {
         qint64 rowid = 0;
+        QString version; // the server's row version when it was read; empty in the data file
         QVector<QVariant> values;
     };
 
@@ -137,6 +139,11 @@ private:
     };
     Plan readPlan() const;
     void readRows();
+    void readServerRows(const Plan& plan);
+    void readDeclaredTypes();
+    void addField(const QString& name);
+    QString columnList() const;
+    void updateConflict();
     void readFieldTypes(const EngineStatement& statement);
     QVariant readValue(const EngineStatement& statement, int column, class TextCache& texts);
     QVariant fromStorage(const QVariant& value, int field) const;
@@ -157,6 +164,7 @@ private:
     QString m_tail;
     bool m_readOnly = false;
     QHash<QString, FieldType> m_declared;
+    QStringList m_tableColumns; // the table's columns in order, without the server's hidden key
     std::unique_ptr<EngineStatement> m_query;
     bool m_modified = false;
     int m_controlsDisabled = 0;

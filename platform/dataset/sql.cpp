@@ -2,6 +2,8 @@
 
 #include "errors.h"
 #include "sqlerrors.h"
+#include "serverconnection.h"
+#include "serverlink.h"
 #include "sqlitehandle.h"
 #include "textreplace.h"
 
@@ -63,6 +65,11 @@ void checkWritable(const QSqlDatabase& db, const QString& path)
 
 } // namespace
 
+Dialect dialectOf(const QSqlDatabase& db)
+{
+    return isServer(db) ? Dialect::Server : Dialect::File;
+}
+
 void installDialect(const QSqlDatabase& db)
 {
     sqlite3* engine = handleOf(db);
@@ -73,15 +80,16 @@ void installDialect(const QSqlDatabase& db)
     sqlite3_create_function_v2(engine, "MONTH", 1, flags, nullptr, monthFunction, nullptr, nullptr, nullptr);
 }
 
-QString translate(const QString& statement)
+QString translate(const QString& statement, Dialect dialect)
 {
     if (!statement.contains(QLatin1Char('#')))
         return statement;
     static const QRegularExpression literal(
         QStringLiteral("#\\s*(\\d{4})\\D{1,3}(\\d{1,2})\\D{1,3}(\\d{1,2})\\D?\\s*#"));
-    return replaceMatches(statement, literal, [](const QRegularExpressionMatch& m) {
+    return replaceMatches(statement, literal, [dialect](const QRegularExpressionMatch& m) {
         const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-        return QLatin1Char('\'') + date.toString(Qt::ISODate) + QLatin1Char('\'');
+        const QString text = QLatin1Char('\'') + date.toString(Qt::ISODate) + QLatin1Char('\'');
+        return dialect == Dialect::Server ? QStringLiteral("DATE ") + text : text;
     });
 }
 
@@ -97,8 +105,15 @@ QString likeLiteral(const QString& text)
     return out;
 }
 
-QVariant toStorage(const QVariant& value)
+QVariant toStorage(const QVariant& value, Dialect dialect)
 {
+    if (dialect == Dialect::Server) {
+        if (value.typeId() == QMetaType::QDateTime)
+            return value.toDateTime().date().isValid() ? QVariant(value.toDateTime().date()) : QVariant();
+        if (value.typeId() == QMetaType::QDate && !value.toDate().isValid())
+            return {};
+        return value;
+    }
     switch (value.typeId()) {
     case QMetaType::QDate: {
         const QDate d = value.toDate();
@@ -115,17 +130,43 @@ QVariant toStorage(const QVariant& value)
     }
 }
 
+namespace {
+
+bool run(QSqlQuery& query, const QString& statement, const QVariantList& params, Dialect dialect)
+{
+    query.setForwardOnly(true);
+    // The server prepares only queries and data changes (not BEGIN, SAVEPOINT, CREATE DATABASE):
+    // a statement without values goes as it stands.
+    if (dialect == Dialect::Server && params.isEmpty())
+        return query.exec(statement);
+    if (!query.prepare(statement))
+        return false;
+    for (const QVariant& p : params)
+        query.addBindValue(toStorage(p, dialect));
+    return query.exec();
+}
+
+} // namespace
+
 QSqlQuery exec(const QSqlDatabase& db, const QString& statement, const QVariantList& params)
 {
+    const Dialect dialect = dialectOf(db);
+    const QString translated = translate(statement, dialect);
+    // Outside a transaction a broken server link is opened again and the statement tried once
+    // more; inside one it stays broken, so the transaction fails whole.
+    const bool mayReconnect = dialect == Dialect::Server && ServerLink::transactionDepth(db) == 0;
+    if (mayReconnect && ServerLink::lost(db))
+        ServerLink::reconnect(db);
     QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(translate(statement)))
-        throw SqlErrors::fromError(query.lastError(), db);
-    for (const QVariant& p : params)
-        query.addBindValue(toStorage(p));
-    if (!query.exec())
-        throw SqlErrors::fromError(query.lastError(), db);
-    return query;
+    if (run(query, translated, params, dialect))
+        return query;
+    if (mayReconnect && ServerLink::lost(db) && ServerLink::reconnect(db)) {
+        QSqlQuery again(db);
+        if (run(again, translated, params, dialect))
+            return again;
+        throw SqlErrors::fromError(again.lastError(), db);
+    }
+    throw SqlErrors::fromError(query.lastError(), db);
 }
 
 QVariant scalar(const QSqlDatabase& db, const QString& statement, const QVariantList& params)
@@ -173,11 +214,17 @@ QSqlDatabase openExisting(const QString& path, const QString& connectionName, bo
 } // namespace Sql
 
 Transaction::Transaction(const QSqlDatabase& db)
-    : m_db(db), m_name(QStringLiteral("sp_") + QUuid::createUuid().toString(QUuid::Id128))
+    : m_db(db), m_name(QStringLiteral("sp_") + QUuid::createUuid().toString(QUuid::Id128)), m_server(Sql::isServer(db))
 {
-    sqlite3* engine = Sql::handleOf(m_db);
-    m_outermost = engine && sqlite3_get_autocommit(engine);
+    if (m_server) {
+        m_outermost = ServerLink::transactionDepth(m_db) == 0;
+    } else {
+        sqlite3* engine = Sql::handleOf(m_db);
+        m_outermost = engine && sqlite3_get_autocommit(engine);
+    }
     Sql::exec(m_db, m_outermost ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT ") + m_name);
+    if (m_server)
+        ServerLink::enterTransaction(m_db);
 }
 
 Transaction::~Transaction()
@@ -187,14 +234,18 @@ Transaction::~Transaction()
     QSqlQuery rollback(m_db);
     if (m_outermost) {
         rollback.exec(QStringLiteral("ROLLBACK"));
-        return;
+    } else {
+        rollback.exec(QStringLiteral("ROLLBACK TO ") + m_name);
+        rollback.exec(QStringLiteral("RELEASE ") + m_name);
     }
-    rollback.exec(QStringLiteral("ROLLBACK TO ") + m_name);
-    rollback.exec(QStringLiteral("RELEASE ") + m_name);
+    if (m_server)
+        ServerLink::leaveTransaction(m_db);
 }
 
 void Transaction::commit()
 {
     Sql::exec(m_db, m_outermost ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + m_name);
     m_open = false;
+    if (m_server)
+        ServerLink::leaveTransaction(m_db);
 }

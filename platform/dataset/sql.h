@@ -8,22 +8,30 @@
 
 
 // The database engine speaks the office's SQL dialect through these few helpers: date literals
-// between '#' signs, YEAR() and MONTH(), and values bound as parameters, never spliced in.
+// between '#' signs, YEAR() and MONTH(), and values bound as parameters, never spliced in. The
+// same statements run on the data file (SQLite) and on the database server (PostgreSQL).
 namespace Sql {
+
+enum class Dialect { File, Server };
+Dialect dialectOf(const QSqlDatabase& db);
 
 // Registers the dialect's functions (YEAR, MONTH) on an open SQLite connection.
 void installDialect(const QSqlDatabase& db);
 
-// Rewrites dialect-only syntax into the engine's: #2005-3-1# becomes '2005-03-01'.
-QString translate(const QString& statement);
+// Rewrites dialect-only syntax into the engine's: #2005-3-1# becomes '2005-03-01' in the file and
+// DATE '2005-03-01' on the server.
+QString translate(const QString& statement, Dialect dialect = Dialect::File);
 
-// The stored form of a value: dates as ISO text, yes/no as 0/1, everything else unchanged.
-QVariant toStorage(const QVariant& value);
+// The stored form of a value: in the file dates as ISO text and yes/no as 0/1; on the server
+// dates as dates and yes/no as booleans; everything else unchanged.
+QVariant toStorage(const QVariant& value, Dialect dialect = Dialect::File);
 
 // `text` as a LIKE pattern that matches only itself, for a statement that says ESCAPE '\'.
 QString likeLiteral(const QString& text);
 
-// Prepares, binds and runs a statement; throws DatabaseError (SqlErrors' text) on failure.
+// Prepares, binds and runs a statement; throws DatabaseError (SqlErrors' text) on failure. A
+// server connection that broke since the last statement is opened again first, outside a
+// transaction, so the first action after the server returns works.
 QSqlQuery exec(const QSqlDatabase& db, const QString& statement, const QVariantList& params = {});
 
 // The first column of the first row, or a null value when there is no row.
@@ -39,6 +47,7 @@ QSqlDatabase openExisting(const QString& path, const QString& connectionName, bo
 // Writes that belong together: rolls back on destruction unless committed. Nests through
 // savepoints, so a caller's transaction may enclose it. The outermost one is a plain transaction:
 // releasing a rolled-back savepoint would commit, and rewrite the file's header.
+// On the server an error inside a transaction spoils the rest of it: the caller lets it end.
 class Transaction {
 public:
     explicit Transaction(const QSqlDatabase& db);
@@ -52,4 +61,5 @@ private:
     QString m_name;
     bool m_outermost = false;
     bool m_open = true;
+    bool m_server = false;
 };

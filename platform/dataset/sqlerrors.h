@@ -14,6 +14,10 @@ namespace SqlErrors {
 // with `engineText`, about the data file `file`.
 QString describe(int code, const QString& engineText, const QString& file);
 
+// The message for a database server's error with SQLSTATE `state` (empty when the link itself
+// failed) and the server's text; `linkLost` when the connection to the server broke.
+QString describeServer(const QString& state, const QString& serverText, bool linkLost);
+
 // The error of a failed statement or open on `db`.
 DatabaseError fromError(const QSqlError& error, const QSqlDatabase& db);
 DatabaseError fromError(const QSqlError& error, const QString& file);

@@ -25,7 +25,7 @@ private:
 
     void open()
     {
-        m_data = std::make_unique<TData1>(m_folder->dataFile());
+        m_data = std::make_unique<TData1>(m_folder->dataLocation());
     }
     static QStringList pickList(const TCompanyBooks& books, int column)
     {

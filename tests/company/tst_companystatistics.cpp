@@ -20,7 +20,7 @@ private:
 
     void open()
     {
-        m_data = std::make_unique<TData1>(m_folder->dataFile());
+        m_data = std::make_unique<TData1>(m_folder->dataLocation());
         m_window = std::make_unique<Tftj>(*m_data);
         m_window->FormShow();
     }

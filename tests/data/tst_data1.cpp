@@ -40,7 +40,7 @@ private slots:
 
     void opensWhatIsMarkedOpenSortedByPlate()
     {
-        TData1 data;
+        TData1 data(m_folder->dataLocation());
         QCOMPARE(data.ADOConnection1.isOpen(), true);
         for (Dataset* d : {data.ADODataSet1, data.ADODataSet2, data.drivers, data.ADODataSet3, data.ADODataSet4,
                            data.ADODataSet5})
@@ -85,6 +85,8 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, message);
         QFETCH(QString, engineText);
+        if (kind == "damaged")
+            SKIP_ON_SERVER();
         const QString path = m_folder->file(QStringLiteral("other.vhx"));
         QByteArray bytes;
         if (kind == "text") {
@@ -120,7 +122,8 @@ private slots:
 
     void fullDiskIsToldInChinese()
     {
-        TData1 data;
+        SKIP_ON_SERVER();
+        TData1 data(m_folder->dataLocation());
         // The file may grow no further than it is: the next page it needs is refused, as on a full disk.
         const qint64 pages = Sql::scalar(data.ADOConnection1, QStringLiteral("PRAGMA page_count")).toLongLong();
         Sql::scalar(data.ADOConnection1, QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
@@ -137,14 +140,14 @@ private slots:
     void emptyDatabaseOpens()
     {
         m_folder->exec("delete from 车辆");
-        TData1 data;
+        TData1 data(m_folder->dataLocation());
         QCOMPARE(data.ADODataSet1->recordCount(), 0);
         QCOMPARE(data.drivers->recordCount(), 0);
     }
 
     void detailsFollowTheCurrentVehicle()
     {
-        TData1 data;
+        TData1 data(m_folder->dataLocation());
         QCOMPARE(data.drivers->recordCount(), 1);
         data.ADODataSet1->locate(QStringLiteral("车号"), QStringLiteral("鲁A30003"));
         QCOMPARE(data.drivers->recordCount(), 0);
@@ -173,9 +176,9 @@ private slots:
         QFETCH(bool, yes);
         QFETCH(bool, forcedFailure);
         if (forcedFailure)
-            m_folder->exec("create trigger refuse before delete on 买费 begin select raise(abort, '不许删除'); end");
+            m_folder->refuse(QStringLiteral("delete"), QStringLiteral("买费"), QStringLiteral("不许删除"));
         const QString plate = QStringLiteral("鲁A10001");
-        TData1 data;
+        TData1 data(m_folder->dataLocation());
         QVERIFY(data.ADODataSet1->locate(QStringLiteral("车号"), plate));
         ModalAnswerer answers;
         answers.answer(yes ? QMessageBox::Yes : QMessageBox::No);
@@ -206,7 +209,7 @@ private slots:
 
     void detailDeletesAskOnceAndOwnersAskTheirOwnWay()
     {
-        TData1 data;
+        TData1 data(m_folder->dataLocation());
         ModalAnswerer answers;
         answers.answer(QMessageBox::No).answer(QMessageBox::Yes);
         QVERIFY_THROWS_EXCEPTION(SilentStop, data.drivers->remove());
@@ -235,17 +238,17 @@ private slots:
     void newVehicleStartsWithThePrefix()
     {
         QFETCH(QString, prefix);
-        TData1 data;
+        TData1 data(m_folder->dataLocation());
         data.province = [prefix] { return prefix; };
         data.ADODataSet1->insert();
         QCOMPARE(data.ADODataSet1->fieldValue("车号").toString(), prefix);
         data.ADODataSet1->post();
-        QCOMPARE(m_folder->scalar("select count(*) from 车辆 where ifnull(车号, '') = ifnull(?, '')", {prefix}).toInt(), 1);
+        QCOMPARE(m_folder->scalar("select count(*) from 车辆 where coalesce(车号, '') = coalesce(?, '')", {prefix}).toInt(), 1);
     }
 
     void scrollHookRunsAndItsErrorsAreIgnored()
     {
-        TData1 data;
+        TData1 data(m_folder->dataLocation());
         QStringList seen;
         data.vehicleScrollHook = [&] {
             seen << data.ADODataSet1->fieldValue("车号").toString();
@@ -259,7 +262,7 @@ private slots:
 
     void editErrorShowsUpdateErrorThenTheError()
     {
-        TData1 data;
+        TData1 data(m_folder->dataLocation());
         m_folder->exec("delete from 车辆 where 车号 = '鲁A10001'");
         ModalAnswerer answers;
         answers.answer(QMessageBox::Ok);
@@ -273,7 +276,7 @@ private slots:
 
     void sharedQueryTakesStatementsInTurn()
     {
-        TData1 data;
+        TData1 data(m_folder->dataLocation());
         data.runOnSharedQuery(QStringLiteral("select 车号,车主姓名,电话,手机 from 车辆 where 报停"));
         QCOMPARE(data.dqsql->recordCount(), 1);
         data.runOnSharedQuery(QStringLiteral("select * from 车辆 where 车号 like ?"), {QStringLiteral("%2")});

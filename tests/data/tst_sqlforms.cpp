@@ -1,6 +1,7 @@
 // Every form of SQL the program sends, on the real layout, with values bound as parameters.
 #include "dataset.h"
 #include "sql.h"
+#include "storelocation.h"
 #include "testfolder.h"
 
 #include <QDate>
@@ -47,7 +48,7 @@ private slots:
         f.exec(ticket, {"鲁A10002", QDate(2005, 1, 5), 5, "100", "300"});
         f.exec("insert into 收入 (日期, 收入金额) values ('2005-03-01', 100), ('2005-04-01', 50), ('2006-03-09', 7)");
         f.exec("insert into 支出 (日期, 支出金额) values ('2005-03-05', 30)");
-        m_db = Sql::openExisting(f.dataFile(), QStringLiteral("forms"));
+        m_db = StoreLocation::open(f.dataLocation(), QStringLiteral("forms"));
     }
     void cleanup()
     {
@@ -129,12 +130,12 @@ private slots:
         QTest::newRow("latest end per plate")
             << "select 车号, MAX(止计日) as 到期日 from 买费 where 费别 like ? group by 车号 order by 车号"
             << QVariantList{"规费"} << "鲁A10001|2005-03-31;鲁A20005|2005-01-31";
-        QTest::newRow("subquery without alias")
-            << "select 车号,到期日 from (select 车号, MAX(止计日) as 到期日 from 买费 where 费别 like ? group by 车号) "
+        QTest::newRow("subquery with alias")
+            << "select 车号,到期日 from (select 车号, MAX(止计日) as 到期日 from 买费 where 费别 like ? group by 车号) latest "
                "where 到期日 < ?"
             << QVariantList{"规费", QDate(2005, 4, 1)} << "鲁A10001|2005-03-31;鲁A20005|2005-01-31";
         QTest::newRow("subquery on 31 March") << "select 车号 from (select 车号, MAX(止计日) as 到期日 from 买费 "
-                                                 "where 费别 like ? group by 车号) where 到期日 < ?"
+                                                 "where 费别 like ? group by 车号) latest where 到期日 < ?"
                                               << QVariantList{"规费", QDate(2005, 3, 31)} << "鲁A20005";
         QTest::newRow("year") << "select sum(收入金额) as aa from 收入 where YEAR(日期) = ?" << QVariantList{2005} << "150";
         QTest::newRow("month of every year") << "select sum(收入金额) as aa from 收入 where MONTH(日期) = ?"

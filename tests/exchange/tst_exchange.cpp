@@ -6,6 +6,7 @@
 #include "modalanswerer.h"
 #include "sheetreader.h"
 #include "sql.h"
+#include "storelocation.h"
 #include "testfolder.h"
 #include "vehicleexport.h"
 #include "vehicleregister.h"
@@ -56,12 +57,13 @@ QStringList storedRegister(const TestFolder& folder)
     const QString name = QUuid::createUuid().toString();
     QStringList rows;
     {
-        const QSqlDatabase db = Sql::openExisting(folder.dataFile(), name, true);
+        const QSqlDatabase db = StoreLocation::open(folder.dataLocation(), name, true);
         QSqlQuery query = Sql::exec(db, QStringLiteral("select * from 车辆"));
         while (query.next()) {
             QStringList values;
             for (int i = 0; i < query.record().count(); ++i)
-                values << (query.isNull(i) ? QStringLiteral("<空>") : query.value(i).toString());
+                if (query.record().fieldName(i) != QLatin1String("rowid")) // the server's hidden key
+                    values << (query.isNull(i) ? QStringLiteral("<空>") : query.value(i).toString());
             rows << values.join(QLatin1Char('|'));
         }
     }
@@ -155,7 +157,7 @@ void ExchangeTest::exportThenImportGivesBackTheRegister()
     TestFolder folder;
     addVehicles(folder);
     const QStringList before = storedRegister(folder);
-    TData1 data(folder.dataFile());
+    TData1 data(folder.dataLocation());
     const QString path = folder.file(QStringLiteral("车辆档案"));
 
     ModalAnswerer answerer;
@@ -194,7 +196,7 @@ void ExchangeTest::exportedSheetHasTheRegisterLayout()
 {
     TestFolder folder;
     addVehicles(folder);
-    TData1 data(folder.dataFile());
+    TData1 data(folder.dataLocation());
     const QString path = folder.file(QStringLiteral("out.xlsx"));
     VehicleSheet::write(*data.ADODataSet1, path);
 
@@ -218,7 +220,7 @@ void ExchangeTest::exportedSheetHasTheRegisterLayout()
 void ExchangeTest::exportRefusesAnEmptyRegisterAndHonoursCancel()
 {
     TestFolder folder;
-    TData1 data(folder.dataFile());
+    TData1 data(folder.dataLocation());
     VehicleExport exporter(data, nullptr);
     ModalAnswerer answerer;
     answerer.answer(QMessageBox::Ok);
@@ -242,7 +244,7 @@ void ExchangeTest::cancelledExportKeepsTheExistingFile()
 {
     TestFolder folder;
     addVehicles(folder);
-    TData1 data(folder.dataFile());
+    TData1 data(folder.dataLocation());
     const QString path = folder.file(QStringLiteral("old.xlsx"));
     writeSheet(path, {{QStringLiteral("旧文件")}});
     QFile old(path);
@@ -262,7 +264,7 @@ void ExchangeTest::libreOfficeReadsTheExportWithItsChinese()
         QSKIP("LibreOffice (soffice) is not installed: install libreoffice-calc-nogui to run this check");
     TestFolder folder;
     addVehicles(folder);
-    TData1 data(folder.dataFile());
+    TData1 data(folder.dataLocation());
     const QString path = folder.file(QStringLiteral("车辆档案.xlsx"));
     VehicleSheet::write(*data.ADODataSet1, path);
 
@@ -283,7 +285,7 @@ void ExchangeTest::xlsWrittenByLibreOfficeImports()
     TestFolder folder;
     addVehicles(folder);
     const QStringList before = storedRegister(folder);
-    TData1 data(folder.dataFile());
+    TData1 data(folder.dataLocation());
     const QString path = folder.file(QStringLiteral("register.xlsx"));
     VehicleSheet::write(*data.ADODataSet1, path);
     const QString xls = convert(path, QStringLiteral("xls"), QStringLiteral("xls"));
@@ -319,7 +321,7 @@ void ExchangeTest::rowsAndColumnsTaken()
     QFETCH(QList<QStringList>, sheet);
     QFETCH(QStringList, plates);
     TestFolder folder;
-    TData1 data(folder.dataFile());
+    TData1 data(folder.dataLocation());
     const Dataset& layout = *data.ADODataSet1;
     const QString path = folder.file(QStringLiteral("sheet.xlsx"));
     writeSheet(path, sheet);
@@ -358,7 +360,7 @@ void ExchangeTest::failedImportLeavesTheRegisterUntouched()
     QFETCH(QString, message);
     TestFolder folder;
     addVehicles(folder);
-    TData1 data(folder.dataFile());
+    TData1 data(folder.dataLocation());
     const QString path = folder.file(QStringLiteral("import.xlsx"));
     VehicleSheet::write(*data.ADODataSet1, path);
     if (kind == u"truncated") {
@@ -404,7 +406,7 @@ void ExchangeTest::cancelWhileWritingUndoesTheDeletion()
     TestFolder folder;
     addVehicles(folder);
     const QStringList stored = storedRegister(folder);
-    TData1 data(folder.dataFile());
+    TData1 data(folder.dataLocation());
     const VehicleSheet::Rows rows(5, QVector<QVariant>{QStringLiteral("鲁Z1")});
     QVERIFY_THROWS_EXCEPTION(Cancelled, VehicleRegister::replaceAll(data.ADOConnection1, {QStringLiteral("车号")}, rows, 2,
                                                                     [](int done, int) { return done < 3; }));
@@ -414,10 +416,11 @@ void ExchangeTest::cancelWhileWritingUndoesTheDeletion()
 // The engine's own English must not be all the clerk reads when the disk fills during an import.
 void ExchangeTest::fullDiskDuringImportSaysSoInChinese()
 {
+    SKIP_ON_SERVER();
     TestFolder folder;
     addVehicles(folder);
     const QStringList stored = storedRegister(folder);
-    TData1 data(folder.dataFile());
+    TData1 data(folder.dataLocation());
     QSqlQuery pages(data.ADOConnection1);
     QVERIFY(pages.exec(QStringLiteral("pragma page_count")) && pages.next());
     QVERIFY(pages.exec(QStringLiteral("pragma max_page_count = %1").arg(pages.value(0).toInt())));

@@ -82,7 +82,7 @@ private slots:
         addFee(f, QStringLiteral("鲁A99999"), QStringLiteral("规费"), QDate(2005, 1, 31));
         // Laid up, paid under its plate in another letter case.
         addFee(f, QStringLiteral("鲁Ab005"), QStringLiteral("规费"), QDate(2005, 3, 15));
-        m_data = std::make_unique<TData1>(f.dataFile());
+        m_data = std::make_unique<TData1>(f.dataLocation());
         m_window = std::make_unique<Tfdq>(*m_data);
         m_window->FormShow();
     }

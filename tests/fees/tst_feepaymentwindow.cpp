@@ -171,11 +171,22 @@ void TestFeePaymentWindow::savesOncePerPaymentWithTodayAsPaymentDate()
         QCOMPARE(shown.icon, QMessageBox::Information);
         QCOMPARE(shown.caption, QString());
     }
-    QCOMPARE(m_fixture->folder
-                 .scalar(QStringLiteral("select group_concat(车号 || '|' || 起计日 || '|' || 止计日 || '|' || 金额 || '|' "
-                                        "|| 费别 || '|' || 缴费日期, ';') from 买费"))
-                 .toString(),
-             QStringLiteral("粤A12345|2005-03-01|2005-03-31|350.0|规费|%1;粤A12345|2005-03-01|2005-03-31|360.0|规费|%1")
+    // The rows as stored, dates in ISO form and amounts as numbers, in either store.
+    QStringList rows;
+    for (int row = 1; row <= 2; ++row) {
+        QStringList cells;
+        const QString nth = QStringLiteral(" from 买费 order by 金额 limit 1 offset %1").arg(row - 1);
+        for (const char* column : {"车号", "起计日", "止计日", "金额", "费别", "缴费日期"}) {
+            const QVariant value = m_fixture->folder.scalar(QStringLiteral("select ") + QString::fromUtf8(column) + nth);
+            cells << (value.typeId() == QMetaType::QDate ? value.toDate().toString(Qt::ISODate)
+                      : value.typeId() == QMetaType::Double ? QString::number(value.toDouble())
+                                                            : value.toString());
+        }
+        rows << cells.join(QLatin1Char('|'));
+    }
+    QCOMPARE(m_fixture->folder.scalar(QStringLiteral("select count(*) from 买费")).toInt(), 2);
+    QCOMPARE(rows.join(QLatin1Char(';')),
+             QStringLiteral("粤A12345|2005-03-01|2005-03-31|350|规费|%1;粤A12345|2005-03-01|2005-03-31|360|规费|%1")
                  .arg(QDate::currentDate().toString(Qt::ISODate)));
 }
 

@@ -36,7 +36,7 @@ private:
 
     void open()
     {
-        m_data = std::make_unique<TData1>(m_folder->dataFile());
+        m_data = std::make_unique<TData1>(m_folder->dataLocation());
         m_window = std::make_unique<Tftoday>(*m_data);
         m_window->FormShow();
     }

@@ -60,7 +60,7 @@ private slots:
         f.addVehicle(QStringLiteral("鲁A10012"), {}, {{"车主姓名", "李四"}, {"手机", "13900000002"}});
         f.addVehicle(QStringLiteral("鲁A10112"), {}, {{"车主姓名", "王五"}, {"报停", true}});
         f.addVehicle(QStringLiteral("鲁A1002B"), {}, {{"车主姓名", "赵六"}});
-        m_data = std::make_unique<TData1>(f.dataFile());
+        m_data = std::make_unique<TData1>(f.dataLocation());
     }
 
     void cleanup()
@@ -159,7 +159,7 @@ private slots:
         QFETCH(bool, noneLaidUp);
         QFETCH(QString, heading);
         if (noneLaidUp) {
-            m_folder->exec(QStringLiteral("update 车辆 set 报停 = 0"));
+            m_folder->exec(QStringLiteral("update 车辆 set 报停 = ?"), {false});
         }
         TForm6 window(*m_data);
         window.listLaidUpVehicles();

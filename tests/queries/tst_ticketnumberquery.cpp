@@ -41,7 +41,7 @@ private slots:
         f.exec(book, {"鲁A10001", QDate(2005, 1, 5), 10, "0001", "0010"});
         f.exec(book, {"鲁A10002", QDate(2005, 2, 6), 5, "100", "300"});
         f.exec(book, {"鲁A10003", QDate(2005, 3, 7), 10, "0005", "0008"});
-        m_data = std::make_unique<TData1>(f.dataFile());
+        m_data = std::make_unique<TData1>(f.dataLocation());
         m_window = std::make_unique<Tcpfind>(*m_data);
         m_window->FormShow();
     }

@@ -34,7 +34,7 @@ public:
     // Opens the data module on the fixture rows added so far, with the office's settings.
     TData1& openData()
     {
-        data = std::make_unique<TData1>(folder.dataFile());
+        data = std::make_unique<TData1>(folder.dataLocation());
         data->province = [] { return QStringLiteral("粤A"); };
         data->company = [] { return QStringLiteral("顺达出租汽车公司"); };
         return *data;

@@ -71,7 +71,7 @@ private slots:
         m_folder->addVehicle(QStringLiteral("鲁A10002"), QStringLiteral("1"), {{"报停", true}});
         m_folder->addVehicle(QStringLiteral("京B20003"), QStringLiteral("2"));
         m_folder->exec("insert into 历任车主 (车号, 车主姓名) values ('鲁A10001', '前车主'), ('鲁A10002', '别人')");
-        m_data = std::make_unique<TData1>();
+        m_data = std::make_unique<TData1>(m_folder->dataLocation());
         m_data->province = [] { return QStringLiteral("鲁A"); };
         m_car = std::make_unique<Tcar>(*m_data);
     }
@@ -329,7 +329,7 @@ private slots:
 
     void aFailedChangeOfOwnerWritesNothing()
     {
-        m_folder->exec("create trigger refuse before update on 车辆 begin select raise(abort, '不许修改'); end");
+        m_folder->refuse(QStringLiteral("update"), QStringLiteral("车辆"), QStringLiteral("不许修改"));
         TChangOwner change(*m_data);
         change.show();
         child<QLineEdit>(&change, "PlateEdit")->setText(QStringLiteral("鲁A10001"));
