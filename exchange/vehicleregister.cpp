@@ -43,8 +43,11 @@ void replaceAll(const QSqlDatabase& db, const QStringList& fields, const RowSour
         if (!insert.exec())
             throw DatabaseError(QStringLiteral("第 %1 行：%2").arg(sheetRow).arg(SqlErrors::fromError(insert.lastError(), db).text()));
         ++done;
-        report(progress, done, std::max(expected, done));
+        // A sheet may hold more rows than it declares: past that, the total is unknown until the
+        // end (a bar at 100% on every row would also redraw the window on every row).
+        report(progress, done, done < expected ? expected : 0);
     }
+    report(progress, done, done);
     insert.finish();
     transaction.commit();
 }
