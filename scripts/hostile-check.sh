@@ -108,6 +108,7 @@ choose_file() {
   wait_window "$PROG" "$1" >/dev/null || return 1
   type_text "$2"
   sleep 0.5
+  CHOSEN_AT=$(now)
   xdotool key Return
   local i
   for ((i = 0; i < 50; i++)); do find_window "$PROG" "$1" >/dev/null || break; sleep 0.1; done
@@ -125,8 +126,8 @@ click_in() {
   sleep 0.3
   xdotool mousemove --window "$w" "$(awk "BEGIN{print int($width*$2)}")" "$(awk "BEGIN{print int($height*$3)}")"
   sleep 0.3
+  CLICKED_AT=$(now)
   xdotool click 1
-  echo "click $w $2 $3 $width x $height $(xdotool getmouselocation)" >>"$CASE/clicks.log"
 }
 
 messages_so_far() { grep -c 'taxi.message: ' "$CASE/out.log" 2>/dev/null || true; }
@@ -163,6 +164,7 @@ fresh_office() {
   rm -rf "$CASE"
   mkdir -p "$CASE/data"
   "$BIN/makedb" --demo "$CASE/data/data.vhx" >/dev/null
+  cp "$BIN"/model.txt "$BIN"/mymc.txt "$BIN"/ticket.txt "$CASE/data/"
   printf '[General]\nprovince=鲁A\ncompany=济南平安出租汽车公司\nsort=2\n' >"$CASE/settings.ini"
   chmod 600 "$CASE/settings.ini"
   DATA=$CASE/data/data.vhx
@@ -388,18 +390,15 @@ case_photo() {
     fresh_office "photo-$kind"
     taxi_in; login ""
     menu 1 1
-    w=$(wait_window "$PROG" '^车辆明细') || { finish; continue; }
-    xdotool key --clearmodifiers ctrl+Home 2>/dev/null
-    click_in "$w" "$PHOTO_X" "$PHOTO_Y"  # 车辆照片
+    w=$(wait_window "$PROG" '^车辆详细情况') || { finish; continue; }
+    click_in "$w" 0.07 0.548  # 车辆照片
     w=$(wait_window "$PROG" '^车辆照片') || { finish; continue; }
-    click_in "$w" 0.8 0.1  # 照片文件
+    click_in "$w" 0.816 0.12  # 照片文件
+    local before; before=$(messages_so_far)
     choose_file '^照片文件' "$(craft "$kind" "crafted.$kind")"
-    t=$(now)
-    expect_message "$(messages_so_far)" "$t"; went_on; finish
+    expect_message "$before" "$CHOSEN_AT"; went_on; finish
   done
 }
-PHOTO_X=${PHOTO_X:-0.965}
-PHOTO_Y=${PHOTO_Y:-0.33}
 
 # The data file itself: empty, foreign, locked by another program, read-only.
 case_data_empty() {
@@ -467,10 +466,9 @@ case_full_disk_payment() {
   type_text "${plate#鲁A}"
   xdotool key Tab Down Tab Tab Tab
   type_text 350
-  t=$(now)
-  local w; w=$(find_window "$PROG" '^车辆缴费')
+  local w before; w=$(find_window "$PROG" '^车辆缴费'); before=$(messages_so_far)
   click_in "$w" 0.9 0.33  # 保存
-  expect_message "$(messages_so_far)" "$t"; went_on; finish
+  expect_message "$before" "$CLICKED_AT"; went_on; finish
   unmount_office
 }
 case_full_disk_import() {
@@ -489,14 +487,15 @@ case_tail_number_wildcards() {
     start env TAXI_PRINT_TO_PDF="$CASE/pdf" "$BIN/taxi" --settings "$CASE/settings.ini" --folder "$CASE/data"
     login ""
     menu 1 7
-    w=$(wait_window "$PROG" '^尾号查询') || { finish; continue; }
+    w=$(wait_window "$PROG" '^车号尾数查询') || { finish; continue; }
+    xdotool key ctrl+a
     type_text "$sign"
     t=$(now)
-    click_in "$w" 0.62 0.06  # 查 询
+    xdotool key Tab space  # 查 询
     sleep 1
     SECONDS_TO_MESSAGE=$(awk "BEGIN{printf \"%.1f\", $(now) - $t}")
     import -window root "$CASE/message.png"
-    click_in "$w" 0.85 0.06  # 打印
+    xdotool key Tab space  # 打印
     sleep 3
     local printed; printed=$(pdftotext "$(ls "$CASE"/pdf/*.pdf 2>/dev/null | head -1)" - 2>/dev/null | tr '\n' ' ')
     MESSAGE="printout: ${printed:0:60}"

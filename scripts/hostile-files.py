@@ -127,14 +127,15 @@ def xls(out, source):
 
 
 def wmf(out):
-    """A placeable metafile whose one bitmap record claims 60000 x 60000 pixels at 32 bits."""
+    """A placeable metafile whose bitmap record claims 60000 x 60000 pixels at 32 bits, then a
+    record and a file size of two gigabytes."""
     bitmap = struct.pack("<IiiHHIIiiII", 40, 60000, 60000, 1, 32, 0, 0, 0, 0, 0, 0)
     # META_DIBSTRETCHBLT: raster op, source size and origin, destination size and origin, bitmap.
     params = struct.pack("<I8h", 0x00CC0020, 60000 & 0x7FFF, 30000, 0, 0, 1000, 1000, 0, 0) + bitmap
     record = struct.pack("<IH", (6 + len(params)) // 2, 0x0B41) + params
-    eof = struct.pack("<IH", 3, 0)
-    body = record + eof
-    header = struct.pack("<HHHIHIH", 1, 9, 0x300, (18 + len(body)) // 2, 0, len(record) // 2, 0)
+    # Then a record that claims two gigabytes, where the file ends.
+    body = record + struct.pack("<IH", 0x3FFFFFFF, 0x0B41)
+    header = struct.pack("<HHHIHIH", 1, 9, 0x300, 0x3FFFFFFF, 0, 0x3FFFFFFF, 0)
     placeable = struct.pack("<IH4hHI", 0x9AC6CDD7, 0, 0, 0, 1000, 1000, 1440, 0)
     checksum = 0
     for (word,) in struct.iter_unpack("<H", placeable[:20]):
