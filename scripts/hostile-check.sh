@@ -56,7 +56,10 @@ trap cleanup EXIT
 # --- crafted files ---------------------------------------------------------------------------
 
 craft() { # KIND NAME [SOURCE]: made once, kept in build/hostile/files
-  [ -s "$FILES/$2" ] || python3 scripts/hostile-files.py "$1" "$FILES/$2" "${3:-}" || exit 1
+  # Made under a temporary name: a run broken off while making one leaves no half file behind.
+  if [ ! -s "$FILES/$2" ]; then
+    python3 scripts/hostile-files.py "$1" "$FILES/$2.part" "${3:-}" && mv "$FILES/$2.part" "$FILES/$2" || exit 1
+  fi
   chmod 644 "$FILES/$2"
   echo "$FILES/$2"
 }
