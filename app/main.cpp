@@ -54,6 +54,10 @@ int main(int argc, char** argv)
     QCommandLineParser options;
     describe(options);
     options.process(app);
+    if (const QString missing = TaxiSettingsStore::missingNamedFile(options.value(settingsOption)); !missing.isEmpty()) {
+        Message::show(missing, QStringLiteral("出租车管理"), Message::Icon::Error);
+        return 1;
+    }
     if (options.isSet(settingsOption))
         TaxiSettingsStore::useFile(options.value(settingsOption));
     if (options.isSet(databaseOption))

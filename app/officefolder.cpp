@@ -42,8 +42,9 @@ static void copyIn(const QString& from, const QString& to)
     QFile::remove(partial);
     QFile source(from);
     if (!source.copy(partial))
-        throw AppError(QStringLiteral("无法复制 %1 到 %2：%3").arg(QDir::toNativeSeparators(from),
-                                                               QDir::toNativeSeparators(to), source.errorString()));
+        throw AppError(QStringLiteral("无法把 %1 复制到数据文件夹“%2”。请确认当前用户可以写入这个文件夹，并且磁盘没有满。\n%3")
+                           .arg(QFileInfo(from).fileName(), QDir::toNativeSeparators(QFileInfo(to).absolutePath()),
+                                source.errorString()));
     QFile::setPermissions(partial, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     if (!QFile::rename(partial, to)) {
         QFile::remove(partial);

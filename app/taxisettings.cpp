@@ -3,6 +3,7 @@
 #include "passworddigest.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace TaxiSettingsStore {
@@ -51,6 +52,16 @@ QString dataLocation()
     return chosen.isEmpty() ? QStringLiteral("data.vhx") : chosen;
 }
 
+static SettingsStore defaultStore()
+{
+#ifdef Q_OS_WIN
+    return SettingsStore::registryKey(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\A01234"));
+#else
+    return SettingsStore::iniFile(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                                  + QStringLiteral("/A01234.ini"));
+#endif
+}
+
 SettingsStore store()
 {
     if (!chosenFile().isEmpty())
@@ -58,12 +69,19 @@ SettingsStore store()
     const QString fromEnvironment = qEnvironmentVariable(envVariable);
     if (!fromEnvironment.isEmpty())
         return SettingsStore::iniFile(fromEnvironment);
-#ifdef Q_OS_WIN
-    return SettingsStore::registryKey(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\A01234"));
-#else
-    return SettingsStore::iniFile(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                                  + QStringLiteral("/A01234.ini"));
-#endif
+    return defaultStore();
+}
+
+QString missingNamedFile(const QString& fromOption)
+{
+    const QString named = fromOption.isEmpty() ? qEnvironmentVariable(envVariable) : fromOption;
+    if (named.isEmpty() || QFileInfo::exists(named))
+        return {};
+    return QStringLiteral("找不到设置文件“%1”。\n用 --settings 或环境变量 %2 指定的设置文件必须已经存在："
+                          "新建的设置里没有登录密码，程序不能这样启动。\n请检查文件名是否写对；"
+                          "要换用另一个设置文件，请先把原来的设置文件（%3）复制到那里。")
+        .arg(QDir::toNativeSeparators(named), QString::fromLatin1(envVariable),
+             QDir::toNativeSeparators(defaultStore().location()));
 }
 
 bool read(TaxiSettings& settings, QString* problem)

@@ -24,6 +24,12 @@ inline constexpr char envVariable[] = "TAXI_SETTINGS";
 void useFile(const QString& path);
 SettingsStore store();
 
+// At the start of the program: a settings file named by --settings (`fromOption`) or by the
+// environment must already exist, since a new one would hold no password and let anyone in.
+// Returns the message that refuses the start, or an empty text. Only the default place may
+// start afresh (the first start of an installation).
+QString missingNamedFile(const QString& fromOption);
+
 // Replaces the four values of `settings` with the stored ones; false (and nothing changed)
 // when the store cannot be opened, created or read, with a message for the user in *problem
 // that names the store and says what to do.

@@ -90,8 +90,11 @@ void replaceAll(const QSqlDatabase& db, const QStringList& fields, const RowSour
                 throw rowError(sheetRow, SqlErrors::fromError(insert.lastError(), db).text());
         }
         ++done;
-        report(progress, done, std::max(expected, done));
+        // A sheet may hold more rows than it declares: past that, the total is unknown until the
+        // end (a bar at 100% on every row would also redraw the window on every row).
+        report(progress, done, done < expected ? expected : 0);
     }
+    report(progress, done, done);
     insert.finish();
     engine.reset();
     transaction.commit();

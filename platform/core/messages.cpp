@@ -3,7 +3,12 @@
 #include "errors.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QMessageBox>
+
+// Every box the clerk is shown, one line each, for support and for checks that drive the programs
+// from outside (QT_LOGGING_RULES="taxi.message.info=true"); silent unless switched on.
+Q_LOGGING_CATEGORY(messageLog, "taxi.message", QtWarningMsg)
 
 QString errorText(const std::exception& e)
 {
@@ -36,6 +41,7 @@ Answer show(const QString& text, const QString& caption, Icon icon, Buttons butt
     case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
     }
+    qCInfo(messageLog).noquote() << caption << u'|' << QString(text).replace(u'\n', u' ');
     switch (box.exec()) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;

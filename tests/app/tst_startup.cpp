@@ -7,6 +7,7 @@
 #include "ordinaryuser.h"
 #include "mainwindow.h"
 #include "passworddigest.h"
+#include "taxisettings.h"
 #include "vehiclelistview.h"
 
 #include <QDir>
@@ -47,6 +48,8 @@ private slots:
     void emptyRegister();
     void unreadableSettingsRefuseTheStart_data();
     void unreadableSettingsRefuseTheStart();
+    void namedSettingsFileMustExist_data();
+    void namedSettingsFileMustExist();
     void plainPasswordBecomesDigestAtLogin();
     void dataFileThatCannotBeSavedRefusedBeforeLogin_data();
     void dataFileThatCannotBeSavedRefusedBeforeLogin();
@@ -165,6 +168,40 @@ void StartupTest::unreadableSettingsRefuseTheStart()
     QCOMPARE(box.icon, QMessageBox::Critical);
     QTRY_VERIFY(!shell.mainform()->isVisible());
     QVERIFY(!shell.mainform()->findChild<TPasswordDlg*>());
+}
+
+void StartupTest::namedSettingsFileMustExist_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("environment");
+    QTest::addColumn<QString>("refused");  // the file the message names; empty: the start goes on
+    QTest::newRow("option names a new file") << "new.ini" << "" << "new.ini";
+    QTest::newRow("environment names a new file") << "" << "new.ini" << "new.ini";
+    QTest::newRow("option before a new file in the environment") << "old.ini" << "new.ini" << "";
+    QTest::newRow("option names a new file, environment an old one") << "new.ini" << "old.ini" << "new.ini";
+    QTest::newRow("nothing named: the default place") << "" << "" << "";
+}
+
+void StartupTest::namedSettingsFileMustExist()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, environment);
+    QFETCH(QString, refused);
+    TestFolder folder;
+    QFile old(folder.file("old.ini"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.close();
+    const auto inFolder = [&](const QString& name) { return name.isEmpty() ? name : folder.file(name); };
+    qputenv("TAXI_SETTINGS", QFile::encodeName(inFolder(environment)));
+
+    const QString message = TaxiSettingsStore::missingNamedFile(inFolder(option));
+    if (refused.isEmpty()) {
+        QCOMPARE(message, QString());
+    } else {
+        QVERIFY2(message.startsWith(QStringLiteral("找不到设置文件“%1”").arg(QDir::toNativeSeparators(folder.file(refused)))),
+                 qPrintable(message));
+        QVERIFY(!QFile::exists(folder.file(refused)));
+    }
 }
 
 void StartupTest::plainPasswordBecomesDigestAtLogin()

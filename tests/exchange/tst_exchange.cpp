@@ -144,6 +144,8 @@ private slots:
     void failedImportLeavesTheRegisterUntouched_data();
     void failedImportLeavesTheRegisterUntouched();
     void cancelWhileWritingUndoesTheDeletion();
+    void progressIsFinishedOnlyAtTheEnd_data();
+    void progressIsFinishedOnlyAtTheEnd();
     void fullDiskDuringImportSaysSoInChinese();
     void cellsNoFieldCanHoldAreRefused_data();
     void cellsNoFieldCanHoldAreRefused();
@@ -411,6 +413,37 @@ void ExchangeTest::cancelWhileWritingUndoesTheDeletion()
     QVERIFY_THROWS_EXCEPTION(Cancelled, VehicleRegister::replaceAll(data.ADOConnection1, {QStringLiteral("车号")}, rows, 2,
                                                                     [](int done, int) { return done < 3; }));
     QCOMPARE(storedRegister(folder), stored);
+}
+
+void ExchangeTest::progressIsFinishedOnlyAtTheEnd_data()
+{
+    QTest::addColumn<int>("expected");
+    QTest::newRow("the sheet declares fewer rows than it holds") << 2;
+    QTest::newRow("the sheet declares none") << 0;
+    QTest::newRow("the sheet declares its rows") << 5;
+}
+
+void ExchangeTest::progressIsFinishedOnlyAtTheEnd()
+{
+    QFETCH(int, expected);
+    TestFolder folder;
+    TData1 data(folder.dataFile());
+    int left = 5;
+    const VehicleRegister::RowSource next = [&](QVector<QVariant>& values, int& sheetRow) {
+        values = {QStringLiteral("鲁Z%1").arg(left)};
+        sheetRow = 7 - left;
+        return left-- > 0;
+    };
+    QList<QPair<int, int>> reports;
+    VehicleRegister::replaceAll(data.ADOConnection1, {QStringLiteral("车号")}, next, expected, [&](int done, int total) {
+        reports << qMakePair(done, total);
+        return true;
+    });
+    QCOMPARE(reports.last(), qMakePair(5, 5));
+    for (qsizetype i = 0; i + 1 < reports.size(); ++i) {
+        const auto [done, total] = reports[i];
+        QVERIFY2(total == 0 || done < total, qPrintable(QStringLiteral("%1 / %2 before the end").arg(done).arg(total)));
+    }
 }
 
 // The engine's own English must not be all the clerk reads when the disk fills during an import.
