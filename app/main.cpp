@@ -7,6 +7,7 @@
 #include "officefolder.h"
 #include "programwindows.h"
 #include "startuplog.h"
+#include "storelocation.h"
 #include "taxisettings.h"
 
 #include <QCommandLineParser>
@@ -76,7 +77,8 @@ int main(int argc, char** argv)
     windows->mainform->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     windows->mainform->showMaximized();
     // Told once, over the main window after the login; a refused login has closed it by then.
-    if (newData)
+    // With the register on a server the new data file in the folder is not the one in use.
+    if (newData && !StoreLocation::isServer(TaxiSettingsStore::dataLocation()))
         QTimer::singleShot(0, windows->mainform.get(), [&windows, officeFolder] {
             if (windows->mainform->isVisible())
                 Message::info(OfficeFolder::newDataText(officeFolder), QStringLiteral("数据文件夹"));

@@ -1,7 +1,9 @@
 // The dataset: states and the edit buffer, sort and locate, master/detail, delete in a transaction.
 #include "dataset.h"
 #include "errors.h"
+#include "serverdatabase.h"
 #include "sql.h"
+#include "testfolder.h"
 
 #include <QDate>
 #include <QSignalSpy>
@@ -13,6 +15,7 @@ class TestDataset : public QObject {
 private:
     QTemporaryDir m_dir;
     QSqlDatabase m_db;
+    std::unique_ptr<ServerDatabase> m_server;
 
     QStringList column(Dataset& d, const QString& field)
     {
@@ -29,6 +32,28 @@ private:
 private slots:
     void init()
     {
+        if (TestFolder::serverWanted())
+            createOnServer();
+        else
+            createFile();
+        Sql::exec(m_db, "insert into master values ('b2', 2, '2005-03-01', true), ('A1', 10, '2004-12-31', false), "
+                        "('c3', 1, NULL, false)");
+        Sql::exec(m_db, "insert into detail values ('A1', 'a-one'), ('b2', 'b-one'), ('B2', 'b-two')");
+    }
+    // The same tables on a server database of its own, with the server's key column last.
+    void createOnServer()
+    {
+        if (ServerDatabase::serverUrl().isEmpty())
+            qFatal("TAXI_TEST_STORE=server, but TAXI_TEST_SERVER names no test server");
+        m_server = std::make_unique<ServerDatabase>(false);
+        m_db = m_server->db();
+        Sql::exec(m_db, "create extension if not exists citext");
+        Sql::exec(m_db, "create table master (k citext, n numeric, d date, b boolean not null default false, "
+                        "rowid bigint generated always as identity primary key)");
+        Sql::exec(m_db, "create table detail (k citext, x citext, rowid bigint generated always as identity primary key)");
+    }
+    void createFile()
+    {
         const QString path = m_dir.filePath(QStringLiteral("t.db"));
         QFile::remove(path);
         {
@@ -41,14 +66,15 @@ private slots:
         m_db = Sql::openExisting(path, QStringLiteral("t"));
         Sql::exec(m_db, "create table master (k TEXT COLLATE NOCASE, n REAL, d DATE, b BOOLEAN NOT NULL DEFAULT 0)");
         Sql::exec(m_db, "create table detail (k TEXT COLLATE NOCASE, x TEXT)");
-        Sql::exec(m_db, "insert into master values ('b2', 2, '2005-03-01', 1), ('A1', 10, '2004-12-31', 0), "
-                        "('c3', 1, NULL, 0)");
-        Sql::exec(m_db, "insert into detail values ('A1', 'a-one'), ('b2', 'b-one'), ('B2', 'b-two')");
     }
     void cleanup()
     {
-        m_db.close();
         m_db = QSqlDatabase();
+        if (m_server) {
+            m_server.reset();
+            return;
+        }
+        QSqlDatabase::database(QStringLiteral("t"), false).close();
         QSqlDatabase::removeDatabase(QStringLiteral("t"));
     }
 
