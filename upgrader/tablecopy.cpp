@@ -97,7 +97,12 @@ Columns match(const QStringList& sourceColumns, const QSqlDatabase& target, cons
                 throw DatabaseError(QStringLiteral("老版本的表“%1”中没有字段“%2”。").arg(table, field));
             out.from.push_back(index);
         }
-        out.into = fields;
+        // Named as the target spells them: the server tells letter case apart in quoted names.
+        const QStringList columns = targetColumns(target, table);
+        for (const QString& field : fields) {
+            const int index = indexOfField(columns, field);
+            out.into << (index < 0 ? field : columns[index]);
+        }
         return out;
     }
     const qsizetype count = sourceColumns.size();

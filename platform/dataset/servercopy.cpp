@@ -133,7 +133,7 @@ void ServerCopy::fail(const QString& serverText)
     const bool lost = PQstatus(m_connection) != CONNECTION_OK;
     const QString message = lost
         ? QStringLiteral("与数据库服务器的连接中断了，表“%1”的数据没有保存。请确认服务器已开启、网络畅通后再试。").arg(m_table)
-        : QStringLiteral("数据库服务器不接受表“%1”中的数据：有的值不符合该列的类型（下面服务器的说明中，"
-                         "line 是第几条记录，column 是哪个字段）。这些数据没有保存。").arg(m_table);
+        : QStringLiteral("数据库服务器不接受表“%1”中的数据：有的值不符合该列的类型，或表中没有该列（下面服务器的"
+                         "说明中，line 是第几条记录，column 是哪个字段）。这些数据没有保存。").arg(m_table);
     throw DatabaseError(serverText.isEmpty() ? message : message + QLatin1Char('\n') + serverText);
 }
