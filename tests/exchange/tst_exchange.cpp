@@ -427,7 +427,7 @@ void ExchangeTest::progressIsFinishedOnlyAtTheEnd()
 {
     QFETCH(int, expected);
     TestFolder folder;
-    TData1 data(folder.dataFile());
+    TData1 data(folder.dataLocation());
     int left = 5;
     const VehicleRegister::RowSource next = [&](QVector<QVariant>& values, int& sheetRow) {
         values = {QStringLiteral("鲁Z%1").arg(left)};
