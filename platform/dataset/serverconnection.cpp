@@ -58,7 +58,7 @@ QString decoded(const QString& part)
                                        "postgresql://用户名@服务器:端口/数据库名").arg(why));
 }
 
-// The URL form of libpq's connection strings: postgresql://[user[:password]@][hostspec][/dbname][?k=v&…]
+// The URL form of libpq's connection strings: postgresql://[user[:password]@][host[:port]][/dbname][?k=v&…]
 ServerAddress parse(const QString& url)
 {
     static const QRegularExpression form(
@@ -73,10 +73,10 @@ ServerAddress parse(const QString& url)
     if (!match.captured(2).isEmpty()) {
         // host, host:port, [v6 address]:port, each separated by commas.
         static const QRegularExpression hostPort(QStringLiteral("^(\\[[^\\]]*\\]|[^:\\[\\]]*)(?::(\\d*))?$"));
-        for (const QString& spec : match.captured(2).split(QLatin1Char(','))) {
-            const QRegularExpressionMatch hp = hostPort.match(spec);
+        for (const QString& hostEntry : match.captured(2).split(QLatin1Char(','))) {
+            const QRegularExpressionMatch hp = hostPort.match(hostEntry);
             if (!hp.hasMatch())
-                badUrl(QStringLiteral("服务器“%1”的写法不对").arg(spec));
+                badUrl(QStringLiteral("服务器“%1”的写法不对").arg(hostEntry));
             QString host = decoded(hp.captured(1));
             if (host.startsWith(QLatin1Char('[')))
                 host = host.mid(1, host.size() - 2);
