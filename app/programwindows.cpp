@@ -32,7 +32,7 @@
 ProgramWindows::ProgramWindows()
 {
     mainform = std::make_unique<Tmainform>(*this);
-    Data1 = std::make_unique<TData1>(TaxiSettingsStore::dataLocation());
+    Data1 = std::make_unique<TData1>(TaxiSettingsStore::dataLocation(), TData1::Register::ReadAhead);
     Data1->province = [form = mainform.get()] { return form->province(); };
     Data1->company = [form = mainform.get()] { return form->company(); };
     AboutBox = std::make_unique<TAboutBox>();
@@ -70,10 +70,20 @@ ProgramWindows::ProgramWindows()
     QObject::connect(car, &Tcar::closed, mainform.get(), &Tmainform::RefreshVehicleList);
     mainform->createMenu();
     office = new OfficeTools(*this);
+    try {
+        Data1->openRegister();
+    } catch (...) {
+        closeWindowsFirst();
+        throw;
+    }
 }
 
-// The windows go before the data module whose datasets they show.
 ProgramWindows::~ProgramWindows()
+{
+    closeWindowsFirst();
+}
+
+void ProgramWindows::closeWindowsFirst()
 {
     AboutBox.reset();
     mainform.reset();

@@ -64,4 +64,8 @@ public:
     std::unique_ptr<VehiclePrintouts> printouts; // archives, drivers list, overview
     TCompanyBooks* companyBooks = nullptr;  // the main window's second tab
     OfficeTools* office = nullptr;  // search, renewals due, backups
+
+private:
+    // The windows go before the data module whose datasets they show.
+    void closeWindowsFirst();
 };

@@ -57,7 +57,8 @@ void VehicleListView::setPlates(const QStringList& plates)
     // the model telling the view of each one (the view laid out its rows again per insertion); the
     // view is reset once afterwards.
     QStringList sorted = plates;
-    std::sort(sorted.begin(), sorted.end());
+    if (!std::is_sorted(sorted.begin(), sorted.end()))
+        std::sort(sorted.begin(), sorted.end());
     setSortingEnabled(false);
     clear();
     {

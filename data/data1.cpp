@@ -15,13 +15,14 @@ QString nextConnectionName()
 }
 } // namespace
 
-TData1::TData1(const QString& location, QObject* parent)
-    : QObject(parent), m_connectionName(nextConnectionName()), m_location(location)
+TData1::TData1(const QString& location, Register)
+    : m_connectionName(nextConnectionName()), m_location(location)
 {
     setObjectName(QStringLiteral("Data1"));
     ADOConnection1 = StoreLocation::open(location, m_connectionName);
 
     ADODataSet1 = makeDataset(QStringLiteral("ADODataSet1"), QStringLiteral("select *  from 车辆"));
+    ADODataSet1->readAhead();
     ADODataSet1->afterOpen = [this](Dataset& d) { ADODataSet1AfterOpen(d); };
     ADODataSet1->afterInsert = [this](Dataset& d) { ADODataSet1AfterInsert(d); };
     ADODataSet1->beforeDelete = [this](Dataset& d) { ADODataSet1BeforeDelete(d); };
@@ -40,6 +41,7 @@ TData1::TData1(const QString& location, QObject* parent)
     DataSource3 = new DataSource(ADODataSet3, false, this);
 
     dqsql = makeDataset(QStringLiteral("dqsql"), QString());
+    dqsql->setKeepsTexts(true);
     DataSource4 = new DataSource(dqsql, true, this);
 
     ADODataSet4 = makeDataset(QStringLiteral("ADODataSet4"), QStringLiteral("select * from 车票"));
@@ -55,10 +57,21 @@ TData1::TData1(const QString& location, QObject* parent)
     DataSource7 = new DataSource(carowner, false, this);
 
     ADOQuery1 = makeDataset(QStringLiteral("ADOQuery1"), QStringLiteral("select * from 买费"));
+    ADOQuery1->setKeepsTexts(true);
     ADOQuery1->beforeDelete = nullptr;
     ADOQuery1->onEditError = nullptr;
     DataSource8 = new DataSource(ADOQuery1, false, this);
 
+}
+
+TData1::TData1(const QString& location, QObject* parent) : TData1(location, Register::ReadAhead)
+{
+    setParent(parent);
+    openRegister();
+}
+
+void TData1::openRegister()
+{
     for (Dataset* d : {ADODataSet1, ADODataSet2, drivers, ADODataSet3, ADODataSet4, ADODataSet5})
         d->open();
 }

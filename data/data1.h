@@ -15,6 +15,11 @@ public:
     // database server) and the datasets marked open at start. Throws DatabaseError with the
     // engine's text when the file is missing or not a database, or the server cannot be reached.
     explicit TData1(const QString& location = QStringLiteral("data.vhx"), QObject* parent = nullptr);
+    // The program's start: the vehicle register is read in the background while the windows are
+    // built, and openRegister() opens it and the other datasets once they stand.
+    enum class Register { ReadAhead };
+    TData1(const QString& location, Register);
+    void openRegister();
     ~TData1() override;
 
     // The data file or server URL the program works on.

@@ -142,46 +142,48 @@ void Tfdq::Button1Click()
     Label3->setText(QStringLiteral("查到的车辆数: ") + QString::number(m_data.dqsql->recordCount()) + QStringLiteral(" 辆"));
 }
 
-// Looks each plate up in the vehicle dataset (first row of that plate, letter case ignored) and
-// leaves it on the last taxi found, as walking it plate by plate would, without a detail read
-// per plate.
-const QHash<QString, int>& Tfdq::rowOfPlate()
+// Each plate's row in the vehicle dataset (the first row of that plate, letter case ignored) and
+// which plates are laid up.
+void Tfdq::learnPlates()
 {
     if (m_platesKnown)
-        return m_rowOfPlate;
+        return;
     const Dataset& vehicles = *m_data.ADODataSet1;
     const int plateField = vehicles.fieldIndex(QStringLiteral("车号"));
+    const int laidUpField = vehicles.fieldIndex(QStringLiteral("报停"));
     m_rowOfPlate.clear();
     m_rowOfPlate.reserve(vehicles.recordCount());
     for (int row = vehicles.recordCount() - 1; row >= 0; --row)
         m_rowOfPlate.insert(plateKey(vehicles.value(row, plateField).toString()), row);
+    // A plate held twice counts as its first row does.
+    m_laidUpPlates.clear();
+    for (auto it = m_rowOfPlate.cbegin(); it != m_rowOfPlate.cend(); ++it)
+        if (vehicles.value(*it, laidUpField).toBool())
+            m_laidUpPlates.insert(it.key());
     m_platesKnown = true;
-    return m_rowOfPlate;
 }
 
+// The laid-up taxis among the result, in its order. The vehicle dataset is left on the last taxi
+// found, as walking the result plate by plate would leave it, without a detail read per plate.
 QStringList Tfdq::laidUpAmongResult()
 {
-    const QHash<QString, int>& rowOfPlate = this->rowOfPlate();
-    Dataset& vehicles = *m_data.ADODataSet1;
-    const int laidUpField = vehicles.fieldIndex(QStringLiteral("报停"));
-
+    learnPlates();
     const Dataset& result = *m_data.dqsql;
     const int resultPlate = result.fieldIndex(QStringLiteral("车号"));
     QStringList laidUp;
-    int lastFound = -1;
     for (int i = 0; i < result.recordCount(); ++i) {
         const QVariant plate = result.value(i, resultPlate);
-        if (plate.isNull())
-            continue;
-        const auto found = rowOfPlate.constFind(plateKey(plate.toString()));
-        if (found == rowOfPlate.constEnd())
-            continue;
-        lastFound = *found;
-        if (vehicles.value(lastFound, laidUpField).toBool())
+        if (!plate.isNull() && m_laidUpPlates.contains(plateKey(plate.toString())))
             laidUp << plate.toString();
     }
-    if (lastFound >= 0)
-        vehicles.moveTo(lastFound);
+    for (int i = result.recordCount() - 1; i >= 0; --i) {
+        const QVariant plate = result.value(i, resultPlate);
+        const auto found = plate.isNull() ? m_rowOfPlate.constEnd() : m_rowOfPlate.constFind(plateKey(plate.toString()));
+        if (found != m_rowOfPlate.constEnd()) {
+            m_data.ADODataSet1->moveTo(*found);
+            break;
+        }
+    }
     return laidUp;
 }
 

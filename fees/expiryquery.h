@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QSet>
 
 class DataGrid;
 class QComboBox;
@@ -38,11 +39,12 @@ protected:
 private:
     void createLayout();
     QStringList laidUpAmongResult();
-    const QHash<QString, int>& rowOfPlate();
+    void learnPlates();
 
     TData1& m_data;
-    // Row of each plate in the vehicle dataset, kept from one query to the next until the
-    // vehicle rows change.
+    // Row of each plate in the vehicle dataset and the laid-up plates among them, kept from one
+    // query to the next until the vehicle rows change.
     QHash<QString, int> m_rowOfPlate;
+    QSet<QString> m_laidUpPlates;
     bool m_platesKnown = false;
 };

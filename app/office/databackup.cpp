@@ -75,7 +75,8 @@ void DataBackup::afterLogin()
         m_background = nullptr;
         startCheckFinishedOnGui(*problem, *goodCopy);
     });
-    m_background->start(QThread::LowPriority);
+    // Reading the whole file takes seconds for a large register: only time no window wants.
+    m_background->start(QThread::IdlePriority);
 }
 
 void DataBackup::startCheckFinishedOnGui(const QString& problem, const QString& goodCopy)

@@ -51,14 +51,17 @@ void VehicleSearchBox::readTexts()
     m_stale = false;
 }
 
-// The clerk clicks into the box before typing: reading the texts then keeps the first
-// keystroke as quick as the others.
+// The clerk clicks or tabs into the box before typing: reading the texts then keeps the first
+// keystroke as quick as the others. Focus the window gives on its own (at start) reads nothing.
 void VehicleSearchBox::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
     if (m_rowTexts.size() != size_t(m_list->count()))
         m_stale = true;
-    readTexts();
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+        || reason == Qt::ShortcutFocusReason)
+        readTexts();
 }
 
 QStringList VehicleSearchBox::shownPlates() const

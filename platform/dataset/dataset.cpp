@@ -7,12 +7,15 @@
 #include "serverconnection.h"
 #include "sql.h"
 #include "sqlerrors.h"
+#include "sqlitehandle.h"
 
 #include <QDate>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <algorithm>
+#include <thread>
+#include <numeric>
 #include <sqlite3.h>
 
 namespace {
@@ -195,16 +198,14 @@ Dataset::Dataset(const QString& name, QObject* parent) : QObject(parent)
     setObjectName(name);
 }
 
-Dataset::~Dataset() = default;
 
 void Dataset::setCommandText(const QString& statement)
 {
     m_commandText = statement;
     m_query.reset();
-    m_declared.clear();
-    m_declaredRead = false;
-    m_tableColumns.clear();
     const auto simple = parseSimpleSelect(Sql::translate(statement));
+    if (!simple || simple->table != m_table)
+        m_declaredRead = false;
     if (simple) {
         m_table = simple->table;
         m_selectList = simple->selectList;
@@ -234,10 +235,13 @@ void Dataset::setMaster(Dataset* master, const QString& masterField, const QStri
 
 void Dataset::readDeclaredTypes()
 {
-    if (m_declaredRead || m_table.isEmpty())
+    if (m_declaredRead)
         return;
     m_declared.clear();
     m_tableColumns.clear();
+    m_declaredRead = m_table.isEmpty();
+    if (m_declaredRead)
+        return;
     QSqlQuery info = Sql::isServer(m_db)
         ? Sql::exec(m_db, QStringLiteral("select column_name, data_type from information_schema.columns "
                                          "where table_schema = current_schema() and table_name = ? order by ordinal_position"),
@@ -286,38 +290,27 @@ Dataset::Plan Dataset::readPlan() const
     return plan;
 }
 
-void Dataset::addField(const QString& name)
+void Dataset::Read::addField(const QHash<QString, FieldType>& declared, const QString& name)
 {
-    const auto declared = m_declared.constFind(name.toLower());
-    m_fields << name;
-    m_types << (declared == m_declared.constEnd() ? FieldType::Text : *declared);
-    m_typeFromValue << (declared == m_declared.constEnd());
+    const auto found = declared.constFind(name.toLower());
+    fields << name;
+    types << (found == declared.constEnd() ? FieldType::Text : *found);
+    typedByValue << (found == declared.constEnd());
 }
 
-void Dataset::readFieldTypes(const EngineStatement& statement)
-{
-    const int first = m_table.isEmpty() ? 0 : 1;
-    m_fields.clear();
-    m_types.clear();
-    m_typeFromValue.clear();
-    for (int i = first; i < statement.columnCount(); ++i)
-        addField(statement.columnName(i));
-}
-
-// fromStorage() of the engine's value, with the common cases read straight from the engine:
+// valueOfType() of the engine's value, with the common cases read straight from the engine:
 // texts shared through the cache, dates parsed from their bytes, numbers as they are.
-QVariant Dataset::readValue(const EngineStatement& statement, int column, TextCache& texts)
+QVariant Dataset::Read::value(const EngineStatement& statement, int column, int field, TextCache& texts)
 {
     sqlite3_stmt* engine = statement.handle();
-    const int field = column - (m_table.isEmpty() ? 0 : 1);
     const int storage = sqlite3_column_type(engine, column);
     if (storage == SQLITE_NULL)
-        return m_types[field] == FieldType::Boolean ? QVariant(false) : QVariant();
-    if (m_typeFromValue[field]) {
-        m_types[field] = typeFromValue(statement.value(column));
-        m_typeFromValue[field] = false;
+        return types[field] == FieldType::Boolean ? QVariant(false) : QVariant();
+    if (typedByValue[field]) {
+        types[field] = typeFromValue(statement.value(column));
+        typedByValue[field] = false;
     }
-    switch (m_types[field]) {
+    switch (types[field]) {
     case FieldType::Text:
         if (storage == SQLITE_TEXT)
             return texts.text(reinterpret_cast<const char*>(sqlite3_column_text(engine, column)),
@@ -340,14 +333,118 @@ QVariant Dataset::readValue(const EngineStatement& statement, int column, TextCa
         break;
     case FieldType::Boolean: break;
     }
-    return fromStorage(statement.value(column), field);
+    return valueOfType(statement.value(column), types[field]);
 }
 
-QVariant Dataset::fromStorage(const QVariant& value, int field) const
+// Every row of a prepared and bound statement; a keyed statement has the row's key first.
+void Dataset::Read::fromEngine(EngineStatement& query, bool keyed, const QHash<QString, FieldType>& declared,
+                               std::vector<TextCache>& texts)
+{
+    const int first = keyed ? 1 : 0;
+    const int columns = query.columnCount();
+    for (int i = first; i < columns; ++i)
+        addField(declared, query.columnName(i));
+    if (texts.size() != size_t(std::max(0, columns)))
+        texts.assign(size_t(std::max(0, columns)), TextCache());
+    while (query.step()) {
+        Row row;
+        row.rowid = first ? sqlite3_column_int64(query.handle(), 0) : 0;
+        row.values.reserve(columns - first);
+        for (int i = first; i < columns; ++i)
+            row.values << value(query, i, i - first, texts[size_t(i)]);
+        rows << std::move(row);
+    }
+}
+
+// A thread reading the rows of one statement on a connection of its own to the data file.
+struct Dataset::Ahead {
+    QString statement;
+    int changesBefore = 0;
+    qint64 versionBefore = 0;
+    Read read;
+    std::exception_ptr error;
+    std::thread thread;
+};
+
+Dataset::~Dataset()
+{
+    // A reading thread still running uses its own connection only, but writes into m_ahead.
+    if (m_ahead)
+        m_ahead->thread.join();
+}
+
+namespace {
+// The engine's count of commits by other connections; see "PRAGMA data_version".
+qint64 dataVersion(sqlite3* db)
+{
+    sqlite3_stmt* statement = nullptr;
+    qint64 version = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+        version = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return version;
+}
+} // namespace
+
+void Dataset::readAhead()
+{
+    if (m_ahead || m_master || Sql::isServer(m_db))
+        return;
+    sqlite3* db = Sql::handleOf(m_db);
+    const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+    if (!file || !*file || !sqlite3_get_autocommit(db))
+        return;
+    readDeclaredTypes();
+    const Plan plan = readPlan();
+    if (!plan.params.isEmpty())
+        return;
+    m_ahead = std::make_unique<Ahead>();
+    Ahead& ahead = *m_ahead;
+    ahead.statement = plan.statement;
+    ahead.changesBefore = sqlite3_total_changes(db);
+    ahead.versionBefore = dataVersion(db);
+    ahead.thread = std::thread([&ahead, path = QByteArray(file), declared = m_declared, keyed = !m_table.isEmpty()] {
+        sqlite3* own = nullptr;
+        try {
+            if (sqlite3_open_v2(path.constData(), &own, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+                throw DatabaseError(QStringLiteral("无法打开数据文件"));
+            sqlite3_busy_timeout(own, 5000);
+            EngineStatement query(own, ahead.statement);
+            std::vector<TextCache> texts;
+            ahead.read.fromEngine(query, keyed, declared, texts);
+        } catch (...) {
+            ahead.error = std::current_exception();
+        }
+        sqlite3_close(own);
+    });
+}
+
+// The rows read ahead, when they are the rows of `statement` as the file holds them now.
+std::optional<Dataset::Read> Dataset::takeAhead(const QString& statement)
+{
+    if (!m_ahead)
+        return std::nullopt;
+    const std::unique_ptr<Ahead> ahead = std::move(m_ahead);
+    ahead->thread.join();
+    sqlite3* db = Sql::handleOf(m_db);
+    if (ahead->error || ahead->statement != statement || !db || sqlite3_total_changes(db) != ahead->changesBefore
+        || dataVersion(db) != ahead->versionBefore)
+        return std::nullopt;
+    return std::move(ahead->read);
+}
+
+void Dataset::useRead(Read&& read)
+{
+    m_fields = std::move(read.fields);
+    m_types = std::move(read.types);
+    m_rows = std::move(read.rows);
+}
+
+QVariant Dataset::valueOfType(const QVariant& value, FieldType type)
 {
     if (value.isNull())
-        return fieldType(field) == FieldType::Boolean ? QVariant(false) : QVariant();
-    switch (fieldType(field)) {
+        return type == FieldType::Boolean ? QVariant(false) : QVariant();
+    switch (type) {
     case FieldType::Date: {
         if (value.typeId() == QMetaType::QDate)
             return value;
@@ -377,17 +474,14 @@ void Dataset::readServerRows(const Plan& plan)
     QSqlQuery query = Sql::exec(m_db, plan.statement, plan.params);
     const QSqlRecord record = query.record();
     const int first = m_table.isEmpty() ? 0 : 2;
-    m_fields.clear();
-    m_types.clear();
-    m_typeFromValue.clear();
+    Read read;
     QVector<int> columns;
     for (int i = first; i < record.count(); ++i) {
         if (record.fieldName(i) == kServerKey)
             continue;
         columns << i;
-        addField(record.fieldName(i));
+        read.addField(m_declared, record.fieldName(i));
     }
-    m_rows.clear();
     while (query.next()) {
         Row row;
         if (first) {
@@ -397,14 +491,15 @@ void Dataset::readServerRows(const Plan& plan)
         row.values.reserve(columns.size());
         for (int field = 0; field < columns.size(); ++field) {
             const QVariant value = query.value(columns[field]);
-            if (m_typeFromValue[field] && !value.isNull()) {
-                m_types[field] = typeFromValue(value);
-                m_typeFromValue[field] = false;
+            if (read.typedByValue[field] && !value.isNull()) {
+                read.types[field] = typeFromValue(value);
+                read.typedByValue[field] = false;
             }
-            row.values << fromStorage(value, field);
+            row.values << valueOfType(value, read.types[field]);
         }
-        m_rows << std::move(row);
+        read.rows << std::move(row);
     }
+    useRead(std::move(read));
 }
 
 void Dataset::readRows()
@@ -413,6 +508,10 @@ void Dataset::readRows()
     const Plan plan = readPlan();
     if (Sql::isServer(m_db)) {
         readServerRows(plan);
+        return;
+    }
+    if (std::optional<Read> ahead = takeAhead(plan.statement)) {
+        useRead(std::move(*ahead));
         return;
     }
     // A detail dataset runs the same statement at every move of its master: prepare it once.
@@ -425,25 +524,22 @@ void Dataset::readRows()
     query.reset();
     for (int i = 0; i < plan.params.size(); ++i)
         query.bind(i, plan.params[i]);
-    readFieldTypes(query);
-    const int first = m_table.isEmpty() ? 0 : 1;
-    const int columns = query.columnCount();
-    std::vector<TextCache> texts(size_t(std::max(0, columns)));
-    m_rows.clear();
+    if (!m_keepsTexts)
+        m_texts.clear();
+    else if (m_texts.size() != size_t(query.columnCount()))
+        m_texts.assign(size_t(query.columnCount()), TextCache(true));
+    Read read;
     try {
-        while (query.step()) {
-            Row row;
-            row.rowid = first ? sqlite3_column_int64(query.handle(), 0) : 0;
-            row.values.reserve(columns - first);
-            for (int i = first; i < columns; ++i)
-                row.values << readValue(query, i, texts[size_t(i)]);
-            m_rows << std::move(row);
-        }
+        read.fromEngine(query, !m_table.isEmpty(), m_declared, m_texts);
     } catch (...) {
-        m_rows.clear();
+        read.rows.clear();
+        useRead(std::move(read));
         throw;
     }
     query.reset();
+    if (!m_keepsTexts)
+        std::vector<TextCache>().swap(m_texts);
+    useRead(std::move(read));
 }
 
 Dataset::Row Dataset::readRowFromEngine(qint64 rowid) const
@@ -460,7 +556,7 @@ Dataset::Row Dataset::readRowFromEngine(qint64 rowid) const
     if (server)
         row.version = query.value(0).toString();
     for (int i = 0; i < m_fields.size(); ++i)
-        row.values << fromStorage(query.value(i + first), i);
+        row.values << valueOfType(query.value(i + first), fieldType(i));
     return row;
 }
 
@@ -777,10 +873,26 @@ void Dataset::sort(const QString& field, Qt::SortOrder order)
     checkBrowseMode();
     const qint64 currentId = m_current >= 0 ? m_rows[m_current].rowid : 0;
     const FieldType type = fieldType(f);
-    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const Row& a, const Row& b) {
-        const int c = compareValues(a.values[f], b.values[f], type);
+    // Row numbers are sorted rather than the rows, which are costly to move; rows already in
+    // order (sorted again after a reload) cost one pass.
+    std::vector<const QVariant*> keys;
+    keys.reserve(size_t(m_rows.size()));
+    for (const Row& row : std::as_const(m_rows))
+        keys.push_back(&row.values[f]);
+    const auto before = [&](int a, int b) {
+        const int c = compareValues(*keys[size_t(a)], *keys[size_t(b)], type);
         return order == Qt::AscendingOrder ? c < 0 : c > 0;
-    });
+    };
+    std::vector<int> rows(size_t(m_rows.size()));
+    std::iota(rows.begin(), rows.end(), 0);
+    if (!std::is_sorted(rows.begin(), rows.end(), before)) {
+        std::stable_sort(rows.begin(), rows.end(), before);
+        QVector<Row> sorted;
+        sorted.reserve(m_rows.size());
+        for (int row : rows)
+            sorted << std::move(m_rows[row]);
+        m_rows = std::move(sorted);
+    }
     // The current record stays current in its new place.
     for (int i = 0; currentId && i < m_rows.size(); ++i) {
         if (m_rows[i].rowid == currentId) {

@@ -27,7 +27,11 @@ public:
     explicit Dataset(const QString& name, QObject* parent = nullptr);
     ~Dataset() override;
 
-    void setConnection(const QSqlDatabase& db) { m_db = db; }
+    void setConnection(const QSqlDatabase& db)
+    {
+        m_db = db;
+        m_declaredRead = false;
+    }
     QSqlDatabase connection() const { return m_db; }
 
     // The statement; changing it closes nothing by itself, the next open runs it.
@@ -38,6 +42,9 @@ public:
     QString tableName() const { return m_table; }
     bool canModify() const { return !m_table.isEmpty() && !m_readOnly; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    // For a dataset read again and again (a query window's result): the texts of one read are
+    // kept for the next, so a plate read before costs no new string.
+    void setKeepsTexts(bool keep) { m_keepsTexts = keep; }
 
     // Shows only the rows whose `detailField` equals the master's current `masterField`, re-read
     // through the engine at every move of the master; new rows take the master's value.
@@ -45,6 +52,11 @@ public:
     Dataset* master() const { return m_master; }
 
     void open();
+    // Starts reading the rows the next open() shows on a second connection to the data file, in
+    // a thread of its own, so that the program goes on building its windows meanwhile. Only for
+    // a dataset of the data file without a master or parameters; open() reads as usual when the
+    // file changed in between or the thread failed.
+    void readAhead();
     void close();
     bool isOpen() const { return m_state != State::Inactive; }
     // Reads the statement again and stays on the same record where it still exists.
@@ -138,15 +150,28 @@ private:
         QVariantList params;
     };
     Plan readPlan() const;
+    // The fields and rows of one read, before the dataset shows them.
+    struct Read {
+        QStringList fields;
+        QVector<FieldType> types;
+        QVector<bool> typedByValue; // computed columns: the first value read tells the type
+        QVector<Row> rows;
+
+        void addField(const QHash<QString, FieldType>& declared, const QString& name);
+        void fromEngine(EngineStatement& query, bool keyed, const QHash<QString, FieldType>& declared,
+                        std::vector<class TextCache>& texts);
+        QVariant value(const EngineStatement& statement, int column, int field, class TextCache& texts);
+    };
+    struct Ahead;
+
     void readRows();
     void readServerRows(const Plan& plan);
     void readDeclaredTypes();
-    void addField(const QString& name);
     QString columnList() const;
     void updateConflict();
-    void readFieldTypes(const EngineStatement& statement);
-    QVariant readValue(const EngineStatement& statement, int column, class TextCache& texts);
-    QVariant fromStorage(const QVariant& value, int field) const;
+    std::optional<Read> takeAhead(const QString& statement);
+    void useRead(Read&& read);
+    static QVariant valueOfType(const QVariant& value, FieldType type);
     Row readRowFromEngine(qint64 rowid) const;
     void setState(State state);
     void scrolled();
@@ -170,7 +195,9 @@ private:
     int m_controlsDisabled = 0;
     bool m_scrolledWhileDisabled = false;
     QString m_preparedStatement;
-    bool m_declaredRead = false;
+    bool m_declaredRead = false; // for m_table; the layout does not change while the program runs
+    bool m_keepsTexts = false;
+    std::vector<class TextCache> m_texts;
 
     Dataset* m_master = nullptr;
     QString m_masterField;
@@ -178,8 +205,8 @@ private:
 
     QStringList m_fields;
     QVector<FieldType> m_types;
-    QVector<bool> m_typeFromValue; // computed columns: the first value read tells the type
     QVector<Row> m_rows;
+    std::unique_ptr<Ahead> m_ahead;
     Row m_buffer;
     int m_current = -1;
     bool m_bof = true;

@@ -9,7 +9,11 @@
 #include <QDateTime>
 #include <sqlite3.h>
 
-EngineStatement::EngineStatement(const QSqlDatabase& db, const QString& statement) : m_db(Sql::handleOf(db))
+EngineStatement::EngineStatement(const QSqlDatabase& db, const QString& statement) : EngineStatement(Sql::handleOf(db), statement)
+{
+}
+
+EngineStatement::EngineStatement(sqlite3* db, const QString& statement) : m_db(db)
 {
     if (!m_db)
         throw DatabaseError(QStringLiteral("数据库连接不是 SQLite 连接"));

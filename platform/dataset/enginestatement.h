@@ -14,6 +14,8 @@ class EngineStatement {
 public:
     // Throws DatabaseError (in Chinese, the engine's text below) when the statement does not compile.
     EngineStatement(const QSqlDatabase& db, const QString& statement);
+    // The same on a connection of the engine's own, opened without the driver.
+    EngineStatement(sqlite3* db, const QString& statement);
     ~EngineStatement();
     EngineStatement(const EngineStatement&) = delete;
     EngineStatement& operator=(const EngineStatement&) = delete;

@@ -29,18 +29,6 @@ private:
     {
         return Sql::scalar(m_db, QStringLiteral("select count(*) from ") + table).toInt();
     }
-
-private slots:
-    void init()
-    {
-        if (TestFolder::serverWanted())
-            createOnServer();
-        else
-            createFile();
-        Sql::exec(m_db, "insert into master values ('b2', 2, '2005-03-01', true), ('A1', 10, '2004-12-31', false), "
-                        "('c3', 1, NULL, false)");
-        Sql::exec(m_db, "insert into detail values ('A1', 'a-one'), ('b2', 'b-one'), ('B2', 'b-two')");
-    }
     // The same tables on a server database of its own, with the server's key column last.
     void createOnServer()
     {
@@ -67,6 +55,18 @@ private slots:
         m_db = Sql::openExisting(path, QStringLiteral("t"));
         Sql::exec(m_db, "create table master (k TEXT COLLATE NOCASE, n REAL, d DATE, b BOOLEAN NOT NULL DEFAULT 0)");
         Sql::exec(m_db, "create table detail (k TEXT COLLATE NOCASE, x TEXT)");
+    }
+
+private slots:
+    void init()
+    {
+        if (TestFolder::serverWanted())
+            createOnServer();
+        else
+            createFile();
+        Sql::exec(m_db, "insert into master values ('b2', 2, '2005-03-01', true), ('A1', 10, '2004-12-31', false), "
+                        "('c3', 1, NULL, false)");
+        Sql::exec(m_db, "insert into detail values ('A1', 'a-one'), ('b2', 'b-one'), ('B2', 'b-two')");
     }
     void cleanup()
     {
@@ -319,6 +319,32 @@ private slots:
         QVERIFY(q.locate(QStringLiteral("k"), QStringLiteral("b2")));
         QCOMPARE(q.fieldType(q.fieldIndex("latest")), Dataset::FieldType::Date);
         QCOMPARE(q.fieldValue("latest"), QVariant(QDate(2005, 3, 1)));
+    }
+
+    // One dataset running one statement after another, as the query windows share theirs: each
+    // statement's columns get their own types, and texts kept from an earlier read stay right.
+    void sharedQueryKeepsTypesApart()
+    {
+        Dataset q(QStringLiteral("q"));
+        q.setConnection(m_db);
+        q.setKeepsTexts(true);
+        const auto run = [&](const char* statement) {
+            q.close();
+            q.setCommandText(QString::fromUtf8(statement));
+            q.open();
+        };
+        run("select * from master where n > 1");
+        QCOMPARE(q.fieldType(q.fieldIndex("d")), Dataset::FieldType::Date);
+        QCOMPARE(column(q, "k"), (QStringList{"b2", "A1"}));
+        run("select k as n, count(*) as d from detail group by k");
+        QCOMPARE(q.fieldType(q.fieldIndex("d")), Dataset::FieldType::Integer);
+        QCOMPARE(q.fieldType(q.fieldIndex("n")), Dataset::FieldType::Text);
+        run("select * from master where n > 1");
+        QCOMPARE(q.fieldType(q.fieldIndex("n")), Dataset::FieldType::Number);
+        QCOMPARE(q.fieldValue("d"), QVariant(QDate(2005, 3, 1)));
+        Sql::exec(m_db, "update master set k = 'b9' where k = 'b2'");
+        run("select * from master where n > 1");
+        QCOMPARE(column(q, "k"), (QStringList{"b9", "A1"}));
     }
 };
 
