@@ -1,8 +1,8 @@
 // Times the whole upgrader as a user meets it (upgrader_session: start, window, progress, closing
 // message) against the sqlite3 command line doing the same copy with ATTACH and INSERT ... SELECT
 // into the same indexed new file, both as processes, alternating which goes first. The command
-// line gets the program's usual page cache for the new file (64 MB; the upgrader itself makes do
-// with 16 MB) and the upgrader's 2 MB for the old one. The old file is a benchmark data file
+// line gets the program's usual page cache for the new file (64 MB, its best for large files; the
+// upgrader itself works with 2 MB) and the upgrader's 2 MB for the old one. The old file is a benchmark data file
 // of N taxis and M fees. Goal: at most 0.6 times the command line; peak memory at most 100 MB.
 //   upgrader_bench [--vehicles N] [--fees M] [--runs R] [--folder DIR]
 #include "benchdata.h"

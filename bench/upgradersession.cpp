@@ -24,9 +24,10 @@ int main(int argc, char** argv)
     TForm1 window;
     window.show();
     QString message;
-    // The closing message box is modal: answered as soon as it is up.
+    // The closing message box is modal: answered as soon as it is up (a coarser look would add
+    // its wait to the upgrader's time, which the command line does not pay).
     QTimer answer;
-    answer.setInterval(10);
+    answer.setInterval(1);
     QObject::connect(&answer, &QTimer::timeout, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             message = box->text();

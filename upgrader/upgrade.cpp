@@ -132,10 +132,10 @@ void copy(OldFile& old, const QSqlDatabase& target, const Observer& observer)
     std::optional<AttachedFile> attached;
     if (!old.sqlitePath().isEmpty())
         attached.emplace(target, old.sqlitePath());
-    // Rows are appended and indexes built from sorted keys: neither needs a large page cache,
-    // and the engine sorts in memory as large as the cache before it spills to a temporary file.
-    // 16 MB keeps the whole upgrader well within 100 MB.
-    Sql::exec(target, QStringLiteral("PRAGMA main.cache_size = -16384"));
+    // Rows are appended and indexes built from sorted keys: neither needs a large page cache.
+    // The engine sorts keys in runs as large as the cache and merges the runs; runs of 2 MB stay
+    // in the processor's caches and make the whole upgrade faster than 16 or 64 MB do.
+    Sql::exec(target, QStringLiteral("PRAGMA main.cache_size = -2048"));
     Transaction transaction(target);
     QStringList tables;
     for (const Step& step : plan())
