@@ -22,7 +22,8 @@ TData1::TData1(const QString& location, Register)
     ADOConnection1 = StoreLocation::open(location, m_connectionName);
 
     ADODataSet1 = makeDataset(QStringLiteral("ADODataSet1"), QStringLiteral("select *  from 车辆"));
-    ADODataSet1->readAhead();
+    // Sorted by plate there as well, as the open handler sorts them.
+    ADODataSet1->readAhead(QStringLiteral("车号"));
     ADODataSet1->afterOpen = [this](Dataset& d) { ADODataSet1AfterOpen(d); };
     ADODataSet1->afterInsert = [this](Dataset& d) { ADODataSet1AfterInsert(d); };
     ADODataSet1->beforeDelete = [this](Dataset& d) { ADODataSet1BeforeDelete(d); };

@@ -386,7 +386,7 @@ qint64 dataVersion(sqlite3* db)
 }
 } // namespace
 
-void Dataset::readAhead()
+void Dataset::readAhead(const QString& sortField)
 {
     if (m_ahead || m_master || Sql::isServer(m_db))
         return;
@@ -403,7 +403,7 @@ void Dataset::readAhead()
     ahead.statement = plan.statement;
     ahead.changesBefore = sqlite3_total_changes(db);
     ahead.versionBefore = dataVersion(db);
-    ahead.thread = std::thread([&ahead, path = QByteArray(file), declared = m_declared, keyed = !m_table.isEmpty()] {
+    ahead.thread = std::thread([&ahead, path = QByteArray(file), declared = m_declared, keyed = !m_table.isEmpty(), sortField] {
         sqlite3* own = nullptr;
         try {
             if (sqlite3_open_v2(path.constData(), &own, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
@@ -412,6 +412,12 @@ void Dataset::readAhead()
             EngineStatement query(own, ahead.statement);
             std::vector<TextCache> texts;
             ahead.read.fromEngine(query, keyed, declared, texts);
+            for (int field = 0; !sortField.isEmpty() && field < ahead.read.fields.size(); ++field) {
+                if (ahead.read.fields[field].compare(sortField, Qt::CaseInsensitive) == 0) {
+                    sortRows(ahead.read.rows, field, ahead.read.types[field], Qt::AscendingOrder);
+                    break;
+                }
+            }
         } catch (...) {
             ahead.error = std::current_exception();
         }
@@ -864,6 +870,30 @@ bool Dataset::locate(const QString& field, const QVariant& value)
     return false;
 }
 
+// Row numbers are sorted rather than the rows, which are costly to move; rows already in order
+// (sorted again after a reload) cost one pass.
+void Dataset::sortRows(QVector<Row>& rows, int field, FieldType type, Qt::SortOrder order)
+{
+    std::vector<const QVariant*> keys;
+    keys.reserve(size_t(rows.size()));
+    for (const Row& row : std::as_const(rows))
+        keys.push_back(&row.values[field]);
+    const auto before = [&](int a, int b) {
+        const int c = compareValues(*keys[size_t(a)], *keys[size_t(b)], type);
+        return order == Qt::AscendingOrder ? c < 0 : c > 0;
+    };
+    std::vector<int> numbers(size_t(rows.size()));
+    std::iota(numbers.begin(), numbers.end(), 0);
+    if (std::is_sorted(numbers.begin(), numbers.end(), before))
+        return;
+    std::stable_sort(numbers.begin(), numbers.end(), before);
+    QVector<Row> sorted;
+    sorted.reserve(rows.size());
+    for (int row : numbers)
+        sorted << std::move(rows[row]);
+    rows = std::move(sorted);
+}
+
 void Dataset::sort(const QString& field, Qt::SortOrder order)
 {
     checkOpen();
@@ -873,26 +903,7 @@ void Dataset::sort(const QString& field, Qt::SortOrder order)
     checkBrowseMode();
     const qint64 currentId = m_current >= 0 ? m_rows[m_current].rowid : 0;
     const FieldType type = fieldType(f);
-    // Row numbers are sorted rather than the rows, which are costly to move; rows already in
-    // order (sorted again after a reload) cost one pass.
-    std::vector<const QVariant*> keys;
-    keys.reserve(size_t(m_rows.size()));
-    for (const Row& row : std::as_const(m_rows))
-        keys.push_back(&row.values[f]);
-    const auto before = [&](int a, int b) {
-        const int c = compareValues(*keys[size_t(a)], *keys[size_t(b)], type);
-        return order == Qt::AscendingOrder ? c < 0 : c > 0;
-    };
-    std::vector<int> rows(size_t(m_rows.size()));
-    std::iota(rows.begin(), rows.end(), 0);
-    if (!std::is_sorted(rows.begin(), rows.end(), before)) {
-        std::stable_sort(rows.begin(), rows.end(), before);
-        QVector<Row> sorted;
-        sorted.reserve(m_rows.size());
-        for (int row : rows)
-            sorted << std::move(m_rows[row]);
-        m_rows = std::move(sorted);
-    }
+    sortRows(m_rows, f, type, order);
     // The current record stays current in its new place.
     for (int i = 0; currentId && i < m_rows.size(); ++i) {
         if (m_rows[i].rowid == currentId) {

@@ -55,8 +55,9 @@ public:
     // Starts reading the rows the next open() shows on a second connection to the data file, in
     // a thread of its own, so that the program goes on building its windows meanwhile. Only for
     // a dataset of the data file without a master or parameters; open() reads as usual when the
-    // file changed in between or the thread failed.
-    void readAhead();
+    // file changed in between or the thread failed. With `sortField` the thread also sorts the
+    // rows as sort() would, which then finds them in order.
+    void readAhead(const QString& sortField = QString());
     void close();
     bool isOpen() const { return m_state != State::Inactive; }
     // Reads the statement again and stays on the same record where it still exists.
@@ -172,6 +173,7 @@ private:
     std::optional<Read> takeAhead(const QString& statement);
     void useRead(Read&& read);
     static QVariant valueOfType(const QVariant& value, FieldType type);
+    static void sortRows(QVector<Row>& rows, int field, FieldType type, Qt::SortOrder order);
     Row readRowFromEngine(qint64 rowid) const;
     void setState(State state);
     void scrolled();

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 
 class TestDataset : public QObject {
     Q_OBJECT
@@ -319,6 +320,36 @@ private slots:
         QVERIFY(q.locate(QStringLiteral("k"), QStringLiteral("b2")));
         QCOMPARE(q.fieldType(q.fieldIndex("latest")), Dataset::FieldType::Date);
         QCOMPARE(q.fieldValue("latest"), QVariant(QDate(2005, 3, 1)));
+    }
+
+    // Rows read ahead on a second connection are the rows open() would read, sorted as asked; a
+    // change to the file in between, by this connection or another, is read afresh.
+    void rowsReadAheadAreTheFilesRows()
+    {
+        SKIP_ON_SERVER();
+        const auto opened = [&](const QString& sortField, const std::function<void()>& between) {
+            Dataset d(QStringLiteral("m"));
+            d.setConnection(m_db);
+            d.setCommandText(QStringLiteral("select * from master"));
+            d.readAhead(sortField);
+            between();
+            d.open();
+            if (!sortField.isEmpty())
+                d.sort(sortField);
+            return column(d, "k") + QStringList{d.value(0, d.fieldIndex("d")).toString()};
+        };
+        QCOMPARE(opened(QString(), [] {}), (QStringList{"b2", "A1", "c3", "2005-03-01"}));
+        QCOMPARE(opened(QStringLiteral("k"), [] {}), (QStringList{"A1", "b2", "c3", "2004-12-31"}));
+        QCOMPARE(opened(QStringLiteral("k"), [&] { Sql::exec(m_db, "insert into master (k) values ('a0')"); }),
+                 (QStringList{"a0", "A1", "b2", "c3", ""}));
+        QCOMPARE(opened(QStringLiteral("k"),
+                        [&] {
+                            QSqlDatabase other = Sql::openExisting(m_dir.filePath(QStringLiteral("t.db")), QStringLiteral("other"));
+                            Sql::exec(other, "delete from master where k = 'a0'");
+                            other.close();
+                        }),
+                 (QStringList{"A1", "b2", "c3", "2004-12-31"}));
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
     }
 
     // One dataset running one statement after another, as the query windows share theirs: each
