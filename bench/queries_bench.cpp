@@ -5,6 +5,7 @@
 // warmed by one untimed run, and the sides alternate which goes first. Goal: each window within
 // 1.1 times the C API.
 //   queries_bench [--vehicles N] [--fees M] [--runs R] [--folder DIR]
+// The tail-number window escapes the typed text for LIKE, so the reference runs the same pattern.
 #include "benchdata.h"
 #include "benchreference.h"
 #include "data1.h"
@@ -110,12 +111,15 @@ int main(int argc, char** argv)
                          tailNumber.ComboBox1->setEditText(QStringLiteral("8"));
                          tailNumber.Button1Click();
                      },
-                     {{"select 车号,车主姓名,电话,手机 from 车辆 where 车号 like ?", {QStringLiteral("%8")}}},
+                     {{"select 车号,车主姓名,电话,手机 from 车辆 where 车号 like ? escape '\\'", {QStringLiteral("%8")}}},
                      rowsOf(shared)});
     cases.push_back({"laid-up taxis", [&] { laidUp.listLaidUpVehicles(); },
                      {{"select 车号,车主姓名,电话,手机 from 车辆 where 报停", {}}},
                      rowsOf(shared)});
 
+    // One case alone, for a profiler: QUERIES_BENCH_CASE="expiry, level" and the like.
+    if (const QByteArray only = qgetenv("QUERIES_BENCH_CASE"); !only.isEmpty())
+        std::erase_if(cases, [&](const Case& c) { return !QByteArray(c.name).startsWith(only); });
     // Warm both sides: pages in both caches, statements and lookups made once.
     for (Case& c : cases) {
         c.window();
