@@ -2,6 +2,7 @@
 
 #include "cellconversion.h"
 #include "errors.h"
+#include "rowreadahead.h"
 #include "sheetreader.h"
 #include "vehicleregister.h"
 #include "xlsxsheetwriter.h"
@@ -21,17 +22,17 @@ bool isEmptyText(const QVariant& cell)
 }
 
 // Converts sheet row `number` (null when the sheet leaves it out) into `values`.
-void convertRow(const SheetRow* row, int number, const Dataset& layout, const CellConversion::Converter& converter,
-                QVector<QVariant>& values)
+void convertRow(const SheetRow* row, int number, const QStringList& names, const QVector<Dataset::FieldType>& types,
+                const CellConversion::Converter& converter, QVector<QVariant>& values)
 {
-    values.resize(layout.fieldCount());
+    values.resize(types.size());
     for (int field = 0; field < values.size(); ++field) {
         try {
-            values[field] = converter.toField(row ? row->cell(field) : QVariant(), layout.fieldType(field));
+            values[field] = converter.toField(row ? row->cell(field) : QVariant(), types[field]);
         } catch (const AppError& e) {
             throw AppError(QStringLiteral("第 %1 行第 %2 列（%3，字段“%4”）：%5")
                                .arg(QString::number(number), QString::number(field + 1),
-                                    cellReference(number, field + 1), layout.fieldNames().at(field), e.text()));
+                                    cellReference(number, field + 1), names.at(field), e.text()));
         }
     }
 }
@@ -76,8 +77,10 @@ void write(const Dataset& vehicles, const QString& path, const Progress& progres
 }
 
 VehicleRows::VehicleRows(const QString& path, const Dataset& layout)
-    : m_layout(layout), m_reader(SheetReader::open(path)), m_pending(std::make_unique<SheetRow>())
+    : m_names(layout.fieldNames()), m_reader(SheetReader::open(path)), m_pending(std::make_unique<SheetRow>())
 {
+    for (int field = 0; field < layout.fieldCount(); ++field)
+        m_types << layout.fieldType(field);
     m_hasPending = m_reader->nextRow(*m_pending);
 }
 
@@ -101,7 +104,7 @@ bool VehicleRows::next(QVector<QVariant>& values, int& sheetRow)
     const SheetRow* row = rowNumbered(m_number);
     if (m_number > 2 && (!row || isEmptyText(row->cell(0))))
         return false;
-    convertRow(row, m_number, m_layout, m_converter, values);
+    convertRow(row, m_number, m_names, m_types, m_converter, values);
     sheetRow = m_number++;
     return true;
 }
@@ -123,8 +126,9 @@ Rows read(const QString& path, const Dataset& layout, const Progress& progress)
 void import(const QString& path, const QSqlDatabase& db, const Dataset& layout, const Progress& progress)
 {
     VehicleRows source(path, layout);
+    RowReadAhead rows([&](QVector<QVariant>& values, int& sheetRow) { return source.next(values, sheetRow); });
     VehicleRegister::replaceAll(
-        db, layout.fieldNames(), [&](QVector<QVariant>& values, int& sheetRow) { return source.next(values, sheetRow); },
+        db, layout.fieldNames(), [&](QVector<QVariant>& values, int& sheetRow) { return rows.next(values, sheetRow); },
         source.expected(), progress);
 }
 

@@ -46,7 +46,9 @@ public:
 private:
     const SheetRow* rowNumbered(int number);
 
-    const Dataset& m_layout;
+    // The layout is copied: the rows may be read on another thread than the dataset's.
+    QStringList m_names;
+    QVector<Dataset::FieldType> m_types;
     CellConversion::Converter m_converter;
     std::unique_ptr<SheetReader> m_reader;
     std::unique_ptr<SheetRow> m_pending;
@@ -58,8 +60,8 @@ private:
 // Throws AppError naming the row and column at fault, or Cancelled.
 Rows read(const QString& path, const Dataset& layout, const Progress& progress = {});
 
-// Replaces the vehicle register in `db` with the vehicles of `path`, each stored as it is read,
-// all in one transaction: on an error (AppError naming the row and column at fault) or a cancel
+// Replaces the vehicle register in `db` with the vehicles of `path`, each stored as it is read
+// (the reading runs a few rows ahead on a thread of its own), all in one transaction: on an error (AppError naming the row and column at fault) or a cancel
 // (Cancelled) the register stays exactly as it was.
 void import(const QString& path, const QSqlDatabase& db, const Dataset& layout, const Progress& progress = {});
 
