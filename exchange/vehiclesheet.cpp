@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <filesystem>
+#include <optional>
 
 namespace VehicleSheet {
 
@@ -91,6 +92,11 @@ int VehicleRows::expected() const
     return std::max(m_reader->rowCountHint() - 1, 0);
 }
 
+bool VehicleRows::readableOnAnyThread() const
+{
+    return m_reader->readableOnAnyThread();
+}
+
 // The sheet's row `number`, or null when the sheet leaves it out. Rows before it are passed by.
 const SheetRow* VehicleRows::rowNumbered(int number)
 {
@@ -126,10 +132,17 @@ Rows read(const QString& path, const Dataset& layout, const Progress& progress)
 void import(const QString& path, const QSqlDatabase& db, const Dataset& layout, const Progress& progress)
 {
     VehicleRows source(path, layout);
-    RowReadAhead rows([&](QVector<QVariant>& values, int& sheetRow) { return source.next(values, sheetRow); });
-    VehicleRegister::replaceAll(
-        db, layout.fieldNames(), [&](QVector<QVariant>& values, int& sheetRow) { return rows.next(values, sheetRow); },
-        source.expected(), progress);
+    const VehicleRegister::RowSource direct = [&](QVector<QVariant>& values, int& sheetRow) {
+        return source.next(values, sheetRow);
+    };
+    // A legacy sheet is already read by a child process beside this one.
+    std::optional<RowReadAhead> ahead;
+    if (source.readableOnAnyThread())
+        ahead.emplace(direct);
+    const VehicleRegister::RowSource fromAhead = [&](QVector<QVariant>& values, int& sheetRow) {
+        return ahead->next(values, sheetRow);
+    };
+    VehicleRegister::replaceAll(db, layout.fieldNames(), ahead ? fromAhead : direct, source.expected(), progress);
 }
 
 } // namespace VehicleSheet

@@ -42,6 +42,8 @@ public:
     bool next(QVector<QVariant>& values, int& sheetRow);
     // How many vehicles the sheet says it holds, or 0 when it does not say.
     int expected() const;
+    // Whether next() may be called on another thread than the one that made this.
+    bool readableOnAnyThread() const;
 
 private:
     const SheetRow* rowNumbered(int number);
@@ -61,8 +63,9 @@ private:
 Rows read(const QString& path, const Dataset& layout, const Progress& progress = {});
 
 // Replaces the vehicle register in `db` with the vehicles of `path`, each stored as it is read
-// (the reading runs a few rows ahead on a thread of its own), all in one transaction: on an error (AppError naming the row and column at fault) or a cancel
-// (Cancelled) the register stays exactly as it was.
+// (an .xlsx sheet is read a few rows ahead on a thread of its own), all in one transaction: on an
+// error (AppError naming the row and column at fault) or a cancel (Cancelled) the register stays
+// exactly as it was.
 void import(const QString& path, const QSqlDatabase& db, const Dataset& layout, const Progress& progress = {});
 
 } // namespace VehicleSheet
