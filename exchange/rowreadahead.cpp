@@ -1,5 +1,7 @@
 #include "rowreadahead.h"
 
+#include <utility>
+
 namespace {
 
 // Rows per hand-over: few enough to start storing at once, enough to keep the locking rare.
@@ -25,24 +27,35 @@ RowReadAhead::~RowReadAhead()
 
 void RowReadAhead::read()
 {
+    std::exception_ptr error;
     Batch batch;
     try {
         for (;;) {
-            batch.rows.reserve(kBatchRows);
+            batch.reserve(kBatchRows);
             Row row;
-            while (batch.rows.size() < kBatchRows && m_source(row.values, row.sheetRow))
-                batch.rows.push_back(std::move(row));
-            batch.last = batch.rows.size() < kBatchRows;
-            const bool last = batch.last;
+            while (batch.size() < kBatchRows && m_source(row.values, row.sheetRow))
+                batch.push_back(std::move(row));
+            const bool last = batch.size() < kBatchRows;
             if (!hand(std::move(batch)) || last)
-                return;
+                break;
             batch = Batch();
         }
     } catch (...) {
-        batch.last = true;
-        batch.error = std::current_exception();
-        hand(std::move(batch));
+        error = std::current_exception();
+        // The rows read before the error are stored before it is told.
+        try {
+            if (!batch.empty())
+                hand(std::move(batch));
+        } catch (...) {
+        }
     }
+    // Told without allocating, so that even a shortage of memory reaches the storing side.
+    {
+        const std::lock_guard lock(m_mutex);
+        m_finished = true;
+        m_error = error;
+    }
+    m_changed.notify_all();
 }
 
 // False when the storing side has stopped.
@@ -60,23 +73,22 @@ bool RowReadAhead::hand(Batch&& batch)
 
 bool RowReadAhead::next(QVector<QVariant>& values, int& sheetRow)
 {
-    while (m_taken == m_taking.rows.size()) {
-        if (m_taking.error) {
-            const std::exception_ptr error = m_taking.error;
-            m_taking.error = nullptr;
-            std::rethrow_exception(error);
-        }
-        if (m_taking.last)
-            return false;
+    while (m_taken == m_taking.size()) {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return !m_waiting.empty(); });
+        m_changed.wait(lock, [this] { return !m_waiting.empty() || m_finished; });
+        if (m_waiting.empty()) {
+            // Every row read has been taken: the end, or the error the reading ended on (once).
+            if (m_error)
+                std::rethrow_exception(std::exchange(m_error, nullptr));
+            return false;
+        }
         m_taking = std::move(m_waiting.front());
         m_waiting.pop_front();
         lock.unlock();
         m_changed.notify_all();
         m_taken = 0;
     }
-    Row& row = m_taking.rows[m_taken++];
+    Row& row = m_taking[m_taken++];
     values.swap(row.values);
     sheetRow = row.sheetRow;
     return true;

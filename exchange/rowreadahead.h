@@ -33,11 +33,7 @@ private:
         int sheetRow = 0;
         QVector<QVariant> values;
     };
-    struct Batch {
-        std::vector<Row> rows;
-        bool last = false;
-        std::exception_ptr error;
-    };
+    using Batch = std::vector<Row>;
 
     void read();
     bool hand(Batch&& batch);
@@ -47,6 +43,9 @@ private:
     std::condition_variable m_changed;
     std::deque<Batch> m_waiting;
     bool m_stopping = false;
+    // Set by the reading thread after its last batch; the error, if it ended on one.
+    bool m_finished = false;
+    std::exception_ptr m_error;
     Batch m_taking;
     size_t m_taken = 0;
     std::thread m_thread;
