@@ -12,7 +12,8 @@
 
 // Reads rows on a thread of its own while the caller stores the ones read before: on two cores
 // the sheet's inflating and parsing runs beside the inserts instead of before each one.
-// At most a few batches wait at a time, so memory stays the same whatever the sheet's size.
+// At most a few batches and a few megabytes of text wait at a time, so memory stays the same
+// whatever the sheet's size or the length of its cells.
 class RowReadAhead {
 public:
     // Gives the next row and its sheet row, false after the last; called on the reading thread
@@ -33,7 +34,10 @@ private:
         int sheetRow = 0;
         QVector<QVariant> values;
     };
-    using Batch = std::vector<Row>;
+    struct Batch {
+        std::vector<Row> rows;
+        size_t bytes = 0;
+    };
 
     void read();
     bool hand(Batch&& batch);
@@ -42,6 +46,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Batch> m_waiting;
+    size_t m_waitingBytes = 0;
     bool m_stopping = false;
     // Set by the reading thread after its last batch; the error, if it ended on one.
     bool m_finished = false;

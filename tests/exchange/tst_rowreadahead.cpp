@@ -12,6 +12,7 @@ class RowReadAheadTest : public QObject {
 private slots:
     void rowsComeInOrderThenTheEndOrTheError_data();
     void rowsComeInOrderThenTheEndOrTheError();
+    void stoppingEarlyEndsAReadingThatWaits_data();
     void stoppingEarlyEndsAReadingThatWaits();
 };
 
@@ -59,12 +60,24 @@ void RowReadAheadTest::rowsComeInOrderThenTheEndOrTheError()
     QVERIFY(!ahead.next(values, sheetRow));
 }
 
+void RowReadAheadTest::stoppingEarlyEndsAReadingThatWaits_data()
+{
+    QTest::addColumn<int>("cellLength");
+    QTest::addColumn<int>("mostAhead");
+    QTest::newRow("short cells") << 8 << 10000;
+    // A hostile sheet's rows may each hold millions of characters.
+    QTest::newRow("cells of a million characters") << 1000000 << 20;
+}
+
 void RowReadAheadTest::stoppingEarlyEndsAReadingThatWaits()
 {
+    QFETCH(int, cellLength);
+    QFETCH(int, mostAhead);
+    const QString cell(cellLength, QChar(u'鲁'));
     std::atomic<int> given = 0;
     {
         RowReadAhead ahead([&](QVector<QVariant>& values, int& sheetRow) {
-            values = {QStringLiteral("鲁B1")};
+            values = {cell};
             sheetRow = ++given;
             return true;
         });
@@ -73,7 +86,7 @@ void RowReadAheadTest::stoppingEarlyEndsAReadingThatWaits()
         QVERIFY(ahead.next(values, sheetRow));
         QTest::qWait(100);
         // An endless sheet is read only a little ahead of the storing.
-        QVERIFY2(given < 10000, qPrintable(QString::number(given)));
+        QVERIFY2(given < mostAhead, qPrintable(QString::number(given)));
     }
     const int atStop = given;
     QTest::qWait(20);
