@@ -9,7 +9,8 @@
 //   file and an empty workbook; its figure is the median of the file's conversions less the
 //   median of the empty one's, i.e. without its start-up, which is reported apart.
 //   Goal: at least 5 times faster.
-//   exchange_bench [--sizes 1000,10000,50000] [--runs 7] [--folder DIR] [--no-libreoffice]
+//   exchange_bench [--sizes 1000,10000,50000] [--runs 7] [--folder DIR] [--no-libreoffice] [--only-import]
+//   (--only-import: the file is written once, then only the import runs: for a profiler)
 #include "benchdata.h"
 #include "data1.h"
 #include "cellconversion.h"
@@ -29,6 +30,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 #include <xlsxwriter.h>
 
@@ -40,6 +42,14 @@ double secondsOf(const std::function<void()>& action)
     timer.start();
     action();
     return timer.nsecsElapsed() / 1e9;
+}
+
+// Processor time of the whole process, every thread, user and system.
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // "median [min–max]" of a side's runs.
@@ -109,6 +119,7 @@ struct Options {
     int runs;
     QString folder;
     bool libreOffice;
+    bool onlyImport;
 };
 
 Options parseOptions(const QApplication& app)
@@ -118,10 +129,12 @@ Options parseOptions(const QApplication& app)
     const QCommandLineOption runs("runs", "runs of each side", "R", "7");
     const QCommandLineOption folder("folder", "data folder", "DIR", QDir::temp().filePath("taxi-bench"));
     const QCommandLineOption noLibreOffice("no-libreoffice", "skip the LibreOffice reference");
+    const QCommandLineOption onlyImport("only-import", "write the file once, then time the import alone");
     parser.addHelpOption();
-    parser.addOptions({sizes, runs, folder, noLibreOffice});
+    parser.addOptions({sizes, runs, folder, noLibreOffice, onlyImport});
     parser.process(app);
-    Options options{{}, parser.value(runs).toInt(), parser.value(folder), !parser.isSet(noLibreOffice)};
+    Options options{{}, parser.value(runs).toInt(), parser.value(folder),
+                    !parser.isSet(noLibreOffice) && !parser.isSet(onlyImport), parser.isSet(onlyImport)};
     for (const QString& size : parser.value(sizes).split(QLatin1Char(',')))
         options.sizes << size.toInt();
     return options;
@@ -186,6 +199,26 @@ int main(int argc, char** argv)
             convertedEmpty.runs.push_back(office.convert(empty));
         };
         exportOurs(); // the file the imports read, and a warm cache for both sides
+        if (options.onlyImport) {
+            Spread reloaded, importCpu;
+            importOurs();
+            imported.runs.clear();
+            for (int run = 0; run < options.runs; ++run) {
+                const double cpuBefore = cpuSeconds();
+                importOurs();
+                importCpu.runs.push_back(cpuSeconds() - cpuBefore);
+                readOurs();
+                reloaded.runs.push_back(secondsOf([&] {
+                    vehicles.close();
+                    vehicles.open();
+                }));
+            }
+            std::printf("\n%d vehicles: import %s (processor time of both threads %s)\n  of it, read alone %s\n"
+                        "  of it, the reload %s\n",
+                        vehicles.recordCount(), qPrintable(imported.text()), qPrintable(importCpu.text()),
+                        qPrintable(readOnly.text()), qPrintable(reloaded.text()));
+            continue;
+        }
         exportBare();
         for (int run = 0; run < options.runs; ++run) {
             if (run % 2) {

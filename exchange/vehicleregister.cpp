@@ -8,7 +8,9 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringEncoder>
 #include <memory>
+#include <string>
 
 namespace VehicleRegister {
 
@@ -19,28 +21,66 @@ QString quoted(const QString& identifier)
     return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
-// A date's stored text (as Sql::toStorage writes it) without the formatting machinery a
-// QDate::toString call runs for each of a sheet's many dates; other values as they are.
-QVariant storedDate(const QVariant& value)
-{
-    if (value.typeId() != QMetaType::QDate)
-        return value;
-    const QDate date = value.toDate();
-    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
-        return value;
-    char16_t text[10];
-    const int parts[3] = {date.year(), date.month(), date.day()};
-    const int widths[3] = {4, 2, 2};
-    int at = 0;
-    for (int part = 0; part < 3; ++part) {
-        if (part > 0)
-            text[at++] = u'-';
-        for (int digit = widths[part] - 1, rest = parts[part]; digit >= 0; --digit, rest /= 10)
-            text[at + digit] = char16_t(u'0' + rest % 10);
-        at += widths[part];
+// Binds a row's texts and dates as the UTF-8 the file stores, written into one buffer that is
+// reused from row to row: no copy and no UTF-16 translation per value inside the engine, and no
+// formatting machinery for each of a sheet's many dates. Other values go through the usual bind.
+class Utf8RowBinder {
+public:
+    void bind(EngineStatement& engine, const QVector<QVariant>& values, int fields)
+    {
+        // Sized before the first bind: the engine keeps pointers into the buffer until the step.
+        size_t need = 0;
+        for (int field = 0; field < fields && field < values.size(); ++field) {
+            if (values[field].typeId() == QMetaType::QString)
+                need += size_t(m_encoder.requiredSpace(static_cast<const QString*>(values[field].constData())->size()));
+            else if (values[field].typeId() == QMetaType::QDate)
+                need += 10;
+        }
+        m_buffer.resize(need);
+        char* out = m_buffer.data();
+        for (int field = 0; field < fields; ++field) {
+            if (field >= values.size()) {
+                engine.bind(field, QVariant());
+                continue;
+            }
+            const QVariant& value = values[field];
+            char* const start = out;
+            if (value.typeId() == QMetaType::QString && !static_cast<const QString*>(value.constData())->isNull())
+                out = m_encoder.appendToBuffer(out, *static_cast<const QString*>(value.constData()));
+            else if (value.typeId() == QMetaType::QDate && storable(value.toDate()))
+                out = dateText(out, value.toDate());
+            else {
+                engine.bind(field, value);
+                continue;
+            }
+            engine.bindUtf8(field, start, int(out - start));
+        }
     }
-    return QString(reinterpret_cast<const QChar*>(text), at);
-}
+
+private:
+    static bool storable(const QDate& date) { return date.isValid() && date.year() >= 1 && date.year() <= 9999; }
+
+    // "yyyy-MM-dd", as Sql::toStorage writes a date.
+    static char* dateText(char* out, const QDate& date)
+    {
+        int year = 0, month = 0, day = 0;
+        date.getDate(&year, &month, &day);
+        const auto digits = [&out](int value, int width) {
+            for (int digit = width - 1; digit >= 0; --digit, value /= 10)
+                out[digit] = char('0' + value % 10);
+            out += width;
+        };
+        digits(year, 4);
+        *out++ = '-';
+        digits(month, 2);
+        *out++ = '-';
+        digits(day, 2);
+        return out;
+    }
+
+    QStringEncoder m_encoder{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+    std::string m_buffer;
+};
 
 } // namespace
 
@@ -69,14 +109,14 @@ void replaceAll(const QSqlDatabase& db, const QStringList& fields, const RowSour
     else if (!insert.prepare(statement))
         throw SqlErrors::fromError(insert.lastError(), db);
     const Sql::Dialect dialect = Sql::dialectOf(db);
+    Utf8RowBinder binder;
     QVector<QVariant> values;
     int sheetRow = 0;
     int done = 0;
     report(progress, done, expected);
     while (next(values, sheetRow)) {
         if (engine) {
-            for (int field = 0; field < fields.size(); ++field)
-                engine->bind(field, storedDate(values.value(field)));
+            binder.bind(*engine, values, int(fields.size()));
             try {
                 engine->step();
             } catch (const DatabaseError& e) {

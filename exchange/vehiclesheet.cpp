@@ -2,6 +2,7 @@
 
 #include "cellconversion.h"
 #include "errors.h"
+#include "rowreadahead.h"
 #include "sheetreader.h"
 #include "vehicleregister.h"
 #include "xlsxsheetwriter.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <filesystem>
+#include <optional>
 
 namespace VehicleSheet {
 
@@ -21,17 +23,17 @@ bool isEmptyText(const QVariant& cell)
 }
 
 // Converts sheet row `number` (null when the sheet leaves it out) into `values`.
-void convertRow(const SheetRow* row, int number, const Dataset& layout, const CellConversion::Converter& converter,
-                QVector<QVariant>& values)
+void convertRow(const SheetRow* row, int number, const QStringList& names, const QVector<Dataset::FieldType>& types,
+                const CellConversion::Converter& converter, QVector<QVariant>& values)
 {
-    values.resize(layout.fieldCount());
+    values.resize(types.size());
     for (int field = 0; field < values.size(); ++field) {
         try {
-            values[field] = converter.toField(row ? row->cell(field) : QVariant(), layout.fieldType(field));
+            values[field] = converter.toField(row ? row->cell(field) : QVariant(), types[field]);
         } catch (const AppError& e) {
             throw AppError(QStringLiteral("第 %1 行第 %2 列（%3，字段“%4”）：%5")
                                .arg(QString::number(number), QString::number(field + 1),
-                                    cellReference(number, field + 1), layout.fieldNames().at(field), e.text()));
+                                    cellReference(number, field + 1), names.at(field), e.text()));
         }
     }
 }
@@ -76,8 +78,10 @@ void write(const Dataset& vehicles, const QString& path, const Progress& progres
 }
 
 VehicleRows::VehicleRows(const QString& path, const Dataset& layout)
-    : m_layout(layout), m_reader(SheetReader::open(path)), m_pending(std::make_unique<SheetRow>())
+    : m_names(layout.fieldNames()), m_reader(SheetReader::open(path)), m_pending(std::make_unique<SheetRow>())
 {
+    for (int field = 0; field < layout.fieldCount(); ++field)
+        m_types << layout.fieldType(field);
     m_hasPending = m_reader->nextRow(*m_pending);
 }
 
@@ -86,6 +90,11 @@ VehicleRows::~VehicleRows() = default;
 int VehicleRows::expected() const
 {
     return std::max(m_reader->rowCountHint() - 1, 0);
+}
+
+bool VehicleRows::readableOnAnyThread() const
+{
+    return m_reader->readableOnAnyThread();
 }
 
 // The sheet's row `number`, or null when the sheet leaves it out. Rows before it are passed by.
@@ -101,7 +110,7 @@ bool VehicleRows::next(QVector<QVariant>& values, int& sheetRow)
     const SheetRow* row = rowNumbered(m_number);
     if (m_number > 2 && (!row || isEmptyText(row->cell(0))))
         return false;
-    convertRow(row, m_number, m_layout, m_converter, values);
+    convertRow(row, m_number, m_names, m_types, m_converter, values);
     sheetRow = m_number++;
     return true;
 }
@@ -123,9 +132,17 @@ Rows read(const QString& path, const Dataset& layout, const Progress& progress)
 void import(const QString& path, const QSqlDatabase& db, const Dataset& layout, const Progress& progress)
 {
     VehicleRows source(path, layout);
-    VehicleRegister::replaceAll(
-        db, layout.fieldNames(), [&](QVector<QVariant>& values, int& sheetRow) { return source.next(values, sheetRow); },
-        source.expected(), progress);
+    const VehicleRegister::RowSource direct = [&](QVector<QVariant>& values, int& sheetRow) {
+        return source.next(values, sheetRow);
+    };
+    // A legacy sheet is already read by a child process beside this one.
+    std::optional<RowReadAhead> ahead;
+    if (source.readableOnAnyThread())
+        ahead.emplace(direct);
+    const VehicleRegister::RowSource fromAhead = [&](QVector<QVariant>& values, int& sheetRow) {
+        return ahead->next(values, sheetRow);
+    };
+    VehicleRegister::replaceAll(db, layout.fieldNames(), ahead ? fromAhead : direct, source.expected(), progress);
 }
 
 } // namespace VehicleSheet

@@ -42,11 +42,15 @@ public:
     bool next(QVector<QVariant>& values, int& sheetRow);
     // How many vehicles the sheet says it holds, or 0 when it does not say.
     int expected() const;
+    // Whether next() may be called on another thread than the one that made this.
+    bool readableOnAnyThread() const;
 
 private:
     const SheetRow* rowNumbered(int number);
 
-    const Dataset& m_layout;
+    // The layout is copied: the rows may be read on another thread than the dataset's.
+    QStringList m_names;
+    QVector<Dataset::FieldType> m_types;
     CellConversion::Converter m_converter;
     std::unique_ptr<SheetReader> m_reader;
     std::unique_ptr<SheetRow> m_pending;
@@ -58,9 +62,10 @@ private:
 // Throws AppError naming the row and column at fault, or Cancelled.
 Rows read(const QString& path, const Dataset& layout, const Progress& progress = {});
 
-// Replaces the vehicle register in `db` with the vehicles of `path`, each stored as it is read,
-// all in one transaction: on an error (AppError naming the row and column at fault) or a cancel
-// (Cancelled) the register stays exactly as it was.
+// Replaces the vehicle register in `db` with the vehicles of `path`, each stored as it is read
+// (an .xlsx sheet is read a few rows ahead on a thread of its own), all in one transaction: on an
+// error (AppError naming the row and column at fault) or a cancel (Cancelled) the register stays
+// exactly as it was.
 void import(const QString& path, const QSqlDatabase& db, const Dataset& layout, const Progress& progress = {});
 
 } // namespace VehicleSheet

@@ -95,6 +95,12 @@ void EngineStatement::bind(int index, const QVariant& raw)
         fail();
 }
 
+void EngineStatement::bindUtf8(int index, const char* utf8, int bytes)
+{
+    if (sqlite3_bind_text(m_statement, index + 1, utf8, bytes, SQLITE_STATIC) != SQLITE_OK)
+        fail();
+}
+
 bool EngineStatement::step()
 {
     const int rc = sqlite3_step(m_statement);

@@ -22,6 +22,9 @@ public:
 
     // Binds the stored form of `value` (see Sql::toStorage) to parameter `index`, counted from 0.
     void bind(int index, const QVariant& value);
+    // Binds `bytes` of UTF-8 text, which must stay as they are until the statement has run: a
+    // bulk insert binds from its own buffer without a copy.
+    void bindUtf8(int index, const char* utf8, int bytes);
     // Runs to the next row; false when there is none. Throws DatabaseError as above.
     bool step();
     // Makes the statement ready to run again; the bound values stay.

@@ -28,6 +28,9 @@ public:
     virtual bool nextRow(SheetRow& row) = 0;
     // How many rows the sheet says it spans, or -1 when it does not say.
     virtual int rowCountHint() const { return -1; }
+    // Whether rows may be asked for on another thread than the one that opened the reader (one
+    // thread at a time).
+    virtual bool readableOnAnyThread() const { return true; }
 };
 
 // The date an Excel serial day number stands for (whole days from 1899-12-30 in the usual

@@ -15,6 +15,8 @@ public:
 
     bool nextRow(SheetRow& row) override;
     int rowCountHint() const override { return m_rows; }
+    // The child is watched through this thread's events; it already reads beside the caller.
+    bool readableOnAnyThread() const override { return false; }
 
 private:
     std::unique_ptr<ChildReader> m_child;
