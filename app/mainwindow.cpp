@@ -142,6 +142,7 @@ void Tmainform::FormShow()
     RefreshVehicleList();
     m_panels[1]->setText(QStringLiteral("  ") + m_settings.company);
     sortVehicles();
+    qCInfo(startupLog) << "vehicles listed";
     setWindowTitle(m_settings.company + QStringLiteral("---出租车管理"));
     ListView1->setFocus();
     if (loggedInNow)

@@ -3,6 +3,7 @@
 #include "aboutbox.h"
 #include "changepassworddialog.h"
 #include "data1.h"
+#include "startuplog.h"
 #include "helpwindow.h"
 #include "listeditor.h"
 #include "mainwindow.h"
@@ -31,8 +32,10 @@
 
 ProgramWindows::ProgramWindows()
 {
-    mainform = std::make_unique<Tmainform>(*this);
+    qCInfo(startupLog) << "building windows";
+    // The data module first: its register is read meanwhile.
     Data1 = std::make_unique<TData1>(TaxiSettingsStore::dataLocation(), TData1::Register::ReadAhead);
+    mainform = std::make_unique<Tmainform>(*this);
     Data1->province = [form = mainform.get()] { return form->province(); };
     Data1->company = [form = mainform.get()] { return form->company(); };
     AboutBox = std::make_unique<TAboutBox>();
@@ -70,8 +73,10 @@ ProgramWindows::ProgramWindows()
     QObject::connect(car, &Tcar::closed, mainform.get(), &Tmainform::RefreshVehicleList);
     mainform->createMenu();
     office = new OfficeTools(*this);
+    qCInfo(startupLog) << "windows built";
     try {
         Data1->openRegister();
+        qCInfo(startupLog) << "register open";
     } catch (...) {
         closeWindowsFirst();
         throw;

@@ -356,21 +356,34 @@ void Dataset::Read::fromEngine(EngineStatement& query, bool keyed, const QHash<Q
     }
 }
 
-// A thread reading the rows of one statement on a connection of its own to the data file.
+// Threads reading the rows of one statement on connections of their own to the data file: a
+// large table in two halves by key, each half sorted as asked, merged when taken.
 struct Dataset::Ahead {
+    struct Part {
+        QString statement;
+        Read read;
+        std::exception_ptr error;
+        std::thread thread;
+    };
     QString statement;
     int changesBefore = 0;
     qint64 versionBefore = 0;
-    Read read;
-    std::exception_ptr error;
-    std::thread thread;
+    QString sortField;
+    std::vector<Part> parts;
+
+    void join()
+    {
+        for (Part& part : parts)
+            if (part.thread.joinable())
+                part.thread.join();
+    }
 };
 
 Dataset::~Dataset()
 {
     // A reading thread still running uses its own connection only, but writes into m_ahead.
     if (m_ahead)
-        m_ahead->thread.join();
+        m_ahead->join();
 }
 
 namespace {
@@ -403,26 +416,41 @@ void Dataset::readAhead(const QString& sortField)
     ahead.statement = plan.statement;
     ahead.changesBefore = sqlite3_total_changes(db);
     ahead.versionBefore = dataVersion(db);
-    ahead.thread = std::thread([&ahead, path = QByteArray(file), declared = m_declared, keyed = !m_table.isEmpty(), sortField] {
-        sqlite3* own = nullptr;
-        try {
-            if (sqlite3_open_v2(path.constData(), &own, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-                throw DatabaseError(QStringLiteral("无法打开数据文件"));
-            sqlite3_busy_timeout(own, 5000);
-            EngineStatement query(own, ahead.statement);
-            std::vector<TextCache> texts;
-            ahead.read.fromEngine(query, keyed, declared, texts);
-            for (int field = 0; !sortField.isEmpty() && field < ahead.read.fields.size(); ++field) {
-                if (ahead.read.fields[field].compare(sortField, Qt::CaseInsensitive) == 0) {
-                    sortRows(ahead.read.rows, field, ahead.read.types[field], Qt::AscendingOrder);
-                    break;
-                }
+    ahead.sortField = sortField;
+    // A whole table of some size is read in two halves at once.
+    const bool wholeTable = !m_table.isEmpty() && m_whereClause.isEmpty() && m_tail.isEmpty();
+    const auto key = [&](const char* end) {
+        return Sql::scalar(m_db, QStringLiteral("select %1(rowid) from ").arg(QLatin1String(end)) + m_table).toLongLong();
+    };
+    const qint64 low = wholeTable ? key("min") : 0, high = wholeTable ? key("max") : 0;
+    if (wholeTable && high - low >= 4000) {
+        const QString middle = QString::number(low + (high - low) / 2);
+        ahead.parts.resize(2);
+        ahead.parts[0].statement = plan.statement + QStringLiteral(" where rowid <= ") + middle;
+        ahead.parts[1].statement = plan.statement + QStringLiteral(" where rowid > ") + middle;
+    } else {
+        ahead.parts.resize(1);
+        ahead.parts[0].statement = plan.statement;
+    }
+    for (Ahead::Part& part : ahead.parts) {
+        part.thread = std::thread([&part, path = QByteArray(file), declared = m_declared, keyed = !m_table.isEmpty(), sortField] {
+            sqlite3* own = nullptr;
+            try {
+                if (sqlite3_open_v2(path.constData(), &own, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+                    throw DatabaseError(QStringLiteral("无法打开数据文件"));
+                sqlite3_busy_timeout(own, 5000);
+                EngineStatement query(own, part.statement);
+                std::vector<TextCache> texts;
+                part.read.fromEngine(query, keyed, declared, texts);
+                const int field = sortField.isEmpty() ? -1 : int(part.read.fields.indexOf(sortField));
+                if (field >= 0)
+                    sortRows(part.read.rows, field, part.read.types[field], Qt::AscendingOrder);
+            } catch (...) {
+                part.error = std::current_exception();
             }
-        } catch (...) {
-            ahead.error = std::current_exception();
-        }
-        sqlite3_close(own);
-    });
+            sqlite3_close(own);
+        });
+    }
 }
 
 // The rows read ahead, when they are the rows of `statement` as the file holds them now.
@@ -431,12 +459,39 @@ std::optional<Dataset::Read> Dataset::takeAhead(const QString& statement)
     if (!m_ahead)
         return std::nullopt;
     const std::unique_ptr<Ahead> ahead = std::move(m_ahead);
-    ahead->thread.join();
+    ahead->join();
     sqlite3* db = Sql::handleOf(m_db);
-    if (ahead->error || ahead->statement != statement || !db || sqlite3_total_changes(db) != ahead->changesBefore
+    if (ahead->statement != statement || !db || sqlite3_total_changes(db) != ahead->changesBefore
         || dataVersion(db) != ahead->versionBefore)
         return std::nullopt;
-    return std::move(ahead->read);
+    for (const Ahead::Part& part : ahead->parts)
+        if (part.error || part.read.fields != ahead->parts[0].read.fields || part.read.types != ahead->parts[0].read.types)
+            return std::nullopt;
+    Read read = std::move(ahead->parts[0].read);
+    if (ahead->parts.size() == 1)
+        return read;
+    QVector<Row>& later = ahead->parts[1].read.rows;
+    const int field = ahead->sortField.isEmpty() ? -1 : int(read.fields.indexOf(ahead->sortField));
+    if (field < 0) {
+        read.rows.append(std::move(later));
+        return read;
+    }
+    // Both halves are sorted; on equal keys the first half's rows (the lower keys) go first, as a
+    // stable sort of the whole table would leave them.
+    QVector<Row> merged;
+    merged.reserve(read.rows.size() + later.size());
+    const FieldType type = read.types[field];
+    auto a = read.rows.begin(), b = later.begin();
+    while (a != read.rows.end() && b != later.end()) {
+        if (compareValues(b->values[field], a->values[field], type) < 0)
+            merged << std::move(*b++);
+        else
+            merged << std::move(*a++);
+    }
+    std::move(a, read.rows.end(), std::back_inserter(merged));
+    std::move(b, later.end(), std::back_inserter(merged));
+    read.rows = std::move(merged);
+    return read;
 }
 
 void Dataset::useRead(Read&& read)

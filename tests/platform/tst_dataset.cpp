@@ -350,6 +350,24 @@ private slots:
                         }),
                  (QStringList{"A1", "b2", "c3", "2004-12-31"}));
         QSqlDatabase::removeDatabase(QStringLiteral("other"));
+
+        // A large table is read in two halves, each sorted, and merged: the same rows in the same
+        // order as one read and a stable sort, equal keys in key order.
+        Sql::exec(m_db, "begin");
+        for (int i = 0; i < 6000; ++i)
+            Sql::exec(m_db, "insert into master (k, n) values (?, ?)", {QStringLiteral("k%1").arg((i * 7919) % 13), i});
+        Sql::exec(m_db, "commit");
+        const auto numbers = [&](bool ahead) {
+            Dataset d(QStringLiteral("m"));
+            d.setConnection(m_db);
+            d.setCommandText(QStringLiteral("select * from master"));
+            if (ahead)
+                d.readAhead(QStringLiteral("k"));
+            d.open();
+            d.sort(QStringLiteral("k"));
+            return column(d, "k") + column(d, "n");
+        };
+        QCOMPARE(numbers(true), numbers(false));
     }
 
     // One dataset running one statement after another, as the query windows share theirs: each
