@@ -422,7 +422,17 @@ void Dataset::readAhead(const QString& sortField)
     const auto key = [&](const char* end) {
         return Sql::scalar(m_db, QStringLiteral("select %1(rowid) from ").arg(QLatin1String(end)) + m_table).toLongLong();
     };
-    const qint64 low = wholeTable ? key("min") : 0, high = wholeTable ? key("max") : 0;
+    qint64 low = 0, high = 0;
+    try {
+        if (wholeTable) {
+            low = key("min");
+            high = key("max");
+        }
+    } catch (const std::exception&) {
+        // Whatever is wrong with the table, open() finds it and says so as it always has.
+        m_ahead.reset();
+        return;
+    }
     if (wholeTable && high - low >= 4000) {
         const QString middle = QString::number(low + (high - low) / 2);
         ahead.parts.resize(2);
