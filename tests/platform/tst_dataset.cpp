@@ -382,17 +382,17 @@ private slots:
             q.setCommandText(QString::fromUtf8(statement));
             q.open();
         };
-        run("select * from master where n > 1");
+        run("select * from master where n > 1 order by n");
         QCOMPARE(q.fieldType(q.fieldIndex("d")), Dataset::FieldType::Date);
         QCOMPARE(column(q, "k"), (QStringList{"b2", "A1"}));
         run("select k as n, count(*) as d from detail group by k");
         QCOMPARE(q.fieldType(q.fieldIndex("d")), Dataset::FieldType::Integer);
         QCOMPARE(q.fieldType(q.fieldIndex("n")), Dataset::FieldType::Text);
-        run("select * from master where n > 1");
+        run("select * from master where n > 1 order by n");
         QCOMPARE(q.fieldType(q.fieldIndex("n")), Dataset::FieldType::Number);
         QCOMPARE(q.fieldValue("d"), QVariant(QDate(2005, 3, 1)));
         Sql::exec(m_db, "update master set k = 'b9' where k = 'b2'");
-        run("select * from master where n > 1");
+        run("select * from master where n > 1 order by n");
         QCOMPARE(column(q, "k"), (QStringList{"b9", "A1"}));
     }
 };
