@@ -595,21 +595,19 @@ void Dataset::readRows()
     query.reset();
     for (int i = 0; i < plan.params.size(); ++i)
         query.bind(i, plan.params[i]);
-    if (!m_keepsTexts)
-        m_texts.clear();
-    else if (m_texts.size() != size_t(query.columnCount()))
+    // A one-off read's texts go with it; kept ones serve the next read.
+    std::vector<TextCache> oneOff;
+    if (m_keepsTexts && m_texts.size() != size_t(query.columnCount()))
         m_texts.assign(size_t(query.columnCount()), TextCache(true));
     Read read;
     try {
-        read.fromEngine(query, !m_table.isEmpty(), m_declared, m_texts);
+        read.fromEngine(query, !m_table.isEmpty(), m_declared, m_keepsTexts ? m_texts : oneOff);
     } catch (...) {
         read.rows.clear();
         useRead(std::move(read));
         throw;
     }
     query.reset();
-    if (!m_keepsTexts)
-        std::vector<TextCache>().swap(m_texts);
     useRead(std::move(read));
 }
 
