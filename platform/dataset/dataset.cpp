@@ -2,7 +2,6 @@
 
 #include "dateformat.h"
 #include "enginestatement.h"
-#include "textcache.h"
 #include "errors.h"
 #include "serverconnection.h"
 #include "sql.h"
@@ -199,10 +198,17 @@ Dataset::Dataset(const QString& name, QObject* parent) : QObject(parent)
 }
 
 
+void Dataset::setConnection(const QSqlDatabase& db)
+{
+    m_db = db;
+    m_declaredRead = false;
+    m_layouts.clear();
+    m_prepared.clear();
+}
+
 void Dataset::setCommandText(const QString& statement)
 {
     m_commandText = statement;
-    m_query.reset();
     const auto simple = parseSimpleSelect(Sql::translate(statement));
     if (!simple || simple->table != m_table)
         m_declaredRead = false;
@@ -242,6 +248,13 @@ void Dataset::readDeclaredTypes()
     m_declaredRead = m_table.isEmpty();
     if (m_declaredRead)
         return;
+    // A shared query dataset goes from table to table: each table's layout is read once.
+    if (const auto known = m_layouts.constFind(m_table); known != m_layouts.constEnd()) {
+        m_declared = known->declared;
+        m_tableColumns = known->columns;
+        m_declaredRead = true;
+        return;
+    }
     QSqlQuery info = Sql::isServer(m_db)
         ? Sql::exec(m_db, QStringLiteral("select column_name, data_type from information_schema.columns "
                                          "where table_schema = current_schema() and table_name = ? order by ordinal_position"),
@@ -254,6 +267,7 @@ void Dataset::readDeclaredTypes()
         m_tableColumns << name;
         m_declared.insert(name.toLower(), typeFromDeclaration(info.value(1).toString()));
     }
+    m_layouts.insert(m_table, {m_declared, m_tableColumns});
     m_declaredRead = true;
 }
 
@@ -337,21 +351,26 @@ QVariant Dataset::Read::value(const EngineStatement& statement, int column, int 
 }
 
 // Every row of a prepared and bound statement; a keyed statement has the row's key first.
+// With `kept` the texts are shared through the caches of the columns' names, which outlive the
+// read; without, each column has a cache of this read's own.
 void Dataset::Read::fromEngine(EngineStatement& query, bool keyed, const QHash<QString, FieldType>& declared,
-                               std::vector<TextCache>& texts)
+                               std::map<QString, TextCache>* kept)
 {
     const int first = keyed ? 1 : 0;
-    const int columns = query.columnCount();
-    for (int i = first; i < columns; ++i)
-        addField(declared, query.columnName(i));
-    if (texts.size() != size_t(std::max(0, columns)))
-        texts.assign(size_t(std::max(0, columns)), TextCache());
+    const int columns = std::max(0, query.columnCount());
+    std::vector<TextCache> oneOff(kept ? 0 : static_cast<size_t>(columns));
+    std::vector<TextCache*> texts(static_cast<size_t>(columns));
+    for (int i = first; i < columns; ++i) {
+        const QString name = query.columnName(i);
+        addField(declared, name);
+        texts[size_t(i)] = kept ? &kept->try_emplace(name, true).first->second : &oneOff[size_t(i)];
+    }
     while (query.step()) {
         Row row;
         row.rowid = first ? sqlite3_column_int64(query.handle(), 0) : 0;
         row.values.reserve(columns - first);
         for (int i = first; i < columns; ++i)
-            row.values << value(query, i, i - first, texts[size_t(i)]);
+            row.values << value(query, i, i - first, *texts[size_t(i)]);
         rows << std::move(row);
     }
 }
@@ -450,8 +469,7 @@ void Dataset::readAhead(const QString& sortField)
                     throw DatabaseError(QStringLiteral("无法打开数据文件"));
                 sqlite3_busy_timeout(own, 5000);
                 EngineStatement query(own, part.statement);
-                std::vector<TextCache> texts;
-                part.read.fromEngine(query, keyed, declared, texts);
+                part.read.fromEngine(query, keyed, declared, nullptr);
                 const int field = sortField.isEmpty() ? -1 : int(part.read.fields.indexOf(sortField));
                 if (field >= 0)
                     sortRows(part.read.rows, field, part.read.types[field], Qt::AscendingOrder);
@@ -585,30 +603,38 @@ void Dataset::readRows()
         useRead(std::move(*ahead));
         return;
     }
-    // A detail dataset runs the same statement at every move of its master: prepare it once.
-    if (plan.statement != m_preparedStatement || !m_query) {
-        m_query.reset();
-        m_query = std::make_unique<EngineStatement>(m_db, plan.statement);
-        m_preparedStatement = plan.statement;
-    }
-    EngineStatement& query = *m_query;
+    EngineStatement& query = prepared(plan.statement);
     query.reset();
     for (int i = 0; i < plan.params.size(); ++i)
         query.bind(i, plan.params[i]);
-    // A one-off read's texts go with it; kept ones serve the next read.
-    std::vector<TextCache> oneOff;
-    if (m_keepsTexts && m_texts.size() != size_t(query.columnCount()))
-        m_texts.assign(size_t(query.columnCount()), TextCache(true));
     Read read;
     try {
-        read.fromEngine(query, !m_table.isEmpty(), m_declared, m_keepsTexts ? m_texts : oneOff);
+        read.fromEngine(query, !m_table.isEmpty(), m_declared, m_keepsTexts ? &m_keptTexts : nullptr);
     } catch (...) {
+        query.reset();
         read.rows.clear();
         useRead(std::move(read));
         throw;
     }
     query.reset();
     useRead(std::move(read));
+}
+
+// A detail dataset runs the same statement at every move of its master, and a query window's
+// dataset goes between a few statements: the last few stay prepared.
+EngineStatement& Dataset::prepared(const QString& statement)
+{
+    constexpr size_t kKept = 4;
+    const auto found = std::find_if(m_prepared.begin(), m_prepared.end(), [&](const auto& p) { return p.first == statement; });
+    if (found != m_prepared.end()) {
+        std::rotate(found, found + 1, m_prepared.end());
+        return *m_prepared.back().second;
+    }
+    auto made = std::make_unique<EngineStatement>(m_db, statement);
+    if (m_prepared.size() == kKept)
+        m_prepared.erase(m_prepared.begin());
+    m_prepared.emplace_back(statement, std::move(made));
+    return *m_prepared.back().second;
 }
 
 Dataset::Row Dataset::readRowFromEngine(qint64 rowid) const
@@ -651,7 +677,6 @@ void Dataset::close()
 {
     if (!isOpen())
         return;
-    m_query.reset();
     m_rows.clear();
     m_current = -1;
     m_bof = m_eof = true;

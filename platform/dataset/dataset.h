@@ -1,5 +1,7 @@
 #pragma once
 
+#include "textcache.h"
+
 #include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
@@ -8,6 +10,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -27,11 +30,7 @@ public:
     explicit Dataset(const QString& name, QObject* parent = nullptr);
     ~Dataset() override;
 
-    void setConnection(const QSqlDatabase& db)
-    {
-        m_db = db;
-        m_declaredRead = false;
-    }
+    void setConnection(const QSqlDatabase& db);
     QSqlDatabase connection() const { return m_db; }
 
     // The statement; changing it closes nothing by itself, the next open runs it.
@@ -160,7 +159,7 @@ private:
 
         void addField(const QHash<QString, FieldType>& declared, const QString& name);
         void fromEngine(EngineStatement& query, bool keyed, const QHash<QString, FieldType>& declared,
-                        std::vector<class TextCache>& texts);
+                        std::map<QString, TextCache>* kept);
         QVariant value(const EngineStatement& statement, int column, int field, class TextCache& texts);
     };
     struct Ahead;
@@ -168,6 +167,7 @@ private:
     void readRows();
     void readServerRows(const Plan& plan);
     void readDeclaredTypes();
+    EngineStatement& prepared(const QString& statement);
     QString columnList() const;
     void updateConflict();
     std::optional<Read> takeAhead(const QString& statement);
@@ -192,14 +192,18 @@ private:
     bool m_readOnly = false;
     QHash<QString, FieldType> m_declared;
     QStringList m_tableColumns; // the table's columns in order, without the server's hidden key
-    std::unique_ptr<EngineStatement> m_query;
+    struct TableLayout {
+        QHash<QString, FieldType> declared;
+        QStringList columns;
+    };
+    QHash<QString, TableLayout> m_layouts; // the layout of a table does not change while the program runs
+    std::vector<std::pair<QString, std::unique_ptr<EngineStatement>>> m_prepared; // most recent last
     bool m_modified = false;
     int m_controlsDisabled = 0;
     bool m_scrolledWhileDisabled = false;
-    QString m_preparedStatement;
-    bool m_declaredRead = false; // for m_table; the layout does not change while the program runs
+    bool m_declaredRead = false; // for m_table
     bool m_keepsTexts = false;
-    std::vector<class TextCache> m_texts;
+    std::map<QString, TextCache> m_keptTexts; // by column name
 
     Dataset* m_master = nullptr;
     QString m_masterField;
