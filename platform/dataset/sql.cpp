@@ -22,6 +22,11 @@ namespace Sql {
 
 namespace {
 
+// Every connection to the engine is used by the one thread that opened it (the program's thread,
+// or a worker with a connection of its own), so the engine's lock around each call is pure cost:
+// about a fifth of reading a register. Set before the engine starts, when the program loads.
+const bool connectionsKeptToOneThread = sqlite3_config(SQLITE_CONFIG_MULTITHREAD) == SQLITE_OK;
+
 // YEAR(d) and MONTH(d) of an ISO date text; NULL for anything that is not a date.
 void datePart(sqlite3_context* ctx, int argc, sqlite3_value** argv, int part)
 {
