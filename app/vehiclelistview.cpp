@@ -8,14 +8,18 @@
 
 namespace {
 
-// A plate's item: its text and icon as usual, tooltips and marks from the list's plate data.
+// A plate's item holds only its text; the car icon, tooltips and marks come from the list, so a
+// register of thousands of taxis costs one stored value per item.
 class PlateItem : public QListWidgetItem {
 public:
     using QListWidgetItem::QListWidgetItem;
     QVariant data(int role) const override
     {
-        if (role == Qt::ToolTipRole || role >= Qt::UserRole) {
-            const QVariant extra = static_cast<const VehicleListView*>(listWidget())->plateData(text(), role);
+        const auto* list = static_cast<const VehicleListView*>(listWidget());
+        if (role == Qt::DecorationRole && list)
+            return list->plateIcon();
+        if ((role == Qt::ToolTipRole || role >= Qt::UserRole) && list) {
+            const QVariant extra = list->plateData(text(), role);
             if (extra.isValid())
                 return extra;
         }
@@ -38,6 +42,7 @@ VehicleListView::VehicleListView(QWidget* parent) : QListWidget(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(true);
     setMouseTracking(true);
+    m_plateIcon = AppIcons::car();
 
     QFont listFont(QStringLiteral("宋体"));
     listFont.setPixelSize(16);
@@ -63,9 +68,8 @@ void VehicleListView::setPlates(const QStringList& plates)
     clear();
     {
         const QSignalBlocker quiet(model());
-        const QIcon car = AppIcons::car();
         for (const QString& plate : std::as_const(sorted))
-            addItem(new PlateItem(car, plate));
+            addItem(new PlateItem(plate));
     }
     reset();
     setSortingEnabled(true);

@@ -18,6 +18,7 @@ public:
     using PlateData = std::function<QVariant(const QString& plate, int role)>;
     void setPlateData(PlateData data);
     QVariant plateData(const QString& plate, int role) const;
+    const QIcon& plateIcon() const { return m_plateIcon; }
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -25,4 +26,5 @@ protected:
 
 private:
     PlateData m_plateData;
+    QIcon m_plateIcon;
 };
