@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -117,9 +118,13 @@ int main(int argc, char** argv)
                      {{"select 车号,车主姓名,电话,手机 from 车辆 where 报停", {}}},
                      rowsOf(shared)});
 
-    // One case alone, for a profiler: QUERIES_BENCH_CASE="expiry, level" and the like.
-    if (const QByteArray only = qgetenv("QUERIES_BENCH_CASE"); !only.isEmpty())
-        std::erase_if(cases, [&](const Case& c) { return !QByteArray(c.name).startsWith(only); });
+    // Some cases alone, for a profiler: QUERIES_BENCH_CASE="expiry, level" or "today;plate" (name beginnings).
+    if (const QByteArray only = qgetenv("QUERIES_BENCH_CASE"); !only.isEmpty()) {
+        const QList<QByteArray> wanted = only.split(';');
+        std::erase_if(cases, [&](const Case& c) {
+            return std::none_of(wanted.begin(), wanted.end(), [&](const QByteArray& w) { return QByteArray(c.name).startsWith(w); });
+        });
+    }
     // Warm both sides: pages in both caches, statements and lookups made once.
     for (Case& c : cases) {
         c.window();
