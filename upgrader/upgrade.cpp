@@ -131,7 +131,8 @@ void copy(OldFile& old, const QSqlDatabase& target, const Observer& observer)
         return;
     }
     // The index builds below compare text under NOCASE for most of their time.
-    NocaseCollation::install(Sql::handleOf(target));
+    if (sqlite3* engine = Sql::handleOf(target))
+        NocaseCollation::install(engine);
     // An old SQLite file is copied inside the engine; others row by row through the program.
     std::optional<AttachedFile> attached;
     if (!old.sqlitePath().isEmpty())
