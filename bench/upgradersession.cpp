@@ -1,8 +1,9 @@
-// The upgrader as a user meets it, for upgrader_bench: the program starts, its window shows, the two
-// folders are typed, the button is pressed, the progress window runs through every table and the
-// indexes, and the closing message is answered. Prints the process's peak memory and the message.
+// The upgrader as a user meets it, for upgrader_bench: the program starts as upgrader does, its
+// window shows, the two folders are typed, the button is pressed, the progress window runs through
+// every table and the indexes, and the closing message is answered. Prints the process's peak memory and the message.
 //   upgrader_session OLD_FOLDER NEW_FOLDER
 #include "guardedapplication.h"
+#include "upgraderstart.h"
 #include "upgraderwindow.h"
 
 #include <QAbstractButton>
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: upgrader_session OLD_FOLDER NEW_FOLDER\n");
         return 2;
     }
+    UpgraderStart::prepare(app);
     TForm1 window;
     window.show();
     QString message;

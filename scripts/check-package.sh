@@ -24,6 +24,8 @@ for path in ./usr/lib/taxi/taxi ./usr/lib/taxi/upgrader ./usr/lib/taxi/taxi-read
   grep -qF -- " $path" "$work/contents" || fail "missing in the package: $path"
 done
 ! grep -q 'makedb' "$work/contents" || fail "a build tool is in the package"
+# libpq is loaded at run time, so only the declared dependency brings it.
+dpkg-deb --field "$deb" Depends | grep -qw libpq5 || fail "libpq5 is not among the dependencies"
 
 root="$work/root"
 dpkg -x "$deb" "$root"

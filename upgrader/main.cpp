@@ -1,11 +1,10 @@
 // Copies an old installation's data into a new one.
-#include "chinesedesktop.h"
 #include "commandline.h"
 #include "guardedapplication.h"
+#include "upgraderstart.h"
 #include "upgraderwindow.h"
 
 #include <QCommandLineParser>
-#include <QIcon>
 
 static void describe(QCommandLineParser& options)
 {
@@ -22,9 +21,7 @@ int main(int argc, char** argv)
 {
     CommandLine::answerHelpAndVersion(argc, argv, describe);
     GuardedApplication app(argc, argv);
-    app.setWindowIcon(QIcon(QStringLiteral(":/images/taxi.svg")));
-    app.setDesktopFileName(QStringLiteral("taxi-office-upgrader"));
-    ChineseDesktop::install(app);
+    UpgraderStart::prepare(app);
     QCommandLineParser options;
     describe(options);
     options.process(app);

@@ -3,11 +3,13 @@
 #include "attachedfile.h"
 #include "errors.h"
 #include "fileidentity.h"
+#include "nocasecollation.h"
 #include "oldfile.h"
 #include "secondaryindexes.h"
 #include "serverconnection.h"
 #include "serverlayout.h"
 #include "sql.h"
+#include "sqlitehandle.h"
 #include "tablecopy.h"
 
 #include <QFileInfo>
@@ -128,6 +130,9 @@ void copy(OldFile& old, const QSqlDatabase& target, const Observer& observer)
         copyToServer(old, target, observer);
         return;
     }
+    // The index builds below compare text under NOCASE for most of their time.
+    if (sqlite3* engine = Sql::handleOf(target))
+        NocaseCollation::install(engine);
     // An old SQLite file is copied inside the engine; others row by row through the program.
     std::optional<AttachedFile> attached;
     if (!old.sqlitePath().isEmpty())

@@ -2,10 +2,10 @@
 
 #include "errors.h"
 #include "serverhandle.h"
+#include "serverlibrary.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <libpq-fe.h>
 
 namespace {
 
@@ -51,15 +51,16 @@ ServerCopy::ServerCopy(const QSqlDatabase& db, const QString& table, const QStri
     m_connection = Sql::serverHandleOf(db);
     if (!m_connection)
         throw DatabaseError(QStringLiteral("数据库连接不是数据库服务器的连接"));
+    m_pq = &ServerLibrary::calls();
     QByteArray names;
     for (const QString& column : columns)
         names += (names.isEmpty() ? "" : ",") + identifier(column);
-    PGresult* result = PQexec(m_connection, "COPY " + identifier(table) + " (" + names + ") FROM STDIN");
-    const bool started = PQresultStatus(result) == PGRES_COPY_IN;
-    const QString text = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
-    PQclear(result);
+    PGresult* result = m_pq->exec(m_connection, "COPY " + identifier(table) + " (" + names + ") FROM STDIN");
+    const bool started = m_pq->resultStatus(result) == PGRES_COPY_IN;
+    const QString text = QString::fromUtf8(m_pq->resultErrorMessage(result)).trimmed();
+    m_pq->clear(result);
     if (!started)
-        fail(text.isEmpty() ? QString::fromUtf8(PQerrorMessage(m_connection)).trimmed() : text);
+        fail(text.isEmpty() ? QString::fromUtf8(m_pq->errorMessage(m_connection)).trimmed() : text);
     m_open = true;
 }
 
@@ -67,9 +68,9 @@ ServerCopy::~ServerCopy()
 {
     if (!m_open)
         return;
-    PQputCopyEnd(m_connection, "cancelled");
-    while (PGresult* result = PQgetResult(m_connection))
-        PQclear(result);
+    m_pq->putCopyEnd(m_connection, "cancelled");
+    while (PGresult* result = m_pq->getResult(m_connection))
+        m_pq->clear(result);
 }
 
 void ServerCopy::appendRow(QByteArray& out, const QVariantList& values)
@@ -98,24 +99,24 @@ void ServerCopy::addRows(const QByteArray& rows)
 
 void ServerCopy::send()
 {
-    if (!m_buffer.isEmpty() && PQputCopyData(m_connection, m_buffer.constData(), int(m_buffer.size())) != 1)
-        fail(QString::fromUtf8(PQerrorMessage(m_connection)).trimmed());
+    if (!m_buffer.isEmpty() && m_pq->putCopyData(m_connection, m_buffer.constData(), int(m_buffer.size())) != 1)
+        fail(QString::fromUtf8(m_pq->errorMessage(m_connection)).trimmed());
     m_buffer.clear();
 }
 
 void ServerCopy::finish()
 {
     send();
-    if (PQputCopyEnd(m_connection, nullptr) != 1)
-        fail(QString::fromUtf8(PQerrorMessage(m_connection)).trimmed());
+    if (m_pq->putCopyEnd(m_connection, nullptr) != 1)
+        fail(QString::fromUtf8(m_pq->errorMessage(m_connection)).trimmed());
     QString text;
     bool ok = true;
-    while (PGresult* result = PQgetResult(m_connection)) {
-        if (PQresultStatus(result) != PGRES_COMMAND_OK) {
+    while (PGresult* result = m_pq->getResult(m_connection)) {
+        if (m_pq->resultStatus(result) != PGRES_COMMAND_OK) {
             ok = false;
-            text = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+            text = QString::fromUtf8(m_pq->resultErrorMessage(result)).trimmed();
         }
-        PQclear(result);
+        m_pq->clear(result);
     }
     m_open = false;
     if (!ok)
@@ -125,12 +126,12 @@ void ServerCopy::finish()
 void ServerCopy::fail(const QString& serverText)
 {
     if (m_open) {
-        PQputCopyEnd(m_connection, "failed");
-        while (PGresult* result = PQgetResult(m_connection))
-            PQclear(result);
+        m_pq->putCopyEnd(m_connection, "failed");
+        while (PGresult* result = m_pq->getResult(m_connection))
+            m_pq->clear(result);
         m_open = false;
     }
-    const bool lost = PQstatus(m_connection) != CONNECTION_OK;
+    const bool lost = m_pq->status(m_connection) != CONNECTION_OK;
     const QString message = lost
         ? QStringLiteral("与数据库服务器的连接中断了，表“%1”的数据没有保存。请确认服务器已开启、网络畅通后再试。").arg(m_table)
         : QStringLiteral("数据库服务器不接受表“%1”中的数据：有的值不符合该列的类型，或表中没有该列（下面服务器的"

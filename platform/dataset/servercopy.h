@@ -6,6 +6,9 @@
 #include <QVariantList>
 
 struct pg_conn;
+namespace ServerLibrary {
+struct Calls;
+}
 
 // Rows streamed into a table of a server through COPY: one round trip for many rows, and every
 // value converted by the server from its text form, as the column's type reads it (dates as ISO
@@ -33,6 +36,7 @@ private:
     [[noreturn]] void fail(const QString& serverText);
 
     pg_conn* m_connection = nullptr;
+    const ServerLibrary::Calls* m_pq = nullptr;
     QString m_table;
     QByteArray m_buffer;
     bool m_open = false;

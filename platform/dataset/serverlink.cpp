@@ -1,10 +1,10 @@
 #include "serverlink.h"
 
 #include "serverhandle.h"
+#include "serverlibrary.h"
 
 #include <QHash>
 #include <QMutex>
-#include <libpq-fe.h>
 
 namespace ServerLink {
 
@@ -22,7 +22,7 @@ QHash<QString, int>& depths()
 bool lost(const QSqlDatabase& db)
 {
     PGconn* handle = Sql::serverHandleOf(db);
-    return !handle || PQstatus(handle) == CONNECTION_BAD;
+    return !handle || ServerLibrary::calls().status(handle) == CONNECTION_BAD;
 }
 
 bool reconnect(const QSqlDatabase& db)
