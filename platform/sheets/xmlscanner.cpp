@@ -1,6 +1,7 @@
 #include "xmlscanner.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <expat.h>
 
@@ -13,15 +14,44 @@ bool isSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// What a byte may be: a bit each for the start of a name, the rest of a name, and text that
+// needs no decoding.
+enum : unsigned char { kNameStart = 1, kName = 2, kPlain = 4 };
+
+constexpr auto kByteKinds = [] {
+    std::array<unsigned char, 256> kinds{};
+    for (int c = 0; c < 256; ++c) {
+        const int lower = c | 0x20;
+        const bool start = (lower >= 'a' && lower <= 'z') || c == '_' || c == ':' || c >= 0x80;
+        kinds[size_t(c)] = (start ? kNameStart | kName : 0) | ((c >= '0' && c <= '9') || c == '.' || c == '-' ? kName : 0)
+                           | (c >= 0x20 && c < 0x80 && c != '&' && c != '<' && c != ']' ? kPlain : 0);
+    }
+    return kinds;
+}();
+
 bool isNameStart(unsigned char c)
 {
-    const unsigned char lower = c | 0x20;
-    return (lower >= 'a' && lower <= 'z') || c == '_' || c == ':' || c >= 0x80;
+    return kByteKinds[c] & kNameStart;
 }
 
 bool isNameChar(unsigned char c)
 {
-    return isNameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '-';
+    return kByteKinds[c] & kName;
+}
+
+bool isPlain(unsigned char c)
+{
+    return kByteKinds[c] & kPlain;
+}
+
+qint64 countLines(const char* from, const char* to)
+{
+    qint64 lines = 0;
+    while (const void* found = std::memchr(from, '\n', size_t(to - from))) {
+        ++lines;
+        from = static_cast<const char*>(found) + 1;
+    }
+    return lines;
 }
 
 bool isXmlChar(quint32 c)
@@ -221,7 +251,7 @@ bool XmlScanner::more()
     if (m_eof)
         return false;
     if (m_pos > 0) {
-        m_linesBefore += std::count(m_buffer.data(), m_buffer.data() + m_pos, '\n');
+        m_linesBefore += countLines(m_buffer.data(), m_buffer.data() + m_pos);
         std::memmove(m_buffer.data(), m_buffer.data() + m_pos, m_end - m_pos);
         m_end -= m_pos;
         m_pos = 0;
@@ -252,7 +282,7 @@ void XmlScanner::fail(int expatCode, size_t at) const
     const char* lineStart = where;
     while (lineStart > begin && lineStart[-1] != '\n')
         --lineStart;
-    throw XmlStream::malformed(m_linesBefore + std::count(begin, where, '\n') + 1, where - lineStart,
+    throw XmlStream::malformed(m_linesBefore + countLines(begin, where) + 1, where - lineStart,
                                XML_ErrorString(XML_Error(expatCode)));
 }
 
@@ -292,10 +322,13 @@ void XmlScanner::outsideRoot(size_t from, size_t to)
 size_t XmlScanner::decode(size_t from, size_t to, size_t& written, bool attribute, bool final)
 {
     char* b = m_buffer.data();
-    size_t r = from, w = from;
+    size_t r = from;
+    while (r < to && isPlain(static_cast<unsigned char>(b[r])))
+        ++r;
+    size_t w = r;
     while (r < to) {
         const unsigned char c = static_cast<unsigned char>(b[r]);
-        if (c >= 0x20 && c < 0x80 && c != '&' && c != '<' && c != ']') {
+        if (isPlain(c)) {
             b[w++] = char(c);
             ++r;
         } else if (c == '&') {
@@ -405,6 +438,8 @@ size_t XmlScanner::parseName(size_t at, size_t end) const
             ++p;
         } else {
             const int length = charLength(b + p, b + end);
+            if (length < 0 && end == m_end)
+                return end; // cut off by the end of the bytes read
             if (length <= 0)
                 fail(XML_ERROR_INVALID_TOKEN, p);
             p += size_t(length);
@@ -442,71 +477,77 @@ bool XmlScanner::markup()
 bool XmlScanner::startTag(size_t at)
 {
     char* b = m_buffer.data();
-    // The tag ends at the first '>' outside quotes.
-    size_t close = at + 1;
-    char quote = 0;
-    for (; close < m_end; ++close) {
-        const char c = b[close];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '>') {
-            break;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        }
-    }
-    if (close == m_end)
+    // The tag's layout first, touching nothing: it may go on past the bytes read, and is then
+    // scanned again once they are.
+    const size_t nameEnd = parseName(at + 1, m_end);
+    if (nameEnd == m_end)
         return false;
-    if (m_rootSeen && m_nameStarts.empty())
-        fail(XML_ERROR_JUNK_AFTER_DOC_ELEMENT, at);
-    const size_t nameEnd = parseName(at + 1, close);
     if (nameEnd == at + 1)
         fail(XML_ERROR_INVALID_TOKEN, at);
-
-    m_attributes.clear();
-    m_attributeNames.clear();
+    m_spans.clear();
     bool empty = false;
-    for (size_t p = nameEnd;;) {
+    size_t p = nameEnd;
+    for (;;) {
         const size_t space = p;
-        while (p < close && isSpace(b[p]))
+        while (p < m_end && isSpace(b[p]))
             ++p;
-        if (p == close)
+        if (p == m_end)
+            return false;
+        if (b[p] == '>')
             break;
         if (b[p] == '/') {
-            if (p + 1 != close)
+            if (p + 1 == m_end)
+                return false;
+            if (b[p + 1] != '>')
                 fail(XML_ERROR_INVALID_TOKEN, p);
             empty = true;
+            ++p;
             break;
         }
         if (p == space)
             fail(XML_ERROR_INVALID_TOKEN, p);
         const size_t name = p;
-        p = parseName(p, close);
+        p = parseName(p, m_end);
+        if (p == m_end)
+            return false;
         if (p == name)
             fail(XML_ERROR_INVALID_TOKEN, p);
         const size_t nameEnd = p;
-        while (p < close && isSpace(b[p]))
+        while (p < m_end && isSpace(b[p]))
             ++p;
-        if (p == close || b[p] != '=')
+        if (p == m_end)
+            return false;
+        if (b[p] != '=')
             fail(XML_ERROR_INVALID_TOKEN, p);
         ++p;
-        while (p < close && isSpace(b[p]))
+        while (p < m_end && isSpace(b[p]))
             ++p;
-        if (p == close || (b[p] != '"' && b[p] != '\''))
+        if (p == m_end)
+            return false;
+        if (b[p] != '"' && b[p] != '\'')
             fail(XML_ERROR_INVALID_TOKEN, p);
-        const void* closingQuote = std::memchr(b + p + 1, b[p], close - p - 1);
+        const void* closingQuote = std::memchr(b + p + 1, b[p], m_end - p - 1);
         if (!closingQuote)
-            fail(XML_ERROR_INVALID_TOKEN, p);
+            return false;
         const size_t valueEnd = size_t(static_cast<const char*>(closingQuote) - b);
+        m_spans.push_back({name, nameEnd, p + 1, valueEnd});
+        p = valueEnd + 1;
+    }
+    const size_t close = p;
+    if (m_rootSeen && m_nameStarts.empty())
+        fail(XML_ERROR_JUNK_AFTER_DOC_ELEMENT, at);
+
+    // Then the values decoded and every name and value ended by a null, in place.
+    m_attributes.clear();
+    m_attributeNames.clear();
+    for (const auto& [name, nameEnd, value, valueEnd] : m_spans) {
         size_t written = 0;
-        decode(p + 1, valueEnd, written, true, true);
+        decode(value, valueEnd, written, true, true);
         b[nameEnd] = '\0';
         b[written] = '\0';
         m_attributeNames.emplace_back(b + name, nameEnd - name);
         m_attributes.push_back(b + name);
-        m_attributes.push_back(b + p + 1);
-        p = valueEnd + 1;
+        m_attributes.push_back(b + value);
     }
     m_attributes.push_back(nullptr);
     // Few attributes are compared pair by pair, many sorted: a hostile tag may hold millions.

@@ -62,6 +62,10 @@ private:
     // The open elements' names, one after another.
     std::string m_names;
     std::vector<size_t> m_nameStarts;
+    struct Span {
+        size_t name, nameEnd, value, valueEnd;
+    };
+    std::vector<Span> m_spans; // of the attributes of the tag at hand
     std::vector<const char*> m_attributes;
     std::vector<std::string_view> m_attributeNames;
     bool m_rootSeen = false;
