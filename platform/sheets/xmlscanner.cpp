@@ -554,8 +554,11 @@ bool XmlScanner::startTag(size_t at)
     auto& names = m_attributeNames;
     bool duplicate = false;
     if (names.size() <= 16) {
+        // Names of a letter or two: compared inline rather than through memcmp.
+        const auto same = [](std::string_view a, std::string_view b) { return std::equal(a.begin(), a.end(), b.begin(), b.end()); };
         for (size_t i = 0; i < names.size() && !duplicate; ++i)
-            duplicate = std::find(names.begin() + ptrdiff_t(i) + 1, names.end(), names[i]) != names.end();
+            for (size_t j = i + 1; j < names.size() && !duplicate; ++j)
+                duplicate = same(names[i], names[j]);
     } else {
         std::sort(names.begin(), names.end());
         duplicate = std::adjacent_find(names.begin(), names.end()) != names.end();

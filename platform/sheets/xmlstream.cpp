@@ -42,11 +42,16 @@ XmlStream::~XmlStream()
     XML_ParserFree(m_parser);
 }
 
+// Called for every cell: an unprefixed name is told without measuring it first.
 const char* XmlStream::attribute(const char** attributes, std::string_view name)
 {
-    for (; *attributes; attributes += 2)
-        if (localName(attributes[0]) == name)
+    for (; *attributes; attributes += 2) {
+        const char* candidate = attributes[0];
+        if (std::strncmp(candidate, name.data(), name.size()) == 0 && candidate[name.size()] == '\0')
             return attributes[1];
+        if (std::strchr(candidate, ':') && localName(candidate) == name)
+            return attributes[1];
+    }
     return nullptr;
 }
 
