@@ -175,7 +175,8 @@ bool plainDeclaration(std::string_view d)
 
 } // namespace
 
-XmlScanner::XmlScanner(QIODevice& device, XmlStream::Handler& handler) : m_device(device), m_handler(handler)
+XmlScanner::XmlScanner(QIODevice& device, XmlStream::Handler& handler)
+    : m_device(device), m_handler(handler), m_buffer(kChunk)
 {
 }
 
