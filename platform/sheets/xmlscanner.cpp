@@ -591,9 +591,15 @@ bool XmlScanner::endTag(size_t at)
     if (!found)
         return false;
     const size_t close = size_t(static_cast<const char*>(found) - b);
-    const size_t nameEnd = parseName(at + 2, close);
-    if (nameEnd == at + 2)
-        fail(XML_ERROR_INVALID_TOKEN, at);
+    // Mostly the open element's name, checked when it was opened: compared, not parsed again.
+    const std::string_view open = m_nameStarts.empty() ? std::string_view() : std::string_view(m_names).substr(m_nameStarts.back());
+    size_t nameEnd = at + 2 + open.size();
+    if (open.empty() || nameEnd > close || std::string_view(b + at + 2, open.size()) != open
+        || (nameEnd < close && !isSpace(b[nameEnd]))) {
+        nameEnd = parseName(at + 2, close);
+        if (nameEnd == at + 2)
+            fail(XML_ERROR_INVALID_TOKEN, at);
+    }
     size_t p = nameEnd;
     while (p < close && isSpace(b[p]))
         ++p;
@@ -601,7 +607,7 @@ bool XmlScanner::endTag(size_t at)
         fail(XML_ERROR_INVALID_TOKEN, p);
     if (m_nameStarts.empty())
         fail(m_rootSeen ? XML_ERROR_JUNK_AFTER_DOC_ELEMENT : XML_ERROR_INVALID_TOKEN, at);
-    if (std::string_view(m_names).substr(m_nameStarts.back()) != std::string_view(b + at + 2, nameEnd - at - 2))
+    if (open != std::string_view(b + at + 2, nameEnd - at - 2))
         fail(XML_ERROR_TAG_MISMATCH, at);
     m_pos = close + 1;
     endElement();
