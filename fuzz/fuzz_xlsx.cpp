@@ -4,15 +4,21 @@
 // An input starting with "PK" is taken as the whole file, which exercises the zip layer. Any
 // other input is the workbook's parts separated by NUL bytes (sheet, shared strings, styles,
 // workbook, workbook relationships), stored in a fresh zip, so that mutations reach the XML
-// parsing instead of failing the zip checksums.
+// parsing instead of failing the zip checksums. Each such part is also parsed by both XML
+// engines: what expat reads, the scanner must read into the same events, whether it gets the
+// bytes whole or a few at a time.
 #include "errors.h"
 #include "fuzzsupport.h"
 #include "xlsxsheetreader.h"
+#include "xmlstream.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <minizip/zip.h>
+#include <algorithm>
+#include <cstring>
+#include <optional>
 
 namespace {
 
@@ -34,6 +40,82 @@ bool writeParts(const QString& path, const QByteArray& bundle)
     return zipClose(zip, nullptr) == ZIP_OK;
 }
 
+// Hands out at most `step` bytes per read.
+class TrickleDevice : public QIODevice {
+public:
+    TrickleDevice(const QByteArray& bytes, qint64 step) : m_bytes(bytes), m_step(step) { open(QIODevice::ReadOnly); }
+
+protected:
+    qint64 readData(char* data, qint64 max) override
+    {
+        const qint64 n = std::min({max, m_step, qint64(m_bytes.size()) - m_at});
+        std::memcpy(data, m_bytes.constData() + m_at, size_t(n));
+        m_at += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_step;
+    qint64 m_at = 0;
+};
+
+// The events of a document, neighbouring text joined; empty when it is refused.
+class Recorder : public XmlStream::Handler {
+public:
+    void startElement(std::string_view name, const char** attributes) override
+    {
+        flush();
+        m_events.append('<').append(name.data(), qsizetype(name.size()));
+        for (; *attributes; ++attributes)
+            m_events.append('\1').append(*attributes);
+    }
+    void endElement(std::string_view name) override
+    {
+        flush();
+        m_events.append('/').append(name.data(), qsizetype(name.size()));
+    }
+    void characters(std::string_view text) override { m_text.append(text.data(), qsizetype(text.size())); }
+
+    static std::optional<QByteArray> of(const QByteArray& document, XmlStream::Engine engine, qint64 step)
+    {
+        Recorder recorder;
+        TrickleDevice device(document, step);
+        try {
+            XmlStream xml(device, recorder, engine);
+            while (xml.run()) {
+            }
+        } catch (const XmlStream::Error&) {
+            return std::nullopt;
+        }
+        recorder.flush();
+        return recorder.m_events;
+    }
+
+private:
+    void flush()
+    {
+        if (!m_text.isEmpty())
+            m_events.append('\2').append(m_text);
+        m_text.clear();
+    }
+    QByteArray m_events;
+    QByteArray m_text;
+};
+
+void compareEngines(const QByteArray& bundle)
+{
+    for (const QByteArray& part : bundle.split('\0')) {
+        const auto expat = Recorder::of(part, XmlStream::Engine::Expat, part.size() + 1);
+        if (!expat)
+            continue;
+        for (const qint64 step : {qint64(part.size()) + 1, qint64(7)})
+            if (Recorder::of(part, XmlStream::Engine::Fastest, step) != expat)
+                abort();
+    }
+}
+
 bool writeWhole(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -48,6 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         QDir::temp().filePath(QStringLiteral("fuzz-xlsx-%1.xlsx").arg(QCoreApplication::applicationPid()));
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     QFile::remove(path);
+    if (!bytes.startsWith("PK"))
+        compareEngines(bytes);
     if (!(bytes.startsWith("PK") ? writeWhole(path, bytes) : writeParts(path, bytes)))
         return 0;
     try {

@@ -531,19 +531,20 @@ private:
         return number;
     }
 
+    // The value is moved into the row, not copied: this runs for every cell of the sheet.
     void storeCell()
     {
-        const QVariant cell = value();
+        QVariant cell = value();
         if (cell.isNull())
             return;
         if (cell.typeId() == QMetaType::QString) {
-            m_rowLength += cell.toString().size();
+            m_rowLength += static_cast<const QString*>(cell.constData())->size();
             if (m_rowLength > m_reader.m_limits.maxRowLength)
                 m_reader.fail(QStringLiteral("第 %1 行的文字超过 %2 个字符").arg(m_lastRow).arg(m_reader.m_limits.maxRowLength));
         }
         if (m_column >= row->cells.size())
             row->cells.resize(m_column + 1);
-        row->cells[m_column] = cell;
+        row->cells[m_column] = std::move(cell);
     }
 
     const XlsxSheetReader& m_reader;

@@ -1,7 +1,10 @@
 #include "xmlstream.h"
 
+#include "xmlscanner.h"
+
 #include <QIODevice>
 #include <expat.h>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -9,7 +12,7 @@ namespace {
 constexpr int kChunk = 64 * 1024;
 // The most one token (a start tag with its attributes, a comment) may hold: expat keeps a token
 // whole in its buffer, so an endless attribute would take all memory.
-constexpr int kMaxToken = 16 * 1024 * 1024;
+constexpr int kMaxToken = int(XmlScanner::maxToken);
 
 std::string_view localName(const char* name)
 {
@@ -20,8 +23,11 @@ std::string_view localName(const char* name)
 
 } // namespace
 
-XmlStream::XmlStream(QIODevice& device, Handler& handler)
-    : m_device(device), m_handler(handler), m_parser(XML_ParserCreate(nullptr))
+XmlStream::XmlStream(QIODevice& device, Handler& handler, Engine engine)
+    : m_device(device),
+      m_handler(handler),
+      m_scanner(engine == Engine::Fastest ? std::make_unique<XmlScanner>(device, handler) : nullptr),
+      m_parser(XML_ParserCreate(nullptr))
 {
     if (!m_parser)
         throw std::bad_alloc();
@@ -36,11 +42,16 @@ XmlStream::~XmlStream()
     XML_ParserFree(m_parser);
 }
 
+// Called for every cell: an unprefixed name is told without measuring it first.
 const char* XmlStream::attribute(const char** attributes, std::string_view name)
 {
-    for (; *attributes; attributes += 2)
-        if (localName(attributes[0]) == name)
+    for (; *attributes; attributes += 2) {
+        const char* candidate = attributes[0];
+        if (std::strncmp(candidate, name.data(), name.size()) == 0 && candidate[name.size()] == '\0')
             return attributes[1];
+        if (std::strchr(candidate, ':') && localName(candidate) == name)
+            return attributes[1];
+    }
     return nullptr;
 }
 
@@ -84,7 +95,22 @@ void XmlStream::onText(void* self, const char* text, int length)
 void XmlStream::onDoctype(void* self, const char*, const char*, const char*, int)
 {
     auto* stream = static_cast<XmlStream*>(self);
-    stream->fail(std::make_exception_ptr(Error(QStringLiteral("含有文档类型定义（DTD），不是工作簿的内容"))));
+    stream->fail(std::make_exception_ptr(withDoctype()));
+}
+
+XmlStream::Error XmlStream::malformed(qint64 line, qint64 column, const char* reason)
+{
+    return Error(QStringLiteral("XML 格式错误（第 %1 行第 %2 列：%3）").arg(line).arg(column).arg(QString::fromUtf8(reason)));
+}
+
+XmlStream::Error XmlStream::tokenTooLong(qint64 maxBytes)
+{
+    return Error(QStringLiteral("有超过 %1 MB 的单个 XML 标记").arg(maxBytes >> 20));
+}
+
+XmlStream::Error XmlStream::withDoctype()
+{
+    return Error(QStringLiteral("含有文档类型定义（DTD），不是工作簿的内容"));
 }
 
 void XmlStream::fail(std::exception_ptr error)
@@ -96,11 +122,18 @@ void XmlStream::fail(std::exception_ptr error)
 
 void XmlStream::pause()
 {
-    XML_StopParser(m_parser, XML_TRUE);
+    if (m_scanner)
+        m_scanner->pause();
+    else
+        XML_StopParser(m_parser, XML_TRUE);
 }
 
 void XmlStream::stop()
 {
+    if (m_scanner) {
+        m_scanner->stop();
+        return;
+    }
     m_stopped = true;
     XML_StopParser(m_parser, XML_FALSE);
 }
@@ -110,14 +143,21 @@ void XmlStream::throwParseError()
     const XML_Error code = XML_GetErrorCode(m_parser);
     if (code == XML_ERROR_NO_MEMORY)
         throw std::bad_alloc();
-    throw Error(QStringLiteral("XML 格式错误（第 %1 行第 %2 列：%3）")
-                    .arg(XML_GetCurrentLineNumber(m_parser))
-                    .arg(XML_GetCurrentColumnNumber(m_parser))
-                    .arg(QString::fromUtf8(XML_ErrorString(code))));
+    throw malformed(qint64(XML_GetCurrentLineNumber(m_parser)), qint64(XML_GetCurrentColumnNumber(m_parser)),
+                    XML_ErrorString(code));
 }
 
 bool XmlStream::run()
 {
+    if (!m_begun) {
+        m_begun = true;
+        if (m_scanner && !m_scanner->begin()) {
+            m_pending = std::string(m_scanner->buffered());
+            m_scanner.reset();
+        }
+    }
+    if (m_scanner)
+        return m_scanner->run();
     while (!m_ended) {
         XML_Status status;
         if (m_suspended) {
@@ -127,10 +167,18 @@ bool XmlStream::run()
             m_ended = true;
             break;
         } else {
-            void* buffer = XML_GetBuffer(m_parser, kChunk);
+            const int size = m_pending.empty() ? kChunk : int(m_pending.size());
+            void* buffer = XML_GetBuffer(m_parser, size);
             if (!buffer)
                 throw std::bad_alloc();
-            const qint64 n = m_device.read(static_cast<char*>(buffer), kChunk);
+            qint64 n;
+            if (m_pending.empty()) {
+                n = m_device.read(static_cast<char*>(buffer), kChunk);
+            } else {
+                std::memcpy(buffer, m_pending.data(), m_pending.size());
+                n = qint64(m_pending.size());
+                m_pending = std::string();
+            }
             if (n < 0)
                 throw Error(m_device.errorString());
             m_finalChunk = n == 0;
@@ -156,7 +204,7 @@ bool XmlStream::run()
         XML_GetInputContext(m_parser, &offset, &held);
         if (held > kMaxToken) {
             m_ended = true;
-            throw Error(QStringLiteral("有超过 %1 MB 的单个 XML 标记").arg(kMaxToken >> 20));
+            throw tokenTooLong(kMaxToken);
         }
     }
     return false;

@@ -2,16 +2,21 @@
 
 #include <QString>
 #include <exception>
+#include <memory>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 class QIODevice;
+class XmlScanner;
 struct XML_ParserStruct;
 
-// Parses an XML document from a device through expat, one chunk at a time, so memory stays the
-// same whatever the document's length. A handler may pause the parse to hand its caller what it
-// has gathered (a row, say); run() goes on from there. Element and attribute names come without
-// their namespace prefix. Documents with a DTD are refused: no part of a workbook has one.
+// Parses an XML document from a device one chunk at a time, so memory stays the same whatever the
+// document's length. A handler may pause the parse to hand its caller what it has gathered (a
+// row, say); run() goes on from there. Element and attribute names come without their namespace
+// prefix. Documents with a DTD are refused: no part of a workbook has one.
+// A UTF-8 document, which every workbook part is in practice, is read by XmlScanner; any other
+// encoding by expat. Both give the handler the same events.
 class XmlStream {
 public:
     class Handler {
@@ -34,7 +39,9 @@ public:
         QString m_reason;
     };
 
-    XmlStream(QIODevice& device, Handler& handler);
+    enum class Engine { Fastest, Expat };
+
+    XmlStream(QIODevice& device, Handler& handler, Engine engine = Engine::Fastest);
     ~XmlStream();
     XmlStream(const XmlStream&) = delete;
     XmlStream& operator=(const XmlStream&) = delete;
@@ -50,6 +57,11 @@ public:
     // The value of the attribute named `name` (without prefix), or null.
     static const char* attribute(const char** attributes, std::string_view name);
 
+    // The errors both engines give.
+    static Error malformed(qint64 line, qint64 column, const char* reason);
+    static Error tokenTooLong(qint64 maxBytes);
+    static Error withDoctype();
+
 private:
     static void onStart(void* self, const char* name, const char** attributes);
     static void onEnd(void* self, const char* name);
@@ -60,6 +72,9 @@ private:
 
     QIODevice& m_device;
     Handler& m_handler;
+    std::unique_ptr<XmlScanner> m_scanner; // null when expat reads the document
+    bool m_begun = false;
+    std::string m_pending; // what the scanner read before it left the document to expat
     XML_ParserStruct* m_parser;
     std::exception_ptr m_failure;
     bool m_finalChunk = false;

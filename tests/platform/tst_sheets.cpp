@@ -95,6 +95,8 @@ private slots:
     void hostileWorkbookEndsInAMessage_data();
     void hostileWorkbookEndsInAMessage();
     void sheetEdgesAreRead();
+    void cellsOfHandWrittenXml_data();
+    void cellsOfHandWrittenXml();
     void inflatedSizeIsCappedAsItInflates();
 
 private:
@@ -276,6 +278,39 @@ void SheetsTest::sheetEdgesAreRead()
     SheetRow row;
     QVERIFY(fromMemory.nextRow(row));
     QCOMPARE(row.cell(16383), QVariant(7.0));
+}
+
+// XML as other writers or a hand may write it gives the cells it means.
+void SheetsTest::cellsOfHandWrittenXml_data()
+{
+    QTest::addColumn<QByteArray>("rows");
+    QTest::addColumn<Cells>("cells"); // of row 1
+    const QByteArray inlineText = "<c r=\"A1\" t=\"inlineStr\"><is><t>";
+    QTest::newRow("entities and character references")
+        << inlineText + "&lt;鲁&amp;A&gt; &quot;&apos;&#x4E2D;&#25991;</t></is></c></row>" << Cells{QStringLiteral("<鲁&A> \"'中文")};
+    QTest::newRow("attributes in any order and quoting")
+        << QByteArray("<c t='s' r='B1' s=\"0\"><v>1</v></c><c\n  r = \"A1\"><v> 2.5 </v></c></row>") << Cells{2.5, QStringLiteral("乙")};
+    QTest::newRow("empty cells") << QByteArray("<c r=\"A1\"/><c r=\"B1\"><v/></c><c r=\"C1\" t=\"s\"></c><c><v>3</v></c></row>")
+                                 << Cells{QVariant(), QVariant(), QVariant(), 3.0};
+    QTest::newRow("inline string in runs, CDATA, line ends")
+        << inlineText + "a</t></is></c><c t=\"inlineStr\"><is><r><t>b\r\n</t></r><r><t><![CDATA[<c>]]></t></r></is></c></row>"
+        << Cells{QStringLiteral("a"), QStringLiteral("b\n<c>")};
+    QTest::newRow("shared string in runs with a phonetic hint")
+        << QByteArray("<c t=\"s\"><v>0</v></c></row>") << Cells{QStringLiteral("甲 &1")};
+    QTest::newRow("prefixed names") << QByteArray("<x:c xmlns:x=\"urn:x\" x:r=\"B1\"><x:v>4</x:v></x:c></row>") << Cells{QVariant(), 4.0};
+}
+
+void SheetsTest::cellsOfHandWrittenXml()
+{
+    QFETCH(QByteArray, rows);
+    QFETCH(Cells, cells);
+    const QString path = m_dir.filePath(QStringLiteral("handwritten.xlsx"));
+    QFile::remove(path);
+    QVERIFY(writeCraftedWorkbook(
+        path, {craftedSheet("<row r=\"1\">" + rows),
+               {QStringLiteral("xl/sharedStrings.xml"),
+                "<sst><si><r><t>甲</t></r><rPh><t>コウ</t></rPh><r><t xml:space=\"preserve\"> &amp;1</t></r></si><si><t>乙</t></si></sst>"}}));
+    QCOMPARE(readAll(path).value(1), cells);
 }
 
 // A part that inflates past the cap ends the read, whatever the zip says of its size.
