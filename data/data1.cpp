@@ -42,7 +42,6 @@ TData1::TData1(const QString& location, Register)
     DataSource3 = new DataSource(ADODataSet3, false, this);
 
     dqsql = makeDataset(QStringLiteral("dqsql"), QString());
-    dqsql->setKeepsTexts(true);
     DataSource4 = new DataSource(dqsql, true, this);
 
     ADODataSet4 = makeDataset(QStringLiteral("ADODataSet4"), QStringLiteral("select * from 车票"));
@@ -58,7 +57,6 @@ TData1::TData1(const QString& location, Register)
     DataSource7 = new DataSource(carowner, false, this);
 
     ADOQuery1 = makeDataset(QStringLiteral("ADOQuery1"), QStringLiteral("select * from 买费"));
-    ADOQuery1->setKeepsTexts(true);
     ADOQuery1->beforeDelete = nullptr;
     ADOQuery1->onEditError = nullptr;
     DataSource8 = new DataSource(ADOQuery1, false, this);

@@ -2,6 +2,7 @@
 
 #include "dateformat.h"
 #include "enginestatement.h"
+#include "textcache.h"
 #include "errors.h"
 #include "serverconnection.h"
 #include "sql.h"
@@ -350,27 +351,22 @@ QVariant Dataset::Read::value(const EngineStatement& statement, int column, int 
     return valueOfType(statement.value(column), types[field]);
 }
 
-// Every row of a prepared and bound statement; a keyed statement has the row's key first.
-// With `kept` the texts are shared through the caches of the columns' names, which outlive the
-// read; without, each column has a cache of this read's own.
-void Dataset::Read::fromEngine(EngineStatement& query, bool keyed, const QHash<QString, FieldType>& declared,
-                               std::map<QString, TextCache>* kept)
+// Every row of a prepared and bound statement; a keyed statement has the row's key first. The
+// texts are shared within the read only: texts kept from one read to the next cost more in cache
+// misses on a result's cells than making them again does.
+void Dataset::Read::fromEngine(EngineStatement& query, bool keyed, const QHash<QString, FieldType>& declared)
 {
     const int first = keyed ? 1 : 0;
     const int columns = std::max(0, query.columnCount());
-    std::vector<TextCache> oneOff(kept ? 0 : static_cast<size_t>(columns));
-    std::vector<TextCache*> texts(static_cast<size_t>(columns));
-    for (int i = first; i < columns; ++i) {
-        const QString name = query.columnName(i);
-        addField(declared, name);
-        texts[size_t(i)] = kept ? &kept->try_emplace(name, true).first->second : &oneOff[size_t(i)];
-    }
+    for (int i = first; i < columns; ++i)
+        addField(declared, query.columnName(i));
+    std::vector<TextCache> texts(static_cast<size_t>(columns));
     while (query.step()) {
         Row row;
         row.rowid = first ? sqlite3_column_int64(query.handle(), 0) : 0;
         row.values.reserve(columns - first);
         for (int i = first; i < columns; ++i)
-            row.values << value(query, i, i - first, *texts[size_t(i)]);
+            row.values << value(query, i, i - first, texts[size_t(i)]);
         rows << std::move(row);
     }
 }
@@ -469,7 +465,7 @@ void Dataset::readAhead(const QString& sortField)
                     throw DatabaseError(QStringLiteral("无法打开数据文件"));
                 sqlite3_busy_timeout(own, 5000);
                 EngineStatement query(own, part.statement);
-                part.read.fromEngine(query, keyed, declared, nullptr);
+                part.read.fromEngine(query, keyed, declared);
                 const int field = sortField.isEmpty() ? -1 : int(part.read.fields.indexOf(sortField));
                 if (field >= 0)
                     sortRows(part.read.rows, field, part.read.types[field], Qt::AscendingOrder);
@@ -609,7 +605,7 @@ void Dataset::readRows()
         query.bind(i, plan.params[i]);
     Read read;
     try {
-        read.fromEngine(query, !m_table.isEmpty(), m_declared, m_keepsTexts ? &m_keptTexts : nullptr);
+        read.fromEngine(query, !m_table.isEmpty(), m_declared);
     } catch (...) {
         query.reset();
         read.rows.clear();

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "textcache.h"
-
 #include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
@@ -10,7 +8,6 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 
@@ -41,9 +38,6 @@ public:
     QString tableName() const { return m_table; }
     bool canModify() const { return !m_table.isEmpty() && !m_readOnly; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
-    // For a dataset read again and again (a query window's result): the texts of one read are
-    // kept for the next, so a plate read before costs no new string.
-    void setKeepsTexts(bool keep) { m_keepsTexts = keep; }
 
     // Shows only the rows whose `detailField` equals the master's current `masterField`, re-read
     // through the engine at every move of the master; new rows take the master's value.
@@ -158,8 +152,7 @@ private:
         QVector<Row> rows;
 
         void addField(const QHash<QString, FieldType>& declared, const QString& name);
-        void fromEngine(EngineStatement& query, bool keyed, const QHash<QString, FieldType>& declared,
-                        std::map<QString, TextCache>* kept);
+        void fromEngine(EngineStatement& query, bool keyed, const QHash<QString, FieldType>& declared);
         QVariant value(const EngineStatement& statement, int column, int field, class TextCache& texts);
     };
     struct Ahead;
@@ -202,8 +195,6 @@ private:
     int m_controlsDisabled = 0;
     bool m_scrolledWhileDisabled = false;
     bool m_declaredRead = false; // for m_table
-    bool m_keepsTexts = false;
-    std::map<QString, TextCache> m_keptTexts; // by column name
 
     Dataset* m_master = nullptr;
     QString m_masterField;

@@ -9,9 +9,6 @@
 // and nothing more, and a handful of rows costs a handful of slots.
 class TextCache {
 public:
-    // A cache kept from one read to the next may grow larger, so that the texts of a whole
-    // register rarely push each other out.
-    explicit TextCache(bool kept = false) : m_kept(kept), m_mostSlots(kept ? 1 << 15 : 1 << 13) {}
     QString text(const char* utf8, int size);
 
 private:
@@ -21,8 +18,6 @@ private:
         char utf8[kLongest];
         qint8 size = -1;
     };
-    bool m_kept;
-    size_t m_mostSlots;
     std::vector<Slot> m_slots;
     size_t m_asked = 0;
     size_t m_hits = 0;

@@ -371,12 +371,12 @@ private slots:
     }
 
     // One dataset running one statement after another, as the query windows share theirs: each
-    // statement's columns get their own types, and texts kept from an earlier read stay right.
+    // statement's columns get their own types, and a statement run before (and still prepared)
+    // reads the rows as they are now.
     void sharedQueryKeepsTypesApart()
     {
         Dataset q(QStringLiteral("q"));
         q.setConnection(m_db);
-        q.setKeepsTexts(true);
         const auto run = [&](const char* statement) {
             q.close();
             q.setCommandText(QString::fromUtf8(statement));
