@@ -10,6 +10,7 @@
 #include "errors.h"
 #include "fuzzsupport.h"
 #include "xlsxsheetreader.h"
+#include "trickledevice.h"
 #include "xmlstream.h"
 
 #include <QCoreApplication>
@@ -39,27 +40,6 @@ bool writeParts(const QString& path, const QByteArray& bundle)
     }
     return zipClose(zip, nullptr) == ZIP_OK;
 }
-
-// Hands out at most `step` bytes per read.
-class TrickleDevice : public QIODevice {
-public:
-    TrickleDevice(const QByteArray& bytes, qint64 step) : m_bytes(bytes), m_step(step) { open(QIODevice::ReadOnly); }
-
-protected:
-    qint64 readData(char* data, qint64 max) override
-    {
-        const qint64 n = std::min({max, m_step, qint64(m_bytes.size()) - m_at});
-        std::memcpy(data, m_bytes.constData() + m_at, size_t(n));
-        m_at += n;
-        return n;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    QByteArray m_bytes;
-    qint64 m_step;
-    qint64 m_at = 0;
-};
 
 // The events of a document, neighbouring text joined; empty when it is refused.
 class Recorder : public XmlStream::Handler {

@@ -1,5 +1,6 @@
 // The XML reader of workbook parts: the scanner gives the same events as expat, whatever the
 // document holds and however the device hands out its bytes, and refuses what expat refuses.
+#include "trickledevice.h"
 #include "xmlstream.h"
 
 #include <QBuffer>
@@ -7,28 +8,6 @@
 #include <QTest>
 
 namespace {
-
-// Hands out at most `step` bytes per read, so that every token, reference and character gets
-// cut by the end of a read somewhere.
-class TrickleDevice : public QIODevice {
-public:
-    TrickleDevice(const QByteArray& bytes, qint64 step) : m_bytes(bytes), m_step(step) { open(QIODevice::ReadOnly); }
-
-protected:
-    qint64 readData(char* data, qint64 max) override
-    {
-        const qint64 n = std::min({max, m_step, qint64(m_bytes.size()) - m_at});
-        std::memcpy(data, m_bytes.constData() + m_at, size_t(n));
-        m_at += n;
-        return n;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    QByteArray m_bytes;
-    qint64 m_step;
-    qint64 m_at = 0;
-};
 
 // The events of a document as text, neighbouring text joined; pauses after every end tag.
 class Recorder : public XmlStream::Handler {
