@@ -16,8 +16,8 @@ std::int64_t fenFromTyped(const QString& typed)
         throw AppError(QStringLiteral("金额“%1”不是有效的数字").arg(typed));
     if (value < 0 || text.startsWith(QLatin1Char('-')))
         throw AppError(QStringLiteral("金额“%1”是负数").arg(typed));
-    // Digits only: an exponent or a sign would let the receipt show a figure other than the one
-    // stored.
+    // Plain digits only, so the 分 are read from them exactly; nobody writes money with an
+    // exponent.
     static const QRegularExpression plain(QStringLiteral("^\\+?(\\d*)(?:\\.(\\d*))?$"));
     const QRegularExpressionMatch m = plain.match(text);
     if (!m.hasMatch())
