@@ -7,3 +7,11 @@
 // unit of its position (100 gives 壹佰零拾零元): the printed form the office keeps on receipts.
 // Ten-digit amounts continue the unit pattern (拾亿); a negative amount gets "负" in front.
 QString AmountToCapitals(std::int32_t amount);
+
+// An amount in 分 as a receipt states it, complete: the whole yuan as above, then
+// - no 角 and no 分: "整" (350.00 gives 叁佰伍拾零元整);
+// - 角 but no 分: the 角 and "整" (120.5 gives 壹佰贰拾零元伍角整);
+// - any 分: 角 (零角 too) and 分, with no "整" after the 分 (120.05 gives 壹佰贰拾零元零角伍分).
+// "整" closes every amount that stops before the 分, so nothing can be written after it.
+// Throws AppError beyond ten digits of yuan, where the units end.
+QString AmountInFenToCapitals(std::int64_t fen);

@@ -3,19 +3,18 @@
 #include "errors.h"
 #include "gbktext.h"
 #include "messages.h"
+#include "money.h"
 #include "sql.h"
-
-#include <cmath>
 
 namespace {
 
 double amountValue(const QString& typed)
 {
-    bool ok = false;
-    const double amount = typed.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(amount))
-        throw AppError(QStringLiteral("金额“%1”不是有效的数字，本笔缴费没有保存。").arg(typed));
-    return amount;
+    try {
+        return Money::yuanValue(Money::fenFromTyped(typed));
+    } catch (const AppError& e) {
+        throw AppError(e.text() + QStringLiteral("，本笔缴费没有保存。"));
+    }
 }
 
 // Whether the vehicle exists; on the server its row stays locked until the payment's transaction
@@ -44,6 +43,20 @@ bool alreadyStored(const QSqlDatabase& db, const FeePayment& payment, double amo
         > 0;
 }
 
+// Whether the row just inserted is there as written, once every trigger of the register has run:
+// a register from elsewhere may swallow or change it, and the clerk must not be told it is saved.
+bool storedAsWritten(const QSqlDatabase& db, const QVariant& rowid, const QVariantList& values)
+{
+    if (rowid.isNull())
+        return false;
+    return Sql::scalar(db,
+                       QStringLiteral("select count(*) from 买费 where rowid = ? and 车号 = ? and 起计日 = ? and 止计日 = ?"
+                                      " and 金额 = ? and 费别 = ? and 缴费日期 = ?"),
+                       QVariantList{rowid} + values)
+               .toInt()
+        == 1;
+}
+
 } // namespace
 
 FeeStored storeFeePayment(const QSqlDatabase& db, const FeePayment& payment)
@@ -54,9 +67,15 @@ FeeStored storeFeePayment(const QSqlDatabase& db, const FeePayment& payment)
     const double amount = amountValue(payment.amount);
     if (alreadyStored(db, payment, amount))
         return FeeStored::AlreadyStored;
-    Sql::exec(db,
-              QStringLiteral("insert into 买费 (车号, 起计日, 止计日, 金额, 费别, 缴费日期) values (?, ?, ?, ?, ?, ?)"),
-              {payment.plate, payment.start, payment.end, amount, storedText(payment.feeKind), QDate::currentDate()});
+    const QVariantList values{payment.plate, payment.start, payment.end, amount, storedText(payment.feeKind),
+                              QDate::currentDate()};
+    const QVariant rowid = Sql::scalar(
+        db,
+        QStringLiteral("insert into 买费 (车号, 起计日, 止计日, 金额, 费别, 缴费日期) values (?, ?, ?, ?, ?, ?) returning rowid"),
+        values);
+    // Left uncommitted, whatever else the insert set off is undone with it.
+    if (!storedAsWritten(db, rowid, values))
+        return FeeStored::NotKept;
     transaction.commit();
     return FeeStored::Stored;
 }
@@ -68,6 +87,9 @@ void saveFeePayment(const QSqlDatabase& db, const QString& platePrefix, const Fe
     switch (storeFeePayment(db, payment)) {
     case FeeStored::NoVehicle: Message::refuse(QStringLiteral("该车号不存在！"), {}, Message::Icon::Question);
     case FeeStored::AlreadyStored: Message::refuse(QStringLiteral("本笔缴费已存在！"), {}, Message::Icon::Information);
+    case FeeStored::NotKept:
+        Message::refuse(QStringLiteral("该笔缴费写入后在数据中找不到，没有保存。数据可能被别的程序改动过，请检查数据（或用备份恢复）。"),
+                        {}, Message::Icon::Error);
     case FeeStored::Stored: break;
     }
     Message::info(QStringLiteral("该笔缴费已保存!"));

@@ -13,13 +13,16 @@ struct FeePayment {
     QString amount; // as typed
 };
 
-// Books the payment into 买费 with today as 缴费日期 and confirms it. A refused booking (nothing
-// after the plate prefix, no such vehicle, the same payment stored already) shows its message
-// and stops silently; an amount that is not a number throws AppError. Nothing is stored then.
+// Books the payment into 买费 with today as 缴费日期 and confirms it, once the row is read back
+// as written. A refused booking (nothing after the plate prefix, no such vehicle, the same
+// payment stored already, a row the register did not keep) shows its message and stops silently;
+// an amount Money::fenFromTyped refuses throws AppError. Nothing is stored then.
 void saveFeePayment(const QSqlDatabase& db, const QString& platePrefix, const FeePayment& payment);
 
-enum class FeeStored { Stored, NoVehicle, AlreadyStored };
+enum class FeeStored { Stored, NoVehicle, AlreadyStored, NotKept };
 // The booking itself, without messages: the check for the same payment and its insert form one
 // transaction that holds the vehicle's row, so two PCs booking the same payment at once store it
-// once. Throws AppError for an amount that is not a number.
+// once. The amount is stored exactly to the 分. NotKept: the inserted row was not there as written
+// before the commit (a trigger swallowed or changed it), and the transaction was rolled back.
+// Throws AppError for an amount Money::fenFromTyped refuses.
 FeeStored storeFeePayment(const QSqlDatabase& db, const FeePayment& payment);

@@ -7,10 +7,10 @@
 #include "dateformat.h"
 #include "gbktext.h"
 #include "guardedapplication.h"
+#include "money.h"
 #include "programfolder.h"
 #include "report.h"
 #include "sql.h"
-#include "varianttext.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
+#include <cmath>
 
 namespace {
 const QString kAllKinds = QStringLiteral("(全部)");
@@ -119,8 +120,11 @@ void Tftoday::FormShow()
 
 QString Tftoday::feeSum(const QString& condition, const QVariantList& params) const
 {
-    return VariantText::toText(
-        Sql::scalar(m_data.ADOConnection1, QStringLiteral("select Sum(金额) as s from 买费 where ") + condition, params));
+    // Summed in whole 分, each amount rounded as its receipt states it: the total is exact, with
+    // no binary residue of adding fractions of a yuan.
+    const QVariant fen = Sql::scalar(
+        m_data.ADOConnection1, QStringLiteral("select Sum(round(金额 * 100)) as s from 买费 where ") + condition, params);
+    return fen.isNull() ? QString() : Money::yuanText(std::llround(fen.toDouble()));
 }
 
 // A sum that cannot be read must not leave an older figure to be printed as if it were current.

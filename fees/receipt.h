@@ -20,16 +20,19 @@ struct Payment {
     QString plate;
     QString feeKind;
     QDate start;
-    QString amount; // as typed; the capitals need a whole number of yuan
+    QString amount; // as typed
     QString reminder;
     QString company;
 };
 
-// Fills the value objects in their fixed order. Throws AppError at the first fault (an amount
-// that is not a whole number, a missing object); the objects not yet reached stay as they were.
+// Both fillers state the amount to the 分, in digits (a plain number: 120.5) and in capitals
+// (壹佰贰拾零元伍角整), both made from one number of 分.
+// Fills the value objects in their fixed order. Throws AppError at the first fault (an amount a
+// payment would refuse, a missing object); the objects not yet reached stay as they were.
 void fillFromPayment(Report& report, const Payment& payment);
-// Fills the value objects from the current row of a fee dataset (the date of issue is today).
-// Throws AppError when there is no current row or one of the printed fields is empty.
+// Fills the value objects from the current row of a fee dataset (the date of issue is today); the
+// stored amount is rounded once to the 分. Throws AppError when there is no current row or one of
+// the printed fields is empty.
 void fillFromRecord(Report& report, const Dataset& fees, const QString& company);
 
 // While a receipt is filled, dates read 2005年03月15日; when the fill ends, however it ends, the

@@ -1,4 +1,5 @@
 #include "amounttocapitals.h"
+#include "errors.h"
 
 #include <QTest>
 #include <limits>
@@ -8,6 +9,9 @@ class TestAmountToCapitals : public QObject {
 private slots:
     void capitals_data();
     void capitals();
+    void capitalsOfFen_data();
+    void capitalsOfFen();
+    void fenBeyondTheUnitsIsRefused();
 };
 
 void TestAmountToCapitals::capitals_data()
@@ -42,6 +46,38 @@ void TestAmountToCapitals::capitals()
     QFETCH(int, amount);
     QFETCH(QString, expected);
     QCOMPARE(AmountToCapitals(amount), expected);
+}
+
+void TestAmountToCapitals::capitalsOfFen_data()
+{
+    QTest::addColumn<qint64>("fen");
+    QTest::addColumn<QString>("expected");
+    // Whole yuan as above, then 整 unless there are 分; 零角 stands before 分.
+    QTest::newRow("0") << qint64(0) << u"零元整"_qs;
+    QTest::newRow("120") << qint64(12000) << u"壹佰贰拾零元整"_qs;
+    QTest::newRow("120.5") << qint64(12050) << u"壹佰贰拾零元伍角整"_qs;
+    QTest::newRow("120.05") << qint64(12005) << u"壹佰贰拾零元零角伍分"_qs;
+    QTest::newRow("120.55") << qint64(12055) << u"壹佰贰拾零元伍角伍分"_qs;
+    QTest::newRow("0.01") << qint64(1) << u"零元零角壹分"_qs;
+    QTest::newRow("0.1") << qint64(10) << u"零元壹角整"_qs;
+    QTest::newRow("1005.9") << qint64(100590) << u"壹仟零佰零拾伍元玖角整"_qs;
+    QTest::newRow("9999999.99") << qint64(999999999) << u"玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分"_qs;
+    QTest::newRow("ten digits of yuan") << qint64(999999999999) << u"玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分"_qs;
+    QTest::newRow("-35.5") << qint64(-3550) << u"负叁拾伍元伍角整"_qs;
+}
+
+void TestAmountToCapitals::capitalsOfFen()
+{
+    QFETCH(qint64, fen);
+    QFETCH(QString, expected);
+    QCOMPARE(AmountInFenToCapitals(fen), expected);
+}
+
+void TestAmountToCapitals::fenBeyondTheUnitsIsRefused()
+{
+    for (const qint64 fen : {qint64(1000000000000), -qint64(1000000000000), std::numeric_limits<qint64>::min(),
+                             std::numeric_limits<qint64>::max()})
+        QVERIFY_THROWS_EXCEPTION(AppError, AmountInFenToCapitals(fen));
 }
 
 QTEST_APPLESS_MAIN(TestAmountToCapitals)

@@ -48,7 +48,11 @@ private slots:
     void savesOncePerPaymentWithTodayAsPaymentDate();
     void previewedReceipt_data();
     void previewedReceipt();
-    void amountWithFractionSavesButGetsNoReceipt();
+    void receiptStatesTheStoredAmount_data();
+    void receiptStatesTheStoredAmount();
+    void refusedAmountGetsNoReceipt();
+    void paymentTheRegisterDoesNotKeepIsNotReportedSaved_data();
+    void paymentTheRegisterDoesNotKeepIsNotReportedSaved();
     void printAsksToSaveFirst_data();
     void printAsksToSaveFirst();
     void paperSizeMustBeWholeMillimetres();
@@ -140,6 +144,18 @@ void TestFeePaymentWindow::refusedSaveStoresNothing_data()
                                         << int(QMessageBox::Critical);
     QTest::newRow("empty amount") << kPlate << QString() << u"金额“”不是有效的数字，本笔缴费没有保存。"_qs
                                   << int(QMessageBox::Critical);
+    QTest::newRow("not a number") << kPlate << u"nan"_qs << u"金额“nan”不是有效的数字，本笔缴费没有保存。"_qs
+                                  << int(QMessageBox::Critical);
+    QTest::newRow("infinite") << kPlate << u"inf"_qs << u"金额“inf”不是有效的数字，本笔缴费没有保存。"_qs
+                              << int(QMessageBox::Critical);
+    QTest::newRow("negative") << kPlate << u"-35"_qs << u"金额“-35”是负数，本笔缴费没有保存。"_qs
+                              << int(QMessageBox::Critical);
+    QTest::newRow("below the fen") << kPlate << u"120.555"_qs
+                                   << u"金额“120.555”的小数超过两位（最小到分），本笔缴费没有保存。"_qs
+                                   << int(QMessageBox::Critical);
+    QTest::newRow("ten million") << kPlate << u"10000000"_qs
+                                 << u"金额“10000000”过大（一笔缴费须少于一千万元），本笔缴费没有保存。"_qs
+                                 << int(QMessageBox::Critical);
 }
 
 void TestFeePaymentWindow::refusedSaveStoresNothing()
@@ -223,18 +239,94 @@ void TestFeePaymentWindow::previewedReceipt()
     QCOMPARE(storedPayments(), 0); // a preview saves nothing
 }
 
-void TestFeePaymentWindow::amountWithFractionSavesButGetsNoReceipt()
+void TestFeePaymentWindow::receiptStatesTheStoredAmount_data()
 {
-    enterPayment(kPlate, QStringLiteral("35.5"));
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("stored");
+    QTest::addColumn<QString>("digits");
+    QTest::addColumn<QString>("capitals");
+    QTest::newRow("jiao") << u"120.5"_qs << 120.5 << u"￥120.5元"_qs << u"壹佰贰拾零元伍角整"_qs;
+    QTest::newRow("fen") << u"120.05"_qs << 120.05 << u"￥120.05元"_qs << u"壹佰贰拾零元零角伍分"_qs;
+    QTest::newRow("trailing zero") << u"35.50"_qs << 35.5 << u"￥35.5元"_qs << u"叁拾伍元伍角整"_qs;
+    QTest::newRow("zero") << u"0"_qs << 0.0 << u"￥0元"_qs << u"零元整"_qs;
+}
+
+// What the receipt states is what the register holds, to the 分.
+void TestFeePaymentWindow::receiptStatesTheStoredAmount()
+{
+    QFETCH(QString, typed);
+    QFETCH(double, stored);
+    QFETCH(QString, digits);
+    QFETCH(QString, capitals);
+    enterPayment(kPlate, typed);
+    const QString pdf = m_printed.filePath(QStringLiteral("preview.pdf"));
+    ModalAnswerer answerer;
+    answerer.answer(QMessageBox::Ok);
+    exportNextPreview(answerer, pdf);
+    press("saveButton");
+    press("previewButton");
+    QCOMPARE(answerer.texts(), QStringList{u"该笔缴费已保存!"_qs});
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(m_fixture->folder.scalar(QStringLiteral("select 金额 from 买费")).toDouble(), stored);
+    const QString text = pdfText(pdf);
+    for (const QString& expected : {digits, capitals})
+        QVERIFY2(text.contains(expected), qPrintable(expected + u" missing from:\n"_qs + text));
+    QCOMPARE(ShortDate::format(), QStringLiteral("YYYY-MM-DD"));
+}
+
+void TestFeePaymentWindow::refusedAmountGetsNoReceipt()
+{
+    enterPayment(kPlate, QStringLiteral("35.555"));
     ModalAnswerer answerer;
     answerer.answer(QMessageBox::Ok).answer(QMessageBox::Ok);
     press("saveButton");
     press("previewButton");
-    QCOMPARE(answerer.texts(), (QStringList{u"该笔缴费已保存!"_qs, u"准备打印时的出错！"_qs}));
+    QCOMPARE(answerer.texts().last(), u"准备打印时的出错！"_qs);
     QCOMPARE(answerer.shown().last().caption, QStringLiteral("打印"));
     QCOMPARE(answerer.shown().last().icon, QMessageBox::Warning);
-    QCOMPARE(m_fixture->folder.scalar(QStringLiteral("select 金额 from 买费")).toDouble(), 35.5);
+    QCOMPARE(storedPayments(), 0);
     QCOMPARE(ShortDate::format(), QStringLiteral("YYYY-MM-DD"));
+}
+
+void TestFeePaymentWindow::paymentTheRegisterDoesNotKeepIsNotReportedSaved_data()
+{
+    // What a trigger in a register from elsewhere does to the new row: the file's form, the server's.
+    QTest::addColumn<QString>("fileTrigger");
+    QTest::addColumn<QString>("serverTrigger");
+    QTest::newRow("swallowed") << u"before insert on 买费 begin select raise(ignore); end"_qs
+                               << u"before insert on 买费 for each row execute function keep_none()"_qs;
+    QTest::newRow("deleted, vehicles too")
+        << u"after insert on 买费 begin delete from 买费 where rowid = new.rowid; delete from 车辆; end"_qs
+        << u"after insert on 买费 for each row execute function delete_it()"_qs;
+    QTest::newRow("amount changed") << u"after insert on 买费 begin update 买费 set 金额 = 0; end"_qs
+                                    << u"after insert on 买费 for each row execute function zero_it()"_qs;
+}
+
+void TestFeePaymentWindow::paymentTheRegisterDoesNotKeepIsNotReportedSaved()
+{
+    QFETCH(QString, fileTrigger);
+    QFETCH(QString, serverTrigger);
+    TestFolder& folder = m_fixture->folder;
+    if (folder.onServer()) {
+        folder.exec(u"create function keep_none() returns trigger language plpgsql as $$ begin return null; end $$"_qs);
+        folder.exec(u"create function delete_it() returns trigger language plpgsql as "
+                    "$$ begin delete from 买费 where rowid = new.rowid; delete from 车辆; return null; end $$"_qs);
+        folder.exec(u"create function zero_it() returns trigger language plpgsql as "
+                    "$$ begin update 买费 set 金额 = 0; return null; end $$"_qs);
+        folder.exec(u"create trigger hostile "_qs + serverTrigger);
+    } else {
+        folder.exec(u"create trigger hostile "_qs + fileTrigger);
+    }
+    enterPayment(kPlate, QStringLiteral("350"));
+    ModalAnswerer answerer;
+    answerer.answer(QMessageBox::Ok);
+    press("saveButton");
+    QCOMPARE(answerer.texts(),
+             QStringList{u"该笔缴费写入后在数据中找不到，没有保存。数据可能被别的程序改动过，请检查数据（或用备份恢复）。"_qs});
+    QCOMPARE(answerer.shown().first().icon, QMessageBox::Critical);
+    QCOMPARE(storedPayments(), 0);
+    // Whatever else the insert set off is undone with it.
+    QCOMPARE(folder.scalar(QStringLiteral("select count(*) from 车辆")).toInt(), 1);
 }
 
 void TestFeePaymentWindow::printAsksToSaveFirst_data()

@@ -102,9 +102,14 @@ void TestFeeRecordsWindow::reprintedReceipt_data()
     QTest::addColumn<double>("amount");
     QTest::addColumn<QString>("digits");
     QTest::addColumn<QString>("capitals");
+    // Digits and capitals state the stored amount to the 分.
     QTest::newRow("whole") << 350.0 << u"￥350元"_qs << u"叁佰伍拾零元整"_qs;
-    QTest::newRow("half rounds down to even") << 350.5 << u"￥350.5元"_qs << u"叁佰伍拾零元整"_qs;
-    QTest::newRow("half rounds up to even") << 351.5 << u"￥351.5元"_qs << u"叁佰伍拾贰元整"_qs;
+    QTest::newRow("jiao") << 350.5 << u"￥350.5元"_qs << u"叁佰伍拾零元伍角整"_qs;
+    QTest::newRow("120.5") << 120.5 << u"￥120.5元"_qs << u"壹佰贰拾零元伍角整"_qs;
+    QTest::newRow("fen") << 120.05 << u"￥120.05元"_qs << u"壹佰贰拾零元零角伍分"_qs;
+    QTest::newRow("binary trap") << 0.29 << u"￥0.29元"_qs << u"零元贰角玖分"_qs;
+    // Imported from elsewhere with a fraction of a 分: both lines state the same rounded amount.
+    QTest::newRow("below the fen") << 120.004 << u"￥120元"_qs << u"壹佰贰拾零元整"_qs;
 }
 
 void TestFeeRecordsWindow::reprintedReceipt()

@@ -155,6 +155,38 @@ private slots:
         QCOMPARE(m_window->Label3->text(), QStringLiteral("各项收费总和:%1元").arg(total));
     }
 
+    // A day of many equal payments: the sums are exact to the 分, with no residue of adding binary
+    // fractions (a naive sum of 1024 × 120.05 reads 122931.200000002).
+    void sumsAreExactToTheFen_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<int>("doublings");
+        QTest::addColumn<QString>("sum");
+        QTest::newRow("one payment") << 0.29 << 0 << QStringLiteral("0.29");
+        QTest::newRow("1024 of 120.05") << 120.05 << 10 << QStringLiteral("122931.2");
+        QTest::newRow("1024 of 0.01") << 0.01 << 10 << QStringLiteral("10.24");
+        QTest::newRow("128 of the largest") << 9999999.99 << 7 << QStringLiteral("1279999998.72");
+    }
+
+    void sumsAreExactToTheFen()
+    {
+        QFETCH(double, amount);
+        QFETCH(int, doublings);
+        QFETCH(QString, sum);
+        const QDate day(2006, 1, 1);
+        addPayment(*m_folder, QStringLiteral("鲁A30001"), amount, QStringLiteral("规费"), day);
+        for (int i = 0; i < doublings; ++i)
+            m_folder->exec(QStringLiteral("insert into 买费 (车号, 起计日, 止计日, 金额, 费别, 缴费日期)"
+                                          " select 车号, 起计日, 止计日, 金额, 费别, 缴费日期 from 买费 where 缴费日期 = ?"),
+                           {day});
+        open();
+        m_window->DateTimePicker1->setDate(day);
+        m_window->DateTimePicker2->setDate(day);
+        m_window->BitBtn3Click();
+        QCOMPARE(m_window->Label1->text(), QStringLiteral("所查数据总额: %1元").arg(sum));
+        QCOMPARE(m_window->Label3->text(), QStringLiteral("各项收费总和:%1元").arg(sum));
+    }
+
     void periodPrintoutCarriesThePeriodAndKind()
     {
         open();
