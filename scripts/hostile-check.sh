@@ -461,9 +461,9 @@ case_data_locked_at_vehicle_close() {
   vehicle_window || { finish; return; }
   local before t plate
   plate=$(sqlite3 "$DATA" "select 车号 from 车辆 order by 车号 desc limit 1")
-  click_in "$VEHICLE_WINDOW" 0.305 0.085  # the navigator's 修改 (edit)
-  click_in "$VEHICLE_WINDOW" 0.3 0.22     # 车主姓名
-  xdotool key ctrl+a; type_text "王锁定"
+  click_in "$VEHICLE_WINDOW" 0.205 0.11  # the navigator's edit button
+  click_in "$VEHICLE_WINDOW" 0.3 0.193   # 车主姓名
+  xdotool key ctrl+a; type_text "王锁定"; xdotool key Tab  # leaving the box puts the name in the record
   hold_lock
   before=$(messages_so_far); t=$(now); xdotool key Escape
   expect_message "$before" "$t"
