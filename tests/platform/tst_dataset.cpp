@@ -2,6 +2,7 @@
 // transaction, and another program holding the data file's lock.
 #include "dataset.h"
 #include "errors.h"
+#include "serverconnection.h"
 #include "serverdatabase.h"
 #include "sql.h"
 #include "testfolder.h"
@@ -371,6 +372,32 @@ private slots:
         QVERIFY(toldLocked([&] { other.open(); }));
 
         lock.release();
+        d.post();
+        QCOMPARE(Sql::scalar(m_db, "select n from master where k = 'b2'").toDouble(), 9.0);
+    }
+
+    // On the server a row or table another program holds is waited for as long as a locked
+    // file, then told in the same words; the edit stays to be stored later.
+    void lockHeldOnTheServerIsToldAfterTheWait()
+    {
+        if (!TestFolder::serverWanted())
+            QSKIP("about the server's locks");
+        Dataset d(QStringLiteral("m"));
+        d.setConnection(m_db);
+        d.setCommandText(QStringLiteral("select * from master"));
+        d.open();
+        d.edit();
+        d.setFieldValue("n", 9);
+        {
+            QSqlDatabase other = Sql::openServer(m_server->url(), QStringLiteral("other"));
+            Sql::exec(other, "begin");
+            Sql::exec(other, "lock table master in access exclusive mode");
+            QVERIFY(toldLocked([&] { d.post(); }));
+            QVERIFY(d.isModified());
+            Sql::exec(other, "rollback");
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
         d.post();
         QCOMPARE(Sql::scalar(m_db, "select n from master where k = 'b2'").toDouble(), 9.0);
     }
