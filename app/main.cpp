@@ -6,7 +6,7 @@
 #include "messages.h"
 #include "officefolder.h"
 #include "programwindows.h"
-#include "startuplog.h"
+#include "startplaces.h"
 #include "storelocation.h"
 #include "taxisettings.h"
 
@@ -54,24 +54,13 @@ int main(int argc, char** argv)
     QCommandLineParser options;
     describe(options);
     options.process(app);
-    if (const QString missing = TaxiSettingsStore::missingNamedFile(options.value(settingsOption)); !missing.isEmpty()) {
-        Message::show(missing, QStringLiteral("出租车管理"), Message::Icon::Error);
-        return 1;
-    }
-    if (options.isSet(settingsOption))
-        TaxiSettingsStore::useFile(options.value(settingsOption));
     if (options.isSet(databaseOption))
         TaxiSettingsStore::useDatabase(options.value(databaseOption));
 
     std::unique_ptr<ProgramWindows> windows;
-    QString officeFolder;
-    bool newData = false;
+    StartPlaces::Office office;
     try {
-        officeFolder = OfficeFolder::choose(options.value(folderOption), TaxiSettingsStore::officeFolder());
-        if (!officeFolder.isEmpty()) {
-            newData = OfficeFolder::prepare(officeFolder);
-            qCInfo(startupLog) << "office folder" << officeFolder << (newData ? "made" : "found");
-        }
+        office = StartPlaces::settle(options.value(settingsOption), options.value(folderOption));
         windows = std::make_unique<ProgramWindows>();
     } catch (const std::exception& e) {
         Message::showDefaultError(errorText(e));
@@ -82,10 +71,10 @@ int main(int argc, char** argv)
     windows->mainform->showMaximized();
     // Told once, over the main window after the login; a refused login has closed it by then.
     // With the register on a server the new data file in the folder is not the one in use.
-    if (newData && !StoreLocation::isServer(TaxiSettingsStore::dataLocation()))
-        QTimer::singleShot(0, windows->mainform.get(), [&windows, officeFolder] {
+    if (office.newData && !StoreLocation::isServer(TaxiSettingsStore::dataLocation()))
+        QTimer::singleShot(0, windows->mainform.get(), [&windows, folder = office.folder] {
             if (windows->mainform->isVisible())
-                Message::info(OfficeFolder::newDataText(officeFolder), QStringLiteral("数据文件夹"));
+                Message::info(OfficeFolder::newDataText(folder), QStringLiteral("数据文件夹"));
         });
     return app.exec();
 }

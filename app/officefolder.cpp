@@ -52,11 +52,27 @@ static void copyIn(const QString& from, const QString& to)
     }
 }
 
+static bool isDefault(const QString& path)
+{
+    return QDir::cleanPath(QDir(path).absolutePath()) == QDir::cleanPath(defaultPath());
+}
+
+QString missingFolderText(const QString& path)
+{
+    return QStringLiteral("找不到数据文件夹“%1”。网络盘未连接？请连接后再启动程序。\n"
+                          "如果数据文件夹已经换了地方，请改正 --folder 选项或设置中的 folder。")
+        .arg(QDir::toNativeSeparators(QDir(path).absolutePath()));
+}
+
 bool prepare(const QString& path)
 {
     const QString shown = QDir::toNativeSeparators(path);
-    if (!QDir().mkpath(path))
-        throw AppError(QStringLiteral("无法建立数据文件夹 %1").arg(shown));
+    if (!QFileInfo(path).isDir()) {
+        if (!isDefault(path))
+            throw AppError(missingFolderText(path));
+        if (!QDir().mkpath(path))
+            throw AppError(QStringLiteral("无法建立数据文件夹 %1").arg(shown));
+    }
     const QDir office(path);
     const QDir program(ProgramFolder::path());
     for (const char* name : listFiles) {

@@ -19,10 +19,15 @@ QString defaultPath();
 // program folder is read-only or holds no data.vhx; empty when the program folder is the office's.
 QString choose(const QString& fromOption, const QString& fromSettings);
 
-// Creates `path` when missing and gives it what it lacks: data.vhx (a copy of the empty data
-// file) and the list files. Then makes it the working folder and the first place for side files.
+// Gives `path` what it lacks: data.vhx (a copy of the empty data file) and the list files. Then
+// makes it the working folder and the first place for side files. Only the default folder is
+// made when missing (the first start); a named one that is missing is most likely a network
+// drive not connected, and a new empty register there would take the clerk's typing.
 // Returns whether data.vhx was made now; throws AppError with Chinese text when it cannot.
 bool prepare(const QString& path);
+
+// Why the start is refused when the named folder `path` is not there.
+QString missingFolderText(const QString& path);
 
 // What the clerk is told once, when a new data.vhx was made in `path`.
 QString newDataText(const QString& path);

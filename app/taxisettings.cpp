@@ -8,15 +8,25 @@
 
 namespace TaxiSettingsStore {
 
-static QString& chosenFile()
+struct ChosenFile {
+    QString path;
+    bool mustExist = false;
+};
+
+static ChosenFile& chosenFile()
 {
-    static QString path;
-    return path;
+    static ChosenFile chosen;
+    return chosen;
+}
+
+void useNamedFile(const QString& path)
+{
+    chosenFile() = {path, true};
 }
 
 void useFile(const QString& path)
 {
-    chosenFile() = path;
+    chosenFile() = {path, false};
 }
 
 static QString& chosenDatabase()
@@ -64,17 +74,26 @@ static SettingsStore defaultStore()
 
 SettingsStore store()
 {
-    if (!chosenFile().isEmpty())
-        return SettingsStore::iniFile(chosenFile());
+    const ChosenFile& chosen = chosenFile();
+    if (!chosen.path.isEmpty())
+        return chosen.mustExist ? SettingsStore::existingIniFile(chosen.path) : SettingsStore::iniFile(chosen.path);
+    // The program takes the environment's file at its start (useNamedFile); read here, it is the
+    // place a test gives the program's settings.
     const QString fromEnvironment = qEnvironmentVariable(envVariable);
     if (!fromEnvironment.isEmpty())
         return SettingsStore::iniFile(fromEnvironment);
     return defaultStore();
 }
 
-QString missingNamedFile(const QString& fromOption)
+QString namedFile(const QString& fromOption)
 {
     const QString named = fromOption.isEmpty() ? qEnvironmentVariable(envVariable) : fromOption;
+    return named.isEmpty() ? QString() : QFileInfo(named).absoluteFilePath();
+}
+
+QString missingNamedFile(const QString& fromOption)
+{
+    const QString named = namedFile(fromOption);
     if (named.isEmpty() || QFileInfo::exists(named))
         return {};
     return QStringLiteral("找不到设置文件“%1”。\n用 --settings 或环境变量 %2 指定的设置文件必须已经存在："

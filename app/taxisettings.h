@@ -20,14 +20,21 @@ namespace TaxiSettingsStore {
 
 inline constexpr char envVariable[] = "TAXI_SETTINGS";
 
-// The file named by --settings; takes precedence over the environment.
+// The file the clerk named at the start (absolute); takes precedence over the environment. It is
+// never created: only the default place starts afresh (the first start of an installation),
+// since a new file would hold no password and let anyone in.
+void useNamedFile(const QString& path);
+// A file of a tool's own (benchmarks), made when missing like the default place.
 void useFile(const QString& path);
 SettingsStore store();
 
+// The settings file named by --settings (`fromOption`), else by the environment, made absolute
+// against the working folder; empty when none is named. Taken once at the start of the program,
+// before anything changes folder.
+QString namedFile(const QString& fromOption);
+
 // At the start of the program: a settings file named by --settings (`fromOption`) or by the
-// environment must already exist, since a new one would hold no password and let anyone in.
-// Returns the message that refuses the start, or an empty text. Only the default place may
-// start afresh (the first start of an installation).
+// environment must already exist. Returns the message that refuses the start, or an empty text.
 QString missingNamedFile(const QString& fromOption);
 
 // Replaces the four values of `settings` with the stored ones; false (and nothing changed)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Drives taxi and upgrader from outside, as a clerk would, with hostile files and broken
-# surroundings: unreadable settings, damaged old Access files, spreadsheet bombs, crafted
-# pictures and .xls files, a data file that is empty, foreign, locked, read-only or on a full
-# disk. For every case it prints the message the clerk was shown, the seconds from the
+# surroundings: unreadable settings, settings named by a relative path, damaged old Access
+# files, spreadsheet bombs, crafted pictures and .xls files, a data file that is empty, foreign,
+# locked (at the start, at the login, while the vehicle window closes), read-only or on a full
+# disk, a data folder that is not there. For every case it prints the message the clerk was shown, the seconds from the
 # clerk's last key to that message, the peak memory of the program (its reading child
 # included) and of the reading child alone, whether the program went on (or refused to
 # start, where it must) and whether data.vhx kept every byte.
@@ -435,6 +436,56 @@ case_data_locked() {
   expect_message 0 "$t"; refused; finish
   release_lock
 }
+# Another program takes the lock while the login dialog waits: the rows of the vehicle shown
+# after the login cannot be read. A message, and the main window goes on.
+case_data_locked_at_login() {
+  fresh_office data-locked-at-login
+  taxi_in
+  wait_window "$PROG" '^密码' 30 >/dev/null
+  hold_lock
+  local t; t=$(now); xdotool key Return
+  expect_message 0 "$t"; went_on; finish
+  release_lock
+}
+# The vehicle window open on a vehicle, another program holding the lock. With an edit pending,
+# closing it cannot store the edit: a message, and the window stays open with what was typed;
+# once the lock goes, closing stores it. Without an edit, closing rebuilds the list, whose
+# vehicle's rows cannot be read: a message, and the program goes on.
+vehicle_window() {
+  menu 1 1
+  VEHICLE_WINDOW=$(wait_window "$PROG" '^车辆详细情况')
+}
+case_data_locked_at_vehicle_close() {
+  fresh_office data-locked-at-vehicle-close
+  taxi_in; login ""
+  vehicle_window || { finish; return; }
+  local before t plate
+  plate=$(sqlite3 "$DATA" "select 车号 from 车辆 order by 车号 desc limit 1")
+  click_in "$VEHICLE_WINDOW" 0.205 0.11  # the navigator's edit button
+  click_in "$VEHICLE_WINDOW" 0.3 0.193   # 车主姓名
+  xdotool key ctrl+a; type_text "王锁定"; xdotool key Tab  # leaving the box puts the name in the record
+  hold_lock
+  before=$(messages_so_far); t=$(now); xdotool key Escape
+  expect_message "$before" "$t"
+  sleep 1
+  find_window "$PROG" '^车辆详细情况' >/dev/null && NOTE="window kept the edit" || NOTE="WINDOW CLOSED"
+  release_lock
+  wait_window "$PROG" '^车辆详细情况' >/dev/null && xdotool key Escape
+  sleep 2
+  [ "$(sqlite3 "$DATA" "select 车主姓名 from 车辆 where 车号 = '$plate'")" = 王锁定 ] \
+    && NOTE="$NOTE, stored after the lock went" || NOTE="$NOTE, EDIT LOST"
+  went_on; finish
+}
+case_data_locked_at_vehicle_close_unedited() {
+  fresh_office data-locked-at-vehicle-close-unedited
+  taxi_in; login ""
+  vehicle_window || { finish; return; }
+  hold_lock
+  local before t
+  before=$(messages_so_far); t=$(now); xdotool key Escape
+  expect_message "$before" "$t"; went_on; finish
+  release_lock
+}
 case_data_read_only() {
   fresh_office data-read-only
   chmod 755 "$CASE" "$CASE/data"; chmod 644 "$CASE/data"/*; chmod 444 "$DATA"
@@ -442,6 +493,39 @@ case_data_read_only() {
   local t; t=$(now)
   start runuser -u nobody -- env HOME="$CASE" "$BIN/taxi" --settings "$CASE/settings.ini" --folder "$CASE/data"
   expect_message 0 "$t"; refused; finish
+}
+
+# The settings named by a relative path from the folder the program is started in, the data
+# elsewhere (--folder): the password of those settings is asked, and no settings file appears
+# in the data folder.
+case_settings_relative_with_folder() {
+  fresh_office settings-relative-with-folder
+  printf 'password=abc123\n' >>"$CASE/settings.ini"
+  local t
+  start "$BIN/taxi" --settings settings.ini --folder data  # started in $CASE
+  wait_window "$PROG" '^密码' 30 >/dev/null
+  t=$(now); xdotool key Return  # the empty password
+  expect_message 0 "$t"; refused
+  [ -e "$CASE/data/settings.ini" ] && NOTE="settings.ini MADE IN data" || NOTE="no settings.ini in data"
+  finish
+}
+# A data folder named but not there (a network drive not connected), by --folder or by the
+# settings: refused with a message naming it, nothing made.
+case_data_folder_missing() {
+  local how
+  for how in option setting; do
+    fresh_office "data-folder-missing-by-$how"
+    local t; t=$(now)
+    if [ "$how" = option ]; then
+      start "$BIN/taxi" --settings "$CASE/settings.ini" --folder "$CASE/share/data"
+    else
+      printf 'folder=%s\n' "$CASE/share/data" >>"$CASE/settings.ini"
+      start "$BIN/taxi" --settings "$CASE/settings.ini"
+    fi
+    expect_message 0 "$t"; refused
+    [ -e "$CASE/share" ] && NOTE="FOLDER MADE" || NOTE="nothing made"
+    finish
+  done
 }
 
 # A full disk: the data folder on a tmpfs with a few kilobytes left. Today's backup is there
@@ -509,8 +593,9 @@ case_tail_number_wildcards() {
 
 cases=(settings_unreadable settings_damaged settings_new_by_option settings_new_by_environment settings_first_start
        settings_plain_password settings_empty_password_refused upgrader_jet upgrader_same_folder
-       upgrader_not_a_data_file import_bombs photo data_empty data_foreign data_locked data_read_only
-       full_disk_payment full_disk_import tail_number_wildcards)
+       upgrader_not_a_data_file import_bombs photo data_empty data_foreign data_locked data_locked_at_login
+       data_locked_at_vehicle_close data_locked_at_vehicle_close_unedited data_read_only
+       settings_relative_with_folder data_folder_missing full_disk_payment full_disk_import tail_number_wildcards)
 [ $# -gt 0 ] && cases=("$@")
 
 {

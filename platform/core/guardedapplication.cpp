@@ -3,6 +3,9 @@
 #include "errors.h"
 #include "messages.h"
 
+#include <QDebug>
+#include <QMetaObject>
+
 bool runGuarded(const std::function<void()>& action)
 {
     try {
@@ -20,4 +23,23 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event)
     bool handled = false;
     runGuarded([&] { handled = QApplication::notify(receiver, event); });
     return handled;
+}
+
+void reportLater(std::exception_ptr error)
+{
+    if (!error)
+        return;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const SilentStop&) {
+        } catch (const std::exception& e) {
+            qWarning().noquote() << errorText(e);
+        } catch (...) {
+        }
+        return;
+    }
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [error] { runGuarded([error] { std::rethrow_exception(error); }); },
+        Qt::QueuedConnection);
 }

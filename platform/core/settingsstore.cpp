@@ -16,6 +16,11 @@ SettingsStore SettingsStore::iniFile(const QString& path)
     return SettingsStore(path, false);
 }
 
+SettingsStore SettingsStore::existingIniFile(const QString& path)
+{
+    return SettingsStore(path, false, false);
+}
+
 namespace {
 
 // An INI file is text: NUL bytes or broken UTF-8 mean something else was written over it, and
@@ -53,6 +58,10 @@ std::unique_ptr<QSettings> SettingsStore::open(QString* problem) const
     if (m_native)
         return checked(std::make_unique<QSettings>(m_location, QSettings::NativeFormat), problem);
     const QFileInfo info(m_location);
+    if (!m_mayCreate && !info.exists()) {
+        *problem = QStringLiteral("找不到它");
+        return nullptr;
+    }
     if (!QDir().mkpath(info.absolutePath())) {
         *problem = QStringLiteral("无法建立它所在的文件夹");
         return nullptr;
@@ -60,7 +69,8 @@ std::unique_ptr<QSettings> SettingsStore::open(QString* problem) const
     QFile file(m_location);
     const bool existed = file.exists();
     // Creates the key when missing, for its owner's eyes only.
-    if (!file.open(QIODevice::ReadWrite, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    const QIODevice::OpenMode mode = m_mayCreate ? QIODevice::ReadWrite : QIODevice::ReadWrite | QIODevice::ExistingOnly;
+    if (!file.open(mode, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         *problem = existed ? QStringLiteral("无法打开它（%1）").arg(file.errorString())
                            : QStringLiteral("无法建立它（%1）").arg(file.errorString());
         return nullptr;

@@ -9,13 +9,16 @@
 class QSettings;
 
 // One key of named string values: a registry key on Windows, an INI file (values at the top
-// level) elsewhere. Every use opens the key with full access and creates it when missing; a new
-// INI file is readable by its owner only, as it holds the password's digest.
+// level) elsewhere. Every use opens the key with full access and creates it when missing, except
+// for an INI file named by the user, which must exist; a new INI file is readable by its owner
+// only, as it holds the password's digest.
 class SettingsStore {
 public:
     // The native key, e.g. "HKEY_LOCAL_MACHINE\\Software\\Vendor"; meaningful on Windows only.
     static SettingsStore registryKey(const QString& nativePath);
     static SettingsStore iniFile(const QString& path);
+    // An INI file that is never created: missing, it cannot be read or written.
+    static SettingsStore existingIniFile(const QString& path);
 
     QString location() const { return m_location; }
 
@@ -26,9 +29,11 @@ public:
     bool write(const QHash<QString, QString>& values) const;
 
 private:
-    SettingsStore(QString location, bool native) : m_location(std::move(location)), m_native(native) {}
+    SettingsStore(QString location, bool native, bool mayCreate = true)
+        : m_location(std::move(location)), m_native(native), m_mayCreate(mayCreate) {}
     std::unique_ptr<QSettings> open(QString* problem) const;
 
     QString m_location;
     bool m_native;
+    bool m_mayCreate;
 };

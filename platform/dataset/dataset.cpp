@@ -4,6 +4,7 @@
 #include "enginestatement.h"
 #include "textcache.h"
 #include "errors.h"
+#include "guardedapplication.h"
 #include "serverconnection.h"
 #include "sql.h"
 #include "sqlerrors.h"
@@ -713,7 +714,34 @@ void Dataset::followMaster()
         return;
     if (isEditing())
         cancel();
-    readRows();
+    std::exception_ptr* gathered = m_master ? m_master->m_detailFailure : nullptr;
+    try {
+        // Once one detail could not be read (the file locked by another program), the others
+        // would only wait as long again for the same answer.
+        if (gathered && *gathered)
+            std::rethrow_exception(*gathered);
+        const QStringList fields = m_fields;
+        const QVector<FieldType> types = m_types;
+        try {
+            readRows();
+        } catch (...) {
+            m_fields = fields;
+            m_types = types;
+            throw;
+        }
+    } catch (...) {
+        // No rows of the master's previous row stay on show, where they would pass for this one's.
+        m_rows.clear();
+        m_current = -1;
+        m_bof = m_eof = true;
+        emit rowsReset();
+        emit currentChanged(-1);
+        if (!gathered)
+            throw;
+        if (!*gathered)
+            *gathered = std::current_exception();
+        return;
+    }
     m_current = m_rows.isEmpty() ? -1 : 0;
     m_bof = true;
     m_eof = m_rows.isEmpty();
@@ -829,14 +857,33 @@ void Dataset::setState(State state)
     emit stateChanged(state);
 }
 
+// Bound controls and details learn of the new current row. Every detail follows, even when one
+// of them cannot read its rows: the first such failure comes back once all have had their turn.
+std::exception_ptr Dataset::announceCurrent()
+{
+    std::exception_ptr failure;
+    m_detailFailure = &failure;
+    try {
+        emit currentChanged(m_current);
+    } catch (...) {
+        m_detailFailure = nullptr;
+        throw;
+    }
+    m_detailFailure = nullptr;
+    return failure;
+}
+
 void Dataset::scrolled()
 {
+    std::exception_ptr failure;
     if (m_controlsDisabled > 0)
         m_scrolledWhileDisabled = true;
     else
-        emit currentChanged(m_current);
+        failure = announceCurrent();
     if (afterScroll)
         afterScroll(*this);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void Dataset::disableControls()
@@ -849,7 +896,19 @@ void Dataset::enableControls()
     if (m_controlsDisabled == 0 || --m_controlsDisabled > 0 || !m_scrolledWhileDisabled)
         return;
     m_scrolledWhileDisabled = false;
-    emit currentChanged(m_current);
+    if (const std::exception_ptr failure = announceCurrent())
+        std::rethrow_exception(failure);
+}
+
+ControlsDisabled::~ControlsDisabled()
+{
+    // The catching up may read the details, and the file may be locked by another program just
+    // then. A destructor must not throw: the error is shown as soon as the event loop runs again.
+    try {
+        m_dataset.enableControls();
+    } catch (...) {
+        reportLater(std::current_exception());
+    }
 }
 
 void Dataset::checkBrowseMode()

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -94,7 +95,8 @@ public:
     void sort(const QString& field, Qt::SortOrder order = Qt::AscendingOrder);
 
     // While disabled, moves do not tell bound controls and detail datasets; they catch up once
-    // when enabled again. A walk over every row costs no detail reads this way.
+    // when enabled again. A walk over every row costs no detail reads this way. Enabling throws
+    // when a detail cannot be read; that detail is left empty.
     void disableControls();
     void enableControls();
 
@@ -170,6 +172,7 @@ private:
     Row readRowFromEngine(qint64 rowid) const;
     void setState(State state);
     void scrolled();
+    std::exception_ptr announceCurrent();
     void followMaster();
     void requireEditing() const;
     void startNewRow(int at);
@@ -194,6 +197,7 @@ private:
     bool m_modified = false;
     int m_controlsDisabled = 0;
     bool m_scrolledWhileDisabled = false;
+    std::exception_ptr* m_detailFailure = nullptr; // while telling the details of a move
     bool m_declaredRead = false; // for m_table
 
     Dataset* m_master = nullptr;
@@ -214,7 +218,8 @@ private:
 class ControlsDisabled {
 public:
     explicit ControlsDisabled(Dataset& dataset) : m_dataset(dataset) { m_dataset.disableControls(); }
-    ~ControlsDisabled() { m_dataset.enableControls(); }
+    // Never throws: a failed catch-up is reported through the event loop (see reportLater).
+    ~ControlsDisabled();
     ControlsDisabled(const ControlsDisabled&) = delete;
     ControlsDisabled& operator=(const ControlsDisabled&) = delete;
 

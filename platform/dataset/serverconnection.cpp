@@ -118,6 +118,10 @@ QString connectOptions(const ServerAddress& address)
     // A server that does not answer is reported after a while instead of hanging the program.
     if (address.parameter(QStringLiteral("connect_timeout")).isEmpty())
         parameters.append({QStringLiteral("connect_timeout"), QStringLiteral("10")});
+    // A row or table another program holds is waited for as long as a locked data file (five
+    // seconds), then reported, instead of freezing the window for as long as the other one holds it.
+    if (address.parameter(QStringLiteral("options")).isEmpty())
+        parameters.append({QStringLiteral("options"), QStringLiteral("-c lock_timeout=5000")});
     // The administrator sees which program holds a connection.
     if (address.parameter(QStringLiteral("application_name")).isEmpty() && !QCoreApplication::applicationName().isEmpty())
         parameters.append({QStringLiteral("application_name"), QCoreApplication::applicationName()});

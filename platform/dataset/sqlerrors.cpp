@@ -82,7 +82,10 @@ QString serverWhat(const QString& state, const QString& serverText, bool linkLos
                               "再做一次：程序会自动重新连接。");
     if (state == QLatin1String("23505"))
         return QStringLiteral("要保存的内容与已有的记录重复，没有保存。请检查后再试。");
-    if (state == QLatin1String("40001") || state == QLatin1String("40P01") || state == QLatin1String("55P03"))
+    if (state == QLatin1String("55P03"))
+        return QStringLiteral("数据库服务器上的这些数据正被另一个程序使用（例如另一台电脑正在修改它们），暂时无法读写，"
+                              "这次的操作没有完成，修改没有保存。请稍等片刻再试一次。");
+    if (state == QLatin1String("40001") || state == QLatin1String("40P01"))
         return QStringLiteral("另一台电脑正在修改同样的数据，这次的修改没有保存。请稍等片刻再试一次。");
     if (state == QLatin1String("53100"))
         return QStringLiteral("数据库服务器的磁盘已满，修改没有保存。请让管理员在服务器上腾出磁盘空间后再试。");

@@ -3,10 +3,13 @@
 #include "officefolder.h"
 #include "programfolder.h"
 #include "schema.h"
+#include "startplaces.h"
+#include "taxisettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,8 +28,8 @@ void write(const QString& path, const QByteArray& content)
     file.write(content);
 }
 
-// An installed program's folder (empty data file, lists, a template) and a place for the
-// office folder that does not exist yet, several levels deep.
+// An installed program's folder (empty data file, lists, a template) and a clerk's home whose
+// default office folder does not exist yet.
 struct Installation {
     Installation()
     {
@@ -35,16 +38,23 @@ struct Installation {
             write(program.filePath(name), QByteArray(name) + "\r\n");
         write(program.filePath("dypj.frf"), "installed receipt");
         ProgramFolder::setPath(program.path());
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qunsetenv("XDG_CONFIG_HOME");
     }
     ~Installation()
     {
         ProgramFolder::setPath({});
         ProgramFolder::setOfficePath({});
         QDir::setCurrent(previousDir);
+        qputenv("HOME", previousHome);
+        if (!previousConfig.isEmpty())
+            qputenv("XDG_CONFIG_HOME", previousConfig);
     }
-    QString office() const { return home.filePath(QStringLiteral("文档/出租车管理")); }
+    QString office() const { return OfficeFolder::defaultPath(); }
 
     QString previousDir = QDir::currentPath();
+    QByteArray previousHome = qgetenv("HOME");
+    QByteArray previousConfig = qgetenv("XDG_CONFIG_HOME");
     QTemporaryDir program;
     QTemporaryDir home;
 };
@@ -60,6 +70,10 @@ private slots:
     void firstStartFillsTheFolderOnce();
     void officeCopiesOfSideFilesComeFirst();
     void missingEmptyDataFileLeavesNoDataFile();
+    void onlyTheDefaultFolderIsMade_data();
+    void onlyTheDefaultFolderIsMade();
+    void startRefusedForAMissingNamedFolder_data();
+    void startRefusedForAMissingNamedFolder();
 };
 
 void OfficeFolderTest::chosenFolder_data()
@@ -144,6 +158,81 @@ void OfficeFolderTest::missingEmptyDataFileLeavesNoDataFile()
     }
     QVERIFY(!QFile::exists(QDir(installed.office()).filePath("data.vhx")));
     QVERIFY(ProgramFolder::officePath().isEmpty());
+}
+
+void OfficeFolderTest::onlyTheDefaultFolderIsMade_data()
+{
+    QTest::addColumn<QString>("folder");  // "default", or a path below the clerk's home
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("default, first start") << "default" << false << false;
+    QTest::newRow("named, made empty by the clerk") << "共享/出租车" << true << false;
+    QTest::newRow("named, missing: a network drive not connected") << "共享/出租车" << false << true;
+    QTest::newRow("named, missing with the folder above") << "网络盘/出租车" << false << true;
+}
+
+void OfficeFolderTest::onlyTheDefaultFolderIsMade()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, exists);
+    QFETCH(bool, refused);
+    Installation installed;
+    QDir::setCurrent(installed.home.path());
+    QVERIFY(QDir().mkpath(installed.home.filePath(QStringLiteral("共享"))));
+    const QString path = folder == "default" ? installed.office() : installed.home.filePath(folder);
+    if (exists)
+        QVERIFY(QDir().mkpath(path));
+    if (!refused) {
+        QVERIFY(OfficeFolder::prepare(path));
+        QVERIFY(QFile::exists(QDir(path).filePath("data.vhx")));
+        return;
+    }
+    try {
+        OfficeFolder::prepare(path);
+        QFAIL("expected an error");
+    } catch (const AppError& e) {
+        QCOMPARE(e.text(), OfficeFolder::missingFolderText(path));
+        QVERIFY2(e.text().startsWith(QStringLiteral("找不到数据文件夹“%1”。网络盘未连接？请连接后再启动程序。")
+                                         .arg(QDir::toNativeSeparators(path))),
+                 qPrintable(e.text()));
+    }
+    QVERIFY(!QFileInfo::exists(path));
+    QVERIFY(!QFileInfo::exists(installed.office()));
+    QCOMPARE(QDir::currentPath(), installed.home.path());
+    QVERIFY(ProgramFolder::officePath().isEmpty());
+}
+
+// The start refuses a missing folder whether --folder or the settings name it; a relative one
+// counts from the folder the program was started in.
+void OfficeFolderTest::startRefusedForAMissingNamedFolder_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("setting");
+    QTest::newRow("by --folder") << "D" << "";
+    QTest::newRow("by the settings") << "" << "D";
+    QTest::newRow("by the settings, a relative path") << "" << "网络盘/D";
+}
+
+void OfficeFolderTest::startRefusedForAMissingNamedFolder()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, setting);
+    Installation installed;
+    QDir::setCurrent(installed.home.path());
+    const QString settings = installed.home.filePath(QStringLiteral("settings.ini"));
+    QSettings(settings, QSettings::IniFormat).setValue("folder", setting);
+    struct Forget {
+        ~Forget() { TaxiSettingsStore::useNamedFile({}); }
+    } forget;
+    const QString missing = installed.home.filePath(option.isEmpty() ? setting : option);
+    try {
+        StartPlaces::settle(QStringLiteral("settings.ini"), option);
+        QFAIL("expected an error");
+    } catch (const AppError& e) {
+        QCOMPARE(e.text(), OfficeFolder::missingFolderText(missing));
+    }
+    QVERIFY(!QFileInfo::exists(missing));
+    QCOMPARE(QDir::currentPath(), installed.home.path());
 }
 
 QTEST_MAIN(OfficeFolderTest)

@@ -1,12 +1,17 @@
 #include "shellfixture.h"
 
 #include "data1.h"
+#include "databackup.h"
 #include "dateformat.h"
 #include "errors.h"
 #include "logindialog.h"
 #include "ordinaryuser.h"
 #include "mainwindow.h"
+#include "officetools.h"
 #include "passworddigest.h"
+#include "programfolder.h"
+#include "sql.h"
+#include "startplaces.h"
 #include "taxisettings.h"
 #include "vehiclelistview.h"
 
@@ -16,6 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMessageBox>
+#include <QSettings>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -50,6 +57,8 @@ private slots:
     void unreadableSettingsRefuseTheStart();
     void namedSettingsFileMustExist_data();
     void namedSettingsFileMustExist();
+    void relativeSettingsFileCountsFromTheStartFolder_data();
+    void relativeSettingsFileCountsFromTheStartFolder();
     void plainPasswordBecomesDigestAtLogin();
     void dataFileThatCannotBeSavedRefusedBeforeLogin_data();
     void dataFileThatCannotBeSavedRefusedBeforeLogin();
@@ -57,6 +66,7 @@ private slots:
     void loginAccepted();
     void loginRefusedEndsProgram_data();
     void loginRefusedEndsProgram();
+    void vehicleListRebuiltWhileAnotherProgramHoldsTheFile();
     void clickOnPlateMovesToThatVehicle();
     void adjustLayoutAt1000x700();
     void everyMenuItemWorks();
@@ -204,6 +214,54 @@ void StartupTest::namedSettingsFileMustExist()
     }
 }
 
+void StartupTest::relativeSettingsFileCountsFromTheStartFolder_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("the right password") << QStringLiteral("出租车8") << true;
+    QTest::newRow("an empty entry") << QString() << false;
+    QTest::newRow("a wrong password") << QStringLiteral("出租车") << false;
+}
+
+// `taxi --settings settings.ini --folder D`, started in the folder that holds the settings: the
+// settings are read there, not from a new empty file in D, whose empty password would let anyone in.
+void StartupTest::relativeSettingsFileCountsFromTheStartFolder()
+{
+    SKIP_ON_SERVER();
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    Shell shell;  // its folder is D, with the data
+    QTemporaryDir startFolder;
+    QSettings(startFolder.filePath("settings.ini"), QSettings::IniFormat)
+        .setValue("password", PasswordDigest::make(QStringLiteral("出租车8")));
+    QDir::setCurrent(startFolder.path());
+    struct Forget {
+        ~Forget()
+        {
+            TaxiSettingsStore::useNamedFile({});
+            ProgramFolder::setOfficePath({});
+        }
+    } forget;
+
+    const StartPlaces::Office office = StartPlaces::settle(QStringLiteral("settings.ini"), shell.folder.path());
+    QCOMPARE(office.folder, shell.folder.path());
+    QVERIFY(!office.newData);
+    QCOMPARE(QDir::currentPath(), shell.folder.path());
+    shell.planLogin(typed);
+    if (!accepted)
+        shell.answerer.answer(QMessageBox::Ok);
+    shell.startUnanswered();
+
+    if (accepted) {
+        QVERIFY(shell.answerer.shown().isEmpty());
+        QVERIFY(shell.mainform()->isVisible());
+    } else {
+        QCOMPARE(shell.answerer.texts(), QStringList{QStringLiteral("密码不正确！")});
+        QTRY_VERIFY(!shell.mainform()->isVisible());
+    }
+    QVERIFY(!QFile::exists(shell.folder.settingsFile()));
+}
+
 void StartupTest::plainPasswordBecomesDigestAtLogin()
 {
     Shell shell;
@@ -333,6 +391,43 @@ void StartupTest::loginRefusedEndsProgram()
         QVERIFY2(!window->isVisible(), qPrintable(window->objectName()));
     // The remaining start-up steps still ran.
     QCOMPARE(shell.mainform()->ListView1->count(), 1);
+}
+
+// Another program takes the data file while the program runs (the upgrader, a second copy):
+// rebuilding the list, as closing the vehicle window does, tells the clerk and goes on, and the
+// drivers shown are never those of the vehicle before.
+void StartupTest::vehicleListRebuiltWhileAnotherProgramHoldsTheFile()
+{
+    SKIP_ON_SERVER();
+    Shell shell;
+    addPlates(shell);
+    shell.folder.exec(QStringLiteral("insert into 驾驶员 (车号, 驾驶员) values (?, ?)"), {QStringLiteral("鲁A30003"), QStringLiteral("张三")});
+    shell.planLogin(QString());
+    shell.windows = std::make_unique<ProgramWindows>();
+    QSignalSpy backedUp(shell.windows->office->backup, &DataBackup::dailyFinished);
+    shell.mainform()->show();
+    QTRY_COMPARE_WITH_TIMEOUT(backedUp.count(), 1, 20000);
+    TData1& data = *shell.windows->Data1;
+    QCOMPARE(data.drivers->recordCount(), 1);
+    Sql::exec(data.ADOConnection1, QStringLiteral("PRAGMA busy_timeout = 200"));
+    data.ADODataSet1->first();
+
+    shell.folder.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    shell.answerer.answer(QMessageBox::Ok);
+    shell.mainform()->RefreshVehicleList();
+    QTRY_COMPARE(shell.answerer.shown().size(), 1);
+    shell.folder.exec(QStringLiteral("ROLLBACK"));
+    const QString text = shell.answerer.shown().first().text;
+    QVERIFY2(text.contains(QStringLiteral("正被另一个程序使用")), qPrintable(text));
+    QVERIFY(text.contains(QDir::toNativeSeparators(shell.folder.dataFile())));
+    QVERIFY(shell.mainform()->isVisible());
+    QCOMPARE(shell.mainform()->ListView1->count(), 3);
+    QCOMPARE(data.ADODataSet1->fieldValue(QStringLiteral("车号")).toString(), QStringLiteral("鲁A30003"));
+    QCOMPARE(data.drivers->recordCount(), 0);
+
+    // Once the other program lets go, the next rebuild shows the drivers again.
+    shell.mainform()->RefreshVehicleList();
+    QCOMPARE(data.drivers->recordCount(), 1);
 }
 
 void StartupTest::clickOnPlateMovesToThatVehicle()

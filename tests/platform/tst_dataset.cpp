@@ -1,16 +1,22 @@
-// The dataset: states and the edit buffer, sort and locate, master/detail, delete in a transaction.
+// The dataset: states and the edit buffer, sort and locate, master/detail, delete in a
+// transaction, and another program holding the data file's lock.
 #include "dataset.h"
 #include "errors.h"
+#include "serverconnection.h"
 #include "serverdatabase.h"
 #include "sql.h"
 #include "testfolder.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <functional>
+#include <future>
+#include <sqlite3.h>
+#include <thread>
 
 class TestDataset : public QObject {
     Q_OBJECT
@@ -42,6 +48,37 @@ private:
                         "rowid bigint generated always as identity primary key)");
         Sql::exec(m_db, "create table detail (k citext, x citext, rowid bigint generated always as identity primary key)");
     }
+    QString filePath() const { return m_dir.filePath(QStringLiteral("t.db")); }
+    // Another program's write lock on the file, as the engine's own shell takes it: until
+    // release(), nobody else reads or writes.
+    struct OtherProgramsLock {
+        explicit OtherProgramsLock(const QString& path)
+        {
+            sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+            held = sqlite3_exec(handle, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        }
+        ~OtherProgramsLock() { release(); }
+        void release()
+        {
+            if (handle)
+                sqlite3_close_v2(handle); // an open transaction is rolled back
+            handle = nullptr;
+        }
+        sqlite3* handle = nullptr;
+        bool held = false;
+    };
+    // Master and details wait a moment only, so that a held lock is told quickly.
+    void shortWait() { Sql::exec(m_db, "PRAGMA busy_timeout = 200"); }
+    static bool toldLocked(const std::function<void()>& action)
+    {
+        try {
+            action();
+        } catch (const DatabaseError& e) {
+            return e.text().contains(QStringLiteral("正被另一个程序使用"));
+        }
+        return false;
+    }
+
     void createFile()
     {
         const QString path = m_dir.filePath(QStringLiteral("t.db"));
@@ -283,6 +320,146 @@ private slots:
         m.setFieldValue("k", QStringLiteral("c3"));
         m.post();
         QCOMPARE(column(d, "x"), (QStringList{"c-one"}));
+    }
+
+    // Every statement of the program waits a while for another program's lock: one let go
+    // within the wait costs the clerk nothing.
+    void lockLetGoWithinTheWaitIsWaitedFor()
+    {
+        SKIP_ON_SERVER();
+        std::promise<void> locked;
+        std::thread other([path = QFile::encodeName(filePath()), &locked] {
+            sqlite3* handle = nullptr;
+            sqlite3_open_v2(path.constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+            sqlite3_exec(handle, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+            locked.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            sqlite3_close_v2(handle);
+        });
+        locked.get_future().wait();
+        Dataset d(QStringLiteral("m"));
+        d.setConnection(m_db);
+        d.setCommandText(QStringLiteral("select * from master"));
+        d.open();
+        d.edit();
+        d.setFieldValue("n", 8);
+        d.post();
+        other.join();
+        QCOMPARE(d.recordCount(), 3);
+        QCOMPARE(Sql::scalar(m_db, "select n from master where k = 'b2'").toDouble(), 8.0);
+    }
+
+    // A lock held past the wait: the clerk reads that another program uses the file, and what
+    // was typed stays in the buffer, to be stored once the other program lets go.
+    void lockHeldPastTheWaitKeepsTheEdit()
+    {
+        SKIP_ON_SERVER();
+        shortWait();
+        Dataset d(QStringLiteral("m"));
+        d.setConnection(m_db);
+        d.setCommandText(QStringLiteral("select * from master"));
+        d.open();
+        d.edit();
+        d.setFieldValue("n", 9);
+        OtherProgramsLock lock(filePath());
+        QVERIFY(lock.held);
+        QVERIFY(toldLocked([&] { d.post(); }));
+        QVERIFY(d.isModified());
+        QCOMPARE(d.fieldValue("n").toDouble(), 9.0);
+        Dataset other(QStringLiteral("o"));
+        other.setConnection(m_db);
+        other.setCommandText(QStringLiteral("select * from detail"));
+        QVERIFY(toldLocked([&] { other.open(); }));
+
+        lock.release();
+        d.post();
+        QCOMPARE(Sql::scalar(m_db, "select n from master where k = 'b2'").toDouble(), 9.0);
+    }
+
+    // On the server a row or table another program holds is waited for as long as a locked
+    // file, then told in the same words; the edit stays to be stored later.
+    void lockHeldOnTheServerIsToldAfterTheWait()
+    {
+        if (!TestFolder::serverWanted())
+            QSKIP("about the server's locks");
+        Dataset d(QStringLiteral("m"));
+        d.setConnection(m_db);
+        d.setCommandText(QStringLiteral("select * from master"));
+        d.open();
+        d.edit();
+        d.setFieldValue("n", 9);
+        {
+            QSqlDatabase other = Sql::openServer(m_server->url(), QStringLiteral("other"));
+            Sql::exec(other, "begin");
+            Sql::exec(other, "lock table master in access exclusive mode");
+            QVERIFY(toldLocked([&] { d.post(); }));
+            QVERIFY(d.isModified());
+            Sql::exec(other, "rollback");
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        d.post();
+        QCOMPARE(Sql::scalar(m_db, "select n from master where k = 'b2'").toDouble(), 9.0);
+    }
+
+    // Details that cannot follow their master while another program holds the file: each is left
+    // empty (never showing the previous vehicle's rows), the lock is told once, and catching up
+    // after a quiet walk never ends the program from a destructor.
+    void detailsThatCannotFollowAreLeftEmpty_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("moving the master") << "move";
+        QTest::newRow("enabling the controls") << "enable";
+        QTest::newRow("end of a quiet walk") << "scope";
+    }
+    void detailsThatCannotFollowAreLeftEmpty()
+    {
+        SKIP_ON_SERVER();
+        QFETCH(QString, how);
+        shortWait();
+        Dataset m(QStringLiteral("m"));
+        m.setConnection(m_db);
+        m.setCommandText(QStringLiteral("select * from master"));
+        Dataset first(QStringLiteral("first"));
+        Dataset second(QStringLiteral("second"));
+        for (Dataset* d : {&first, &second}) {
+            d->setConnection(m_db);
+            d->setCommandText(QStringLiteral("select * from detail"));
+            d->setMaster(&m, QStringLiteral("k"), QStringLiteral("k"));
+        }
+        m.open();
+        first.open();
+        second.open();
+        QCOMPARE(column(second, "x"), (QStringList{"b-one", "b-two"}));
+        QSignalSpy shown(&second, &Dataset::rowsReset);
+
+        OtherProgramsLock lock(filePath());
+        QVERIFY(lock.held);
+        if (how == "move") {
+            QVERIFY(toldLocked([&] { m.moveTo(1); }));
+        } else if (how == "enable") {
+            m.disableControls();
+            m.moveTo(1);
+            QCOMPARE(column(second, "x"), (QStringList{"b-one", "b-two"})); // not told yet
+            QVERIFY(toldLocked([&] { m.enableControls(); }));
+        } else {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("正被另一个程序使用")));
+            ControlsDisabled quiet(m);
+            m.moveTo(1);
+        }
+        for (Dataset* d : {&first, &second}) {
+            QCOMPARE(d->recordCount(), 0);
+            QVERIFY(d->isOpen());
+            QCOMPARE(d->fieldNames(), (QStringList{"k", "x"}));
+        }
+        QCOMPARE(shown.count(), 1);
+
+        // Once the other program lets go, the next move reads them again.
+        lock.release();
+        m.moveTo(0);
+        m.moveTo(1);
+        QCOMPARE(column(first, "x"), (QStringList{"a-one"}));
+        QCOMPARE(column(second, "x"), (QStringList{"a-one"}));
     }
 
     void deleteRunsItsHandlerInOneTransaction()

@@ -12,6 +12,7 @@ private slots:
     void missingFileIsCreatedAndReadsEmpty();
     void valuesLiveAtTopLevel();
     void unopenableStoreReportsFailure();
+    void namedFileIsNeverCreated();
     void digestIsSaltedAndVerifies();
     void plainTextIsComparedExactly_data();
     void plainTextIsComparedExactly();
@@ -45,6 +46,20 @@ void SettingsStoreTest::unopenableStoreReportsFailure()
     const SettingsStore store = SettingsStore::iniFile(dir.filePath("file/a.ini"));
     QVERIFY(!store.read({"a"}));
     QVERIFY(!store.write({{"a", "1"}}));
+}
+
+void SettingsStoreTest::namedFileIsNeverCreated()
+{
+    QTemporaryDir dir;
+    const SettingsStore store = SettingsStore::existingIniFile(dir.filePath("sub/a.ini"));
+    QString problem;
+    QVERIFY(!store.read({"password"}, &problem));
+    QCOMPARE(problem, QStringLiteral("找不到它"));
+    QVERIFY(!store.write({{"password", "x"}}));
+    QVERIFY(!QFile::exists(dir.filePath("sub")));
+
+    QVERIFY(SettingsStore::iniFile(dir.filePath("a.ini")).write({{"company", "x"}}));
+    QCOMPARE(SettingsStore::existingIniFile(dir.filePath("a.ini")).read({"company"})->value("company"), QStringLiteral("x"));
 }
 
 void SettingsStoreTest::digestIsSaltedAndVerifies()
