@@ -1,13 +1,13 @@
 #include "officefolder.h"
 
 #include "errors.h"
+#include "officelocation.h"
 #include "programfolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace OfficeFolder {
 
@@ -15,11 +15,7 @@ static const QString dataFileName = QStringLiteral("data.vhx");
 
 QString defaultPath()
 {
-    QString base = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    // Without a home, documents would be the working folder itself.
-    if (base.isEmpty() || QDir(base) == QDir::home())
-        base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return QDir(base).filePath(QStringLiteral("出租车管理"));
+    return OfficeLocation::defaultPath();
 }
 
 QString choose(const QString& fromOption, const QString& fromSettings)

@@ -2,6 +2,7 @@
 
 #include "messages.h"
 #include "errors.h"
+#include "registeruse.h"
 #include "sql.h"
 #include "storelocation.h"
 
@@ -20,6 +21,8 @@ TData1::TData1(const QString& location, Register)
 {
     setObjectName(QStringLiteral("Data1"));
     ADOConnection1 = StoreLocation::open(location, m_connectionName);
+    if (!onServer())
+        m_use = std::make_unique<RegisterUse>(location, RegisterUse::Mode::Shared);
 
     ADODataSet1 = makeDataset(QStringLiteral("ADODataSet1"), QStringLiteral("select *  from 车辆"));
     // Sorted by plate there as well, as the open handler sorts them.

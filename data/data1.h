@@ -5,6 +5,9 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <functional>
+#include <memory>
+
+class RegisterUse;
 
 // The one place where the program talks to the database: the connection and every shared
 // dataset, with the rules that hold whichever window changes the data.
@@ -25,6 +28,8 @@ public:
     // The data file or server URL the program works on.
     QString location() const { return m_location; }
     bool onServer() const;
+    // This program's mark that it has the data file open, seen by other programs; null on a server.
+    const RegisterUse* registerUse() const { return m_use.get(); }
 
     QSqlDatabase ADOConnection1;
 
@@ -70,4 +75,5 @@ private:
     Dataset* makeDataset(const QString& name, const QString& statement);
     QString m_connectionName;
     QString m_location;
+    std::unique_ptr<RegisterUse> m_use;
 };

@@ -4,6 +4,8 @@
 #include "errors.h"
 #include "messages.h"
 #include "progresswindow.h"
+#include "registerreplacement.h"
+#include "sql.h"
 #include "vehiclesheet.h"
 
 #include <QFileDialog>
@@ -104,18 +106,41 @@ void TFimport::BitBtn2Click()
     BitBtn2->setEnabled(false);
 }
 
-// The rows go into the register as they are read, all in one transaction: any failure, a
-// shortage of memory or a cancel leaves the register as it was.
+// Nothing is replaced while another program works on the register, nor without the clerk's yes
+// to the counts on both sides, nor before the present data is kept aside. The rows then go into
+// the register as they are read, all in one transaction: any failure, a shortage of memory or a
+// cancel leaves the register as it was.
 void TFimport::importFile()
 {
     Dataset& vehicles = *m_data.ADODataSet1;
+    const QSqlDatabase& db = m_data.ADOConnection1;
     const auto failed = [](const QString& reason) {
         Message::show(kFailed + QLatin1Char('\n') + reason + QLatin1Char('\n') + kUnchanged, kCaption, Message::Icon::Question);
     };
+    QString kept;
     try {
+        if (RegisterReplacement::openElsewhere(db, m_data.registerUse())) {
+            Message::show(RegisterReplacement::inUseText(), kCaption, Message::Icon::Warning);
+            return;
+        }
+        int sheetVehicles = 0;
+        {
+            ProgressWindow progress(QStringLiteral("ImportProgress"), windowTitle(), this);
+            sheetVehicles = VehicleSheet::count(m_path, vehicles, progress.tracker(QStringLiteral("正在读取电子表格：%1 / %2 行")));
+        }
+        kept = RegisterReplacement::copyPath(db);
+        const qint64 present = Sql::scalar(db, QStringLiteral("select count(*) from 车辆")).toLongLong();
+        if (!Message::askYesNo(QStringLiteral("用电子表格中的 %1 辆车替换现有的 %2 辆车？\n%3")
+                                   .arg(sheetVehicles)
+                                   .arg(present)
+                                   .arg(RegisterReplacement::copyLine(kept)),
+                               kCaption))
+            return;
         ProgressWindow progress(QStringLiteral("ImportProgress"), windowTitle(), this);
-        VehicleSheet::import(m_path, m_data.ADOConnection1, vehicles,
-                             progress.tracker(QStringLiteral("正在导入车辆档案：%1 / %2 行")));
+        // A click on 取消 while the copy is made stops the import before it begins.
+        const Progress copying = progress.tracker(QStringLiteral("正在另存现有数据：%1 / %2 页"));
+        RegisterReplacement::keepCopy(db, kept, [&copying](int done, int total) { copying(done, total); });
+        VehicleSheet::import(m_path, db, vehicles, progress.tracker(QStringLiteral("正在导入车辆档案：%1 / %2 行")));
     } catch (const Cancelled&) {
         Message::show(QStringLiteral("导入已取消，") + kUnchanged, kCaption, Message::Icon::Information);
         return;
@@ -132,7 +157,10 @@ void TFimport::importFile()
     vehicles.close();
     vehicles.open();
     activateWindow();
-    Message::show(QStringLiteral("导入完成！"), QString(), Message::Icon::Information);
+    QStringList done{QStringLiteral("导入完成！"), QStringLiteral("车辆 %1 辆。").arg(vehicles.recordCount())};
+    if (const QString line = RegisterReplacement::keptLine(kept); !line.isEmpty())
+        done << line;
+    Message::show(done.join(QLatin1Char('\n')), QString(), Message::Icon::Information);
 }
 
 void TFimport::FormClose()

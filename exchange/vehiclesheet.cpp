@@ -105,13 +105,29 @@ const SheetRow* VehicleRows::rowNumbered(int number)
     return m_hasPending && m_pending->number == number ? m_pending.get() : nullptr;
 }
 
+// The sheet row of the next vehicle (null when the sheet leaves it out); false after the last.
+bool VehicleRows::advance(const SheetRow*& row)
+{
+    row = rowNumbered(m_number);
+    return m_number == 2 || (row && !isEmptyText(row->cell(0)));
+}
+
 bool VehicleRows::next(QVector<QVariant>& values, int& sheetRow)
 {
-    const SheetRow* row = rowNumbered(m_number);
-    if (m_number > 2 && (!row || isEmptyText(row->cell(0))))
+    const SheetRow* row = nullptr;
+    if (!advance(row))
         return false;
     convertRow(row, m_number, m_names, m_types, m_converter, values);
     sheetRow = m_number++;
+    return true;
+}
+
+bool VehicleRows::skip()
+{
+    const SheetRow* row = nullptr;
+    if (!advance(row))
+        return false;
+    ++m_number;
     return true;
 }
 
@@ -126,6 +142,16 @@ Rows read(const QString& path, const Dataset& layout, const Progress& progress)
         vehicles << values;
         report(progress, int(vehicles.size()), std::max(source.expected(), int(vehicles.size())));
     }
+    return vehicles;
+}
+
+int count(const QString& path, const Dataset& layout, const Progress& progress)
+{
+    VehicleRows source(path, layout);
+    int vehicles = 0;
+    report(progress, 0, source.expected());
+    while (source.skip())
+        report(progress, ++vehicles, std::max(source.expected(), vehicles));
     return vehicles;
 }
 

@@ -40,6 +40,8 @@ public:
     // The next vehicle and the sheet row it stands in; false after the last. Throws AppError
     // naming the row and column at fault.
     bool next(QVector<QVariant>& values, int& sheetRow);
+    // Passes the next vehicle by without converting it; false after the last.
+    bool skip();
     // How many vehicles the sheet says it holds, or 0 when it does not say.
     int expected() const;
     // Whether next() may be called on another thread than the one that made this.
@@ -47,6 +49,7 @@ public:
 
 private:
     const SheetRow* rowNumbered(int number);
+    bool advance(const SheetRow*& row);
 
     // The layout is copied: the rows may be read on another thread than the dataset's.
     QStringList m_names;
@@ -61,6 +64,10 @@ private:
 // Reads every vehicle of `path` (see VehicleRows) into memory.
 // Throws AppError naming the row and column at fault, or Cancelled.
 Rows read(const QString& path, const Dataset& layout, const Progress& progress = {});
+
+// How many vehicles import() would store from `path`: the rows are found as it finds them, and
+// nothing is converted or stored. Throws AppError when the file cannot be read, or Cancelled.
+int count(const QString& path, const Dataset& layout, const Progress& progress = {});
 
 // Replaces the vehicle register in `db` with the vehicles of `path`, each stored as it is read
 // (an .xlsx sheet is read a few rows ahead on a thread of its own), all in one transaction: on an

@@ -88,6 +88,15 @@ AccessOldFile::AccessOldFile(const QString& path) : m_path(path)
         child.fail();
 }
 
+// The child lists the file's tables only: its queries are never read.
+OldFile::Kind AccessOldFile::kindOf(const QString& name)
+{
+    for (const QString& table : std::as_const(m_tables))
+        if (table.compare(name, Qt::CaseInsensitive) == 0)
+            return Kind::Table;
+    return Kind::Missing;
+}
+
 std::unique_ptr<OldTable> AccessOldFile::table(const QString& name)
 {
     for (const QString& table : std::as_const(m_tables))

@@ -11,6 +11,7 @@ class AccessOldFile : public OldFile {
 public:
     // Reads the file's list of tables; throws AppError when the child cannot.
     explicit AccessOldFile(const QString& path);
+    Kind kindOf(const QString& name) override;
     std::unique_ptr<OldTable> table(const QString& name) override;
 
 private:

@@ -24,6 +24,10 @@ public:
 class OldFile {
 public:
     virtual ~OldFile() = default;
+    // What the file holds under `name`: only a table is read; a view or a virtual table would
+    // run whatever its definition says.
+    enum class Kind { Table, View, VirtualTable, Missing };
+    virtual Kind kindOf(const QString& name) = 0;
     // Throws DatabaseError when the table does not exist.
     virtual std::unique_ptr<OldTable> table(const QString& name) = 0;
     // The path of a SQLite file, which the new file's engine can read by itself; empty for any

@@ -1,29 +1,9 @@
 #include "secondaryindexes.h"
 
 #include "sql.h"
-#include "sqlitehandle.h"
 #include "tablecopy.h"
 
 #include <QSqlQuery>
-#include <sqlite3.h>
-
-namespace {
-
-// Engine steps between two calls of the busy handler: a few times a second.
-constexpr int kBusyEvery = 4'000'000;
-
-
-// Nothing may be thrown through the engine; a window that failed to redraw is no reason to stop.
-int callBusy(void* busy)
-{
-    try {
-        (*static_cast<const std::function<void()>*>(busy))();
-    } catch (...) {
-    }
-    return 0;
-}
-
-} // namespace
 
 SecondaryIndexes::SecondaryIndexes(const QSqlDatabase& db, const QStringList& tables) : m_db(db)
 {
@@ -42,18 +22,9 @@ SecondaryIndexes::SecondaryIndexes(const QSqlDatabase& db, const QStringList& ta
         Sql::exec(m_db, QStringLiteral("drop index main.") + TableCopy::quoted(name));
 }
 
-void SecondaryIndexes::rebuild(const std::function<void()>& busy)
+void SecondaryIndexes::rebuild()
 {
-    sqlite3* engine = Sql::handleOf(m_db);
-    if (busy)
-        sqlite3_progress_handler(engine, kBusyEvery, &callBusy, const_cast<std::function<void()>*>(&busy));
-    try {
-        for (const QString& statement : std::as_const(m_statements))
-            Sql::exec(m_db, statement);
-    } catch (...) {
-        sqlite3_progress_handler(engine, 0, nullptr, nullptr);
-        throw;
-    }
-    sqlite3_progress_handler(engine, 0, nullptr, nullptr);
+    for (const QString& statement : std::as_const(m_statements))
+        Sql::exec(m_db, statement);
     m_statements.clear();
 }

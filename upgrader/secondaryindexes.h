@@ -2,7 +2,6 @@
 
 #include <QSqlDatabase>
 #include <QStringList>
-#include <functional>
 
 // The indexes of some tables of a file, dropped while rows are added in bulk and built again
 // after: building an index once from all its rows is far cheaper than inserting each row into
@@ -11,8 +10,8 @@ class SecondaryIndexes {
 public:
     // Drops every index of `tables`.
     SecondaryIndexes(const QSqlDatabase& db, const QStringList& tables);
-    // Builds them again; `busy` is called now and then while the engine works.
-    void rebuild(const std::function<void()>& busy);
+    // Builds them again.
+    void rebuild();
 
 private:
     QSqlDatabase m_db;

@@ -1,5 +1,6 @@
 #include "sqliteoldfile.h"
 
+#include "enginedefence.h"
 #include "sql.h"
 
 #include <QSqlQuery>
@@ -38,13 +39,31 @@ private:
 SqliteOldFile::SqliteOldFile(const QString& path)
     : m_path(path), m_connection(QStringLiteral("old-") + QUuid::createUuid().toString(QUuid::Id128))
 {
-    Sql::openExisting(path, m_connection, /*readOnly=*/true);
+    const QSqlDatabase db = Sql::openExisting(path, m_connection, /*readOnly=*/true);
+    EngineDefence::apply(db);
 }
 
 SqliteOldFile::~SqliteOldFile()
 {
     QSqlDatabase::database(m_connection, false).close();
     QSqlDatabase::removeDatabase(m_connection);
+}
+
+OldFile::Kind SqliteOldFile::kindOf(const QString& name)
+{
+    // Names compare as the engine compares them, without letter case.
+    const QString type = Sql::scalar(QSqlDatabase::database(m_connection, false),
+                                     QStringLiteral("select type from pragma_table_list where schema = 'main'"
+                                                    " and name = ? collate nocase"),
+                                     {name})
+                             .toString();
+    if (type.isEmpty())
+        return Kind::Missing;
+    if (type == QLatin1String("view"))
+        return Kind::View;
+    if (type == QLatin1String("table"))
+        return Kind::Table;
+    return Kind::VirtualTable; // "virtual", or the "shadow" table behind one
 }
 
 std::unique_ptr<OldTable> SqliteOldFile::table(const QString& name)

@@ -1,10 +1,14 @@
 #include "upgrade.h"
 
 #include "attachedfile.h"
+#include "enginedefence.h"
+#include "enginewatch.h"
 #include "errors.h"
 #include "fileidentity.h"
 #include "nocasecollation.h"
 #include "oldfile.h"
+#include "registerreplacement.h"
+#include "registeruse.h"
 #include "secondaryindexes.h"
 #include "serverconnection.h"
 #include "serverlayout.h"
@@ -12,10 +16,13 @@
 #include "sqlitehandle.h"
 #include "tablecopy.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 #include <QUuid>
 #include <memory>
+#include <optional>
+#include <sqlite3.h>
 
 namespace Upgrade {
 
@@ -96,16 +103,125 @@ void copySteps(OldFile& old, const QSqlDatabase& target, const QVector<Step>& st
     }
 }
 
+// `observer` as the copy hears it: rows that come through the program stop the copy as well
+// when the watch says so.
+Observer watched(const Observer& observer, EngineWatch& watch)
+{
+    Observer inner = observer;
+    inner.rowsCopied = [&observer, &watch](qint64 rows) {
+        if (watch.stopping())
+            throw Stopped{watch.timedOut()};
+        if (observer.rowsCopied)
+            observer.rowsCopied(rows);
+    };
+    return inner;
+}
+
+// Runs `work` under `watch`: a statement the watch interrupted ends as Stopped.
+void underWatch(EngineWatch& watch, const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const DatabaseError&) {
+        if (watch.timedOut() || watch.cancelled())
+            throw Stopped{watch.timedOut()};
+        throw;
+    }
+}
+
 // Onto a server, in one transaction: the layout first where the database has none yet, then the
 // rows, streamed; on any error the server's database is as it was. An earlier version's file is
 // copied by the upgrade's plan, the office's present data.vhx whole.
 void copyToServer(OldFile& old, const QSqlDatabase& target, const Observer& observer)
 {
     Transaction transaction(target);
-    if (!ServerLayout::exists(target))
-        ServerLayout::create(target);
-    copySteps(old, target, isPresentLayout(old) ? presentPlan() : plan(), observer);
+    {
+        EngineWatch watch(observer.timeLimit, observer.keepGoing);
+        const Observer inner = watched(observer, watch);
+        underWatch(watch, [&] {
+            if (!ServerLayout::exists(target))
+                ServerLayout::create(target);
+            copySteps(old, target, isPresentLayout(old) ? presentPlan() : plan(), inner);
+        });
+    }
     transaction.commit();
+}
+
+void copyToFile(OldFile& old, const QSqlDatabase& target, const Observer& observer)
+{
+    sqlite3* engine = Sql::handleOf(target);
+    // The index builds below compare text under NOCASE for most of their time.
+    NocaseCollation::install(engine);
+    EngineDefence::apply(target);
+    // An old SQLite file is copied inside the engine; others row by row through the program.
+    std::optional<AttachedFile> attached;
+    if (!old.sqlitePath().isEmpty())
+        attached.emplace(target, old.sqlitePath());
+    // Rows are appended and indexes built from sorted keys: neither needs a large page cache.
+    // The engine sorts keys in runs as large as the cache and merges the runs; runs of 2 MB stay
+    // in the processor's caches and make the whole upgrade faster than 16 or 64 MB do.
+    Sql::exec(target, QStringLiteral("PRAGMA main.cache_size = -2048"));
+    Transaction transaction(target);
+    {
+        // Gone before the transaction ends, so nothing interrupts its rollback.
+        EngineWatch watch(observer.timeLimit, observer.keepGoing);
+        watch.watch(engine);
+        const Observer inner = watched(observer, watch);
+        underWatch(watch, [&] {
+            QStringList tables;
+            for (const Step& step : plan())
+                tables << step.table;
+            SecondaryIndexes indexes(target, tables);
+            if (attached) {
+                for (const Step& step : plan()) {
+                    if (step.emptyFirst)
+                        Sql::exec(target, QStringLiteral("Delete From ") + step.table);
+                    const qint64 rows = attached->rowCount(step.table);
+                    if (inner.tableStarted)
+                        inner.tableStarted(step.table, rows);
+                    attached->copy(step.table, step.fields, inner.rowsCopied);
+                }
+            } else
+                copySteps(old, target, plan(), inner);
+            if (inner.indexing) {
+                inner.indexing();
+                watch.setTick(inner.indexing);
+            }
+            indexes.rebuild();
+        });
+    }
+    transaction.commit();
+}
+
+Counts countsOf(const QSqlDatabase& db)
+{
+    if (Sql::isServer(db) && !ServerLayout::exists(db))
+        return {};
+    return {Sql::scalar(db, QStringLiteral("select count(*) from 车辆")).toLongLong(),
+            Sql::scalar(db, QStringLiteral("select count(*) from 买费")).toLongLong()};
+}
+
+// An earlier version's register holds every table the import reads, each a table of rows: a view
+// or a virtual table would run code of the file's making inside the import.
+void checkOldRegister(OldFile& old, const QString& path)
+{
+    QStringList missing, notRows;
+    for (const Step& step : plan()) {
+        switch (old.kindOf(step.table)) {
+        case OldFile::Kind::Table: break;
+        case OldFile::Kind::Missing: missing << QStringLiteral("“%1”").arg(step.table); break;
+        case OldFile::Kind::View: notRows << QStringLiteral("“%1”（视图）").arg(step.table); break;
+        case OldFile::Kind::VirtualTable: notRows << QStringLiteral("“%1”（虚拟表）").arg(step.table); break;
+        }
+    }
+    const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    const QString advice = QStringLiteral("请确认老版本安装位置填写正确，那里的data.vhx是老版本的数据文件。新版本的数据没有改动。");
+    if (!missing.isEmpty())
+        throw NotOldRegister(QStringLiteral("老版本安装位置中的“%1”不是出租车管理程序的数据文件：其中没有表%2。\n%3")
+                                 .arg(file, missing.join(QStringLiteral("、")), advice));
+    if (!notRows.isEmpty())
+        throw NotOldRegister(QStringLiteral("老版本安装位置中的“%1”不能导入：%2不是存放数据的表。\n%3")
+                                 .arg(file, notRows.join(QStringLiteral("、")), advice));
 }
 
 } // namespace
@@ -126,44 +242,13 @@ const QVector<Step>& plan()
 
 void copy(OldFile& old, const QSqlDatabase& target, const Observer& observer)
 {
-    if (Sql::isServer(target)) {
+    if (Sql::isServer(target))
         copyToServer(old, target, observer);
-        return;
-    }
-    // The index builds below compare text under NOCASE for most of their time.
-    if (sqlite3* engine = Sql::handleOf(target))
-        NocaseCollation::install(engine);
-    // An old SQLite file is copied inside the engine; others row by row through the program.
-    std::optional<AttachedFile> attached;
-    if (!old.sqlitePath().isEmpty())
-        attached.emplace(target, old.sqlitePath());
-    // Rows are appended and indexes built from sorted keys: neither needs a large page cache.
-    // The engine sorts keys in runs as large as the cache and merges the runs; runs of 2 MB stay
-    // in the processor's caches and make the whole upgrade faster than 16 or 64 MB do.
-    Sql::exec(target, QStringLiteral("PRAGMA main.cache_size = -2048"));
-    Transaction transaction(target);
-    QStringList tables;
-    for (const Step& step : plan())
-        tables << step.table;
-    SecondaryIndexes indexes(target, tables);
-    if (attached) {
-        for (const Step& step : plan()) {
-            if (step.emptyFirst)
-                Sql::exec(target, QStringLiteral("Delete From ") + step.table);
-            const qint64 rows = attached->rowCount(step.table);
-            if (observer.tableStarted)
-                observer.tableStarted(step.table, rows);
-            attached->copy(step.table, step.fields, observer.rowsCopied);
-        }
-    } else
-        copySteps(old, target, plan(), observer);
-    if (observer.indexing)
-        observer.indexing();
-    indexes.rebuild(observer.indexing);
-    transaction.commit();
+    else
+        copyToFile(old, target, observer);
 }
 
-Result run(const QString& oldFolder, const QString& newFolder, const Observer& observer)
+Result run(const QString& oldFolder, const QString& newFolder, const Observer& observer, Summary* summary)
 {
     const QString oldPath = dataFileIn(oldFolder);
     const bool server = Sql::isServerUrl(newFolder);
@@ -181,8 +266,32 @@ Result run(const QString& oldFolder, const QString& newFolder, const Observer& o
     }
     if (!server && !QFileInfo(newPath).isFile())
         return Result::NewFileMissing;
+    checkOldRegister(*old, oldPath);
+    // Held to the end: no taxi can start on the new file while it is replaced.
+    std::optional<RegisterUse> use;
+    if (!server)
+        use.emplace(newPath, RegisterUse::Mode::Exclusive);
     TargetConnection target(newPath);
-    copy(*old, target.db(), observer);
+    if (RegisterReplacement::openElsewhere(target.db(), use ? &*use : nullptr))
+        return Result::InUse;
+
+    Summary done;
+    done.before = countsOf(target.db());
+    done.keptCopy = RegisterReplacement::copyPath(target.db());
+    if (observer.confirm) {
+        const Counts oldCounts{old->table(QStringLiteral("车辆"))->rowCount(), old->table(QStringLiteral("买费"))->rowCount()};
+        if (!observer.confirm(oldCounts, done.before, done.keptCopy))
+            return Result::Declined;
+    }
+    RegisterReplacement::keepCopy(target.db(), done.keptCopy);
+    try {
+        copy(*old, target.db(), observer);
+    } catch (const Stopped& stop) {
+        return stop.timedOut ? Result::TimedOut : Result::Cancelled;
+    }
+    done.after = countsOf(target.db());
+    if (summary)
+        *summary = done;
     return Result::Done;
 }
 

@@ -4,6 +4,8 @@
 #include "errors.h"
 #include "importwindow.h"
 #include "modalanswerer.h"
+#include "registerholder.h"
+#include "serverconnection.h"
 #include "sheetreader.h"
 #include "sql.h"
 #include "storelocation.h"
@@ -25,7 +27,10 @@
 #include <QSqlRecord>
 #include <QStandardPaths>
 #include <QTest>
+#include <QUrl>
+#include <QUrlQuery>
 #include <QUuid>
+#include <optional>
 
 namespace {
 
@@ -144,6 +149,11 @@ private slots:
     void failedImportLeavesTheRegisterUntouched_data();
     void failedImportLeavesTheRegisterUntouched();
     void cancelWhileWritingUndoesTheDeletion();
+    void importAsksWithTheCountsAndKeepsACopy_data();
+    void importAsksWithTheCountsAndKeepsACopy();
+    void importRefusedWhileAnotherTaxiHasTheRegister();
+    void sheetCountIsWhatTheImportStores_data();
+    void sheetCountIsWhatTheImportStores();
     void progressIsFinishedOnlyAtTheEnd_data();
     void progressIsFinishedOnlyAtTheEnd();
     void fullDiskDuringImportSaysSoInChinese();
@@ -180,12 +190,14 @@ void ExchangeTest::exportThenImportGivesBackTheRegister()
     QCOMPARE(window.ListBox1->item(0)->text(), QStringLiteral("车号"));
     QVERIFY(!window.BitBtn2->isEnabled());
     answerer.clear();
-    answerer.handle(choose(path + QStringLiteral(".xlsx"))).answer(QMessageBox::Ok);
+    answerer.handle(choose(path + QStringLiteral(".xlsx"))).answer(QMessageBox::Yes).answer(QMessageBox::Ok);
     window.BitBtn1->click();
     QVERIFY(window.BitBtn2->isEnabled());
     QVERIFY(window.Label1->text().startsWith(QStringLiteral("Excel文件名:")));
     window.BitBtn2->click();
-    QCOMPARE(answerer.texts(), QStringList{QStringLiteral("导入完成！")});
+    QCOMPARE(answerer.texts().size(), 2);
+    QVERIFY(answerer.texts()[0].startsWith(QStringLiteral("用电子表格中的 3 辆车替换现有的 1 辆车？\n")));
+    QVERIFY(answerer.texts()[1].startsWith(QStringLiteral("导入完成！\n车辆 3 辆。")));
     QVERIFY(!window.BitBtn2->isEnabled());
     QCOMPARE(storedRegister(folder), before);
 
@@ -349,17 +361,20 @@ void ExchangeTest::failedImportLeavesTheRegisterUntouched_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
-    QTest::newRow("truncated file") << "truncated" << "导入出错!";
-    QTest::newRow("not a spreadsheet") << "text" << "不是电子表格文件";
-    QTest::newRow("a date that is none") << "wrong type" << "第 3 行第 8 列（H3，字段“入户日期”）：“明天”不是有效的日期";
-    QTest::newRow("yes/no that is neither") << "wrong yes/no" << "第 2 行第 27 列（AA2，字段“报停”）";
-    QTest::newRow("cancel") << "cancel" << "导入已取消";
+    // Whether the sheet is found whole, so that the clerk is asked before it is stored.
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("truncated file") << "truncated" << "导入出错!" << false;
+    QTest::newRow("not a spreadsheet") << "text" << "不是电子表格文件" << false;
+    QTest::newRow("a date that is none") << "wrong type" << "第 3 行第 8 列（H3，字段“入户日期”）：“明天”不是有效的日期" << true;
+    QTest::newRow("yes/no that is neither") << "wrong yes/no" << "第 2 行第 27 列（AA2，字段“报停”）" << true;
+    QTest::newRow("cancel") << "cancel" << "导入已取消" << false;
 }
 
 void ExchangeTest::failedImportLeavesTheRegisterUntouched()
 {
     QFETCH(QString, kind);
     QFETCH(QString, message);
+    QFETCH(bool, asked);
     TestFolder folder;
     addVehicles(folder);
     TData1 data(folder.dataLocation());
@@ -389,15 +404,19 @@ void ExchangeTest::failedImportLeavesTheRegisterUntouched()
     TFimport window(data);
     window.show();
     ModalAnswerer answerer;
-    answerer.handle(choose(path)).answer(QMessageBox::Ok);
+    answerer.handle(choose(path));
+    if (asked)
+        answerer.answer(QMessageBox::Yes);
+    answerer.answer(QMessageBox::Ok);
     window.BitBtn1->click();
     window.BitBtn2->click();
     qApp->removeEventFilter(&canceller);
 
-    QCOMPARE(answerer.shown().size(), 1);
-    QVERIFY2(answerer.shown()[0].text.contains(message), qPrintable(answerer.shown()[0].text));
-    QVERIFY(answerer.shown()[0].text.contains(QStringLiteral("车辆档案未作任何改动")));
-    QCOMPARE(answerer.shown()[0].caption, QStringLiteral("导入"));
+    QCOMPARE(answerer.shown().size(), asked ? 2 : 1);
+    const ModalAnswerer::Shown& shown = answerer.shown().last();
+    QVERIFY2(shown.text.contains(message), qPrintable(shown.text));
+    QVERIFY(shown.text.contains(QStringLiteral("车辆档案未作任何改动")));
+    QCOMPARE(shown.caption, QStringLiteral("导入"));
     QCOMPARE(storedRegister(folder), stored);
     QCOMPARE(folder.dataBytes(), before);
     QCOMPARE(data.ADODataSet1->recordCount(), 3);
@@ -413,6 +432,136 @@ void ExchangeTest::cancelWhileWritingUndoesTheDeletion()
     QVERIFY_THROWS_EXCEPTION(Cancelled, VehicleRegister::replaceAll(data.ADOConnection1, {QStringLiteral("车号")}, rows, 2,
                                                                     [](int done, int) { return done < 3; }));
     QCOMPARE(storedRegister(folder), stored);
+}
+
+void ExchangeTest::importAsksWithTheCountsAndKeepsACopy_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("no changes nothing") << false;
+    QTest::newRow("yes keeps a copy, then replaces") << true;
+}
+
+void ExchangeTest::importAsksWithTheCountsAndKeepsACopy()
+{
+    QFETCH(bool, yes);
+    TestFolder folder;
+    addVehicles(folder);
+    TData1 data(folder.dataLocation());
+    const QString path = folder.file(QStringLiteral("import.xlsx"));
+    writeSheet(path, {{QStringLiteral("车号")}, {QStringLiteral("鲁Z1")}, {QStringLiteral("鲁Z2")}});
+    const QStringList stored = storedRegister(folder);
+    const QByteArray before = folder.dataBytes();
+
+    TFimport window(data);
+    window.show();
+    ModalAnswerer answerer;
+    answerer.handle(choose(path)).answer(yes ? QMessageBox::Yes : QMessageBox::No);
+    if (yes)
+        answerer.answer(QMessageBox::Ok);
+    window.BitBtn1->click();
+    window.BitBtn2->click();
+
+    QCOMPARE(answerer.pending(), 0);
+    const ModalAnswerer::Shown& question = answerer.shown().first();
+    const QString keptLine = folder.onServer() ? QStringLiteral("数据库服务器上的现有数据不另存副本")
+                                               : QStringLiteral("现有数据先另存为“") + QDir::toNativeSeparators(folder.file(QStringLiteral("备份/data-")));
+    QVERIFY2(question.text.startsWith(QStringLiteral("用电子表格中的 2 辆车替换现有的 3 辆车？\n") + keptLine),
+             qPrintable(question.text));
+    QCOMPARE(question.caption, QStringLiteral("导入"));
+    QCOMPARE(question.icon, QMessageBox::Question);
+    QCOMPARE(question.buttons, QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No));
+    const QStringList copies = QDir(folder.file(QStringLiteral("备份"))).entryList(QDir::Files);
+    if (!yes) {
+        QCOMPARE(answerer.shown().size(), 1);
+        QCOMPARE(storedRegister(folder), stored);
+        QCOMPARE(folder.dataBytes(), before);
+        QCOMPARE(copies, QStringList());
+        return;
+    }
+    QCOMPARE(answerer.shown().size(), 2);
+    const QString done = answerer.shown().last().text;
+    QVERIFY2(done.startsWith(QStringLiteral("导入完成！\n车辆 2 辆。")), qPrintable(done));
+    QCOMPARE(data.ADODataSet1->recordCount(), 2);
+    if (folder.onServer())
+        return;
+    // The copy holds the register as it was before.
+    QCOMPARE(copies.size(), 1);
+    QVERIFY(done.contains(copies.first()));
+    const QString name = QStringLiteral("kept");
+    {
+        const QSqlDatabase kept = Sql::openExisting(folder.file(QStringLiteral("备份/")) + copies.first(), name, true);
+        QCOMPARE(Sql::scalar(kept, QStringLiteral("select count(*) from 车辆")).toInt(), 3);
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+void ExchangeTest::importRefusedWhileAnotherTaxiHasTheRegister()
+{
+    TestFolder folder;
+    addVehicles(folder);
+    TData1 data(folder.dataLocation());
+    const QString path = folder.file(QStringLiteral("import.xlsx"));
+    writeSheet(path, {{QStringLiteral("车号")}, {QStringLiteral("鲁Z1")}});
+    const QStringList stored = storedRegister(folder);
+    // On the file another process holds its lock; on the server another session of the program.
+    std::optional<RegisterHolder> taxi;
+    const QString session = QStringLiteral("other-taxi");
+    if (folder.onServer()) {
+        QUrl url(folder.dataLocation());
+        QUrlQuery query(url);
+        query.addQueryItem(QStringLiteral("application_name"), QStringLiteral("taxi"));
+        url.setQuery(query);
+        Sql::openServer(url.toString(), session);
+    } else {
+        taxi.emplace(folder.dataFile());
+        QVERIFY(taxi->holding());
+    }
+
+    TFimport window(data);
+    window.show();
+    ModalAnswerer answerer;
+    answerer.handle(choose(path)).answer(QMessageBox::Ok);
+    window.BitBtn1->click();
+    window.BitBtn2->click();
+    if (folder.onServer()) {
+        QSqlDatabase::database(session, false).close();
+        QSqlDatabase::removeDatabase(session);
+    }
+
+    QCOMPARE(answerer.shown().size(), 1);
+    QVERIFY2(answerer.shown()[0].text.startsWith(QStringLiteral("出租车管理程序正在使用这些数据")),
+             qPrintable(answerer.shown()[0].text));
+    QCOMPARE(answerer.shown()[0].icon, QMessageBox::Warning);
+    QCOMPARE(storedRegister(folder), stored);
+    QVERIFY(!QDir(folder.file(QStringLiteral("备份"))).exists());
+}
+
+void ExchangeTest::sheetCountIsWhatTheImportStores_data()
+{
+    QTest::addColumn<int>("rows");     // sheet rows after the heading
+    QTest::addColumn<int>("gapAt");    // sheet row whose first cell is empty; 0: none
+    QTest::addColumn<int>("expected");
+    QTest::newRow("every row") << 4 << 0 << 4;
+    QTest::newRow("row 5 empty ends the data") << 6 << 5 << 3;
+    QTest::newRow("row 2 is always taken") << 3 << 2 << 3;
+}
+
+void ExchangeTest::sheetCountIsWhatTheImportStores()
+{
+    QFETCH(int, rows);
+    QFETCH(int, gapAt);
+    QFETCH(int, expected);
+    TestFolder folder;
+    TData1 data(folder.dataLocation());
+    const QString path = folder.file(QStringLiteral("count.xlsx"));
+    QList<QStringList> sheet{{QStringLiteral("车号"), QStringLiteral("自编号")}};
+    for (int row = 2; row < rows + 2; ++row)
+        sheet << QStringList{row == gapAt ? QString() : QStringLiteral("鲁Z%1").arg(row), QString::number(row)};
+    writeSheet(path, sheet);
+
+    QCOMPARE(VehicleSheet::count(path, *data.ADODataSet1), expected);
+    VehicleSheet::import(path, data.ADOConnection1, *data.ADODataSet1);
+    QCOMPARE(folder.scalar(QStringLiteral("select count(*) from 车辆")).toInt(), expected);
 }
 
 void ExchangeTest::progressIsFinishedOnlyAtTheEnd_data()

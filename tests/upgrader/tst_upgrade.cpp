@@ -1,12 +1,15 @@
 // The import from an old installation's folder into a new one, through the old-layout file.
 #include "demodata.h"
 #include "errors.h"
+#include "oldfile.h"
 #include "oldinstallation.h"
+#include "registerholder.h"
 #include "sql.h"
 #include "testfolder.h"
 #include "upgrade.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QtTest>
 
 namespace {
@@ -48,6 +51,14 @@ private slots:
     void missingFileChangesNothing();
     void failureLeavesTheNewFileAsItWas_data();
     void failureLeavesTheNewFileAsItWas();
+    void asksWithTheCountsAndKeepsACopyFirst_data();
+    void asksWithTheCountsAndKeepsACopyFirst();
+    void refusesWhatIsNoOldRegister_data();
+    void refusesWhatIsNoOldRegister();
+    void refusesWhileAnotherTaxiHasTheNewFileOpen();
+    void stopsWhenToldOrOutOfTime_data();
+    void stopsWhenToldOrOutOfTime();
+    void endlessViewEndsOnTheTimeLimit();
 };
 
 void TestUpgrade::replacesVehiclesAndFeesAndAddsTheRest()
@@ -192,7 +203,7 @@ void TestUpgrade::failureLeavesTheNewFileAsItWas()
     try {
         Upgrade::run(broken.path(), fresh.path());
         QFAIL("the import should have failed");
-    } catch (const DatabaseError& e) {
+    } catch (const AppError& e) {
         QVERIFY2(e.text().contains(error), qPrintable(e.text()));
     }
     QCOMPARE(fresh.dataBytes(), before);
@@ -201,6 +212,194 @@ void TestUpgrade::failureLeavesTheNewFileAsItWas()
     OldInstallation good;
     QCOMPARE(Upgrade::run(good.path(), fresh.path()), Upgrade::Result::Done);
     QCOMPARE(fresh.count("车辆"), 2);
+}
+
+namespace {
+
+QStringList copiesIn(const TestFolder& folder)
+{
+    return QDir(folder.file(QStringLiteral("备份"))).entryList(QDir::Files);
+}
+
+int countIn(const QString& file, const QString& table)
+{
+    const QString name = QStringLiteral("kept-copy");
+    int rows = 0;
+    {
+        const QSqlDatabase db = Sql::openExisting(file, name, true);
+        rows = Sql::scalar(db, QStringLiteral("select count(*) from ") + table).toInt();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+} // namespace
+
+void TestUpgrade::asksWithTheCountsAndKeepsACopyFirst_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("no changes nothing") << false;
+    QTest::newRow("yes replaces after keeping a copy") << true;
+}
+
+void TestUpgrade::asksWithTheCountsAndKeepsACopyFirst()
+{
+    QFETCH(bool, yes);
+    OldInstallation old;
+    NewInstallation fresh;
+    const QByteArray oldBytes = old.dataBytes();
+    const QByteArray before = fresh.dataBytes();
+    QStringList asked;
+    QString keptAt;
+    Upgrade::Observer observer;
+    observer.confirm = [&](const Upgrade::Counts& from, const Upgrade::Counts& present, const QString& kept) {
+        asked << QStringLiteral("%1 %2 -> %3 %4").arg(from.vehicles).arg(from.fees).arg(present.vehicles).arg(present.fees);
+        keptAt = kept;
+        // Asked before anything is written or copied.
+        return yes && copiesIn(fresh).isEmpty() && fresh.dataBytes() == before;
+    };
+    Upgrade::Summary summary;
+
+    const Upgrade::Result result = Upgrade::run(old.path(), fresh.path(), observer, &summary);
+
+    QCOMPARE(asked, QStringList{QStringLiteral("2 3 -> 5 4")});
+    QVERIFY2(QFileInfo(keptAt).absolutePath() == QFileInfo(fresh.file(QStringLiteral("备份"))).absoluteFilePath(),
+             qPrintable(keptAt));
+    QCOMPARE(old.dataBytes(), oldBytes);
+    if (!yes) {
+        QCOMPARE(result, Upgrade::Result::Declined);
+        QCOMPARE(fresh.dataBytes(), before);
+        QCOMPARE(copiesIn(fresh), QStringList());
+        return;
+    }
+    QCOMPARE(result, Upgrade::Result::Done);
+    QCOMPARE(copiesIn(fresh), QStringList{QFileInfo(keptAt).fileName()});
+    // The copy is the register as it was before the import.
+    QCOMPARE(countIn(keptAt, QStringLiteral("车辆")), 5);
+    QCOMPARE(countIn(keptAt, QStringLiteral("买费")), 4);
+    QCOMPARE(int(summary.before.vehicles), 5);
+    QCOMPARE(int(summary.after.vehicles), 2);
+    QCOMPARE(int(summary.after.fees), 3);
+    QCOMPARE(summary.keptCopy, keptAt);
+}
+
+void TestUpgrade::refusesWhatIsNoOldRegister_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("another program's database") << QStringList{"drop table 车辆", "drop table 买费"} << "没有表“车辆”、“买费”";
+    QTest::newRow("an endless view for 车辆")
+        << QStringList{"drop table 车辆",
+                       "create view 车辆 as with recursive n(i) as (select 1 union all select i + 1 from n) select i as 车号 from n"}
+        << "“车辆”（视图）";
+    QTest::newRow("a virtual table for 买费")
+        << QStringList{"drop table 买费", "create virtual table 买费 using fts5(车号, 起计日, 止计日, 金额, 费别)"}
+        << "“买费”（虚拟表）";
+}
+
+void TestUpgrade::refusesWhatIsNoOldRegister()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(QString, named);
+    OldInstallation old;
+    for (const QString& statement : statements)
+        old.exec(statement);
+    NewInstallation fresh;
+    const QByteArray before = fresh.dataBytes();
+    bool asked = false;
+    Upgrade::Observer observer;
+    observer.confirm = [&](const Upgrade::Counts&, const Upgrade::Counts&, const QString&) { return asked = true; };
+    QElapsedTimer clock;
+    clock.start();
+
+    try {
+        Upgrade::run(old.path(), fresh.path(), observer);
+        QFAIL("the old file was taken");
+    } catch (const Upgrade::NotOldRegister& e) {
+        // The old file is blamed, by its path, never the new installation's.
+        QVERIFY2(e.text().contains(named) && e.text().contains(QStringLiteral("老版本安装位置"))
+                     && e.text().contains(QDir::toNativeSeparators(old.dataFile())),
+                 qPrintable(e.text()));
+    }
+    QVERIFY(clock.elapsed() < 10000);
+    QVERIFY(!asked);
+    QCOMPARE(fresh.dataBytes(), before);
+    QCOMPARE(copiesIn(fresh), QStringList());
+}
+
+void TestUpgrade::refusesWhileAnotherTaxiHasTheNewFileOpen()
+{
+    OldInstallation old;
+    NewInstallation fresh;
+    const QByteArray before = fresh.dataBytes();
+    {
+        RegisterHolder taxi(fresh.dataFile());
+        QVERIFY(taxi.holding());
+        QCOMPARE(Upgrade::run(old.path(), fresh.path()), Upgrade::Result::InUse);
+        QCOMPARE(fresh.dataBytes(), before);
+        QCOMPARE(copiesIn(fresh), QStringList());
+    }
+    // The side file the other program leaves behind holds nothing once it has ended.
+    QCOMPARE(Upgrade::run(old.path(), fresh.path()), Upgrade::Result::Done);
+    QCOMPARE(fresh.count("车辆"), 2);
+}
+
+void TestUpgrade::stopsWhenToldOrOutOfTime_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<int>("limitMs");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("cancelled") << true << int(std::chrono::milliseconds(Upgrade::kTimeLimit).count())
+                               << int(Upgrade::Result::Cancelled);
+    QTest::newRow("out of time") << false << 0 << int(Upgrade::Result::TimedOut);
+}
+
+void TestUpgrade::stopsWhenToldOrOutOfTime()
+{
+    QFETCH(bool, cancel);
+    QFETCH(int, limitMs);
+    QFETCH(int, expected);
+    OldInstallation old;
+    NewInstallation fresh;
+    const QByteArray before = fresh.dataBytes();
+    Upgrade::Observer observer;
+    observer.keepGoing = [cancel] { return !cancel; };
+    observer.timeLimit = std::chrono::milliseconds(limitMs);
+
+    QCOMPARE(int(Upgrade::run(old.path(), fresh.path(), observer)), expected);
+    QCOMPARE(fresh.dataBytes(), before);
+}
+
+// Behind the check for views: an old file that keeps the engine busy for ever is stopped by the
+// time limit, with nothing written.
+void TestUpgrade::endlessViewEndsOnTheTimeLimit()
+{
+    OldInstallation old;
+    old.exec(QStringLiteral("drop table 车辆"));
+    old.exec(QStringLiteral("create view 车辆 as with recursive n(i) as (select 1 union all select i + 1 from n)"
+                            " select i as 车号 from n"));
+    NewInstallation fresh;
+    const QByteArray before = fresh.dataBytes();
+    const auto oldFile = OldFile::open(old.dataFile());
+    Upgrade::Observer observer;
+    observer.timeLimit = std::chrono::milliseconds(300);
+    QElapsedTimer clock;
+    clock.start();
+    {
+        const QString name = QStringLiteral("endless-target");
+        {
+            const QSqlDatabase target = Sql::openExisting(fresh.dataFile(), name);
+            try {
+                Upgrade::copy(*oldFile, target, observer);
+                QFAIL("an endless view was copied");
+            } catch (const Upgrade::Stopped& stop) {
+                QVERIFY(stop.timedOut);
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(fresh.dataBytes(), before);
 }
 
 QTEST_GUILESS_MAIN(TestUpgrade)

@@ -5,6 +5,7 @@
 #include "oldfile.h"
 #include "oldinstallation.h"
 #include "schema.h"
+#include "serverconnection.h"
 #include "serverdatabase.h"
 #include "serverlayout.h"
 #include "sql.h"
@@ -13,6 +14,8 @@
 #include "upgrade.h"
 
 #include <QTemporaryDir>
+#include <QUrl>
+#include <QUrlQuery>
 #include <QtTest>
 
 namespace {
@@ -121,6 +124,30 @@ private slots:
         QSqlDatabase::removeDatabase(QStringLiteral("memory"));
     }
 
+    // Other sessions of taxi on the database are other offices' clerks at work; the test's own
+    // connection is not taxi's.
+    void refusesWhileTaxiWorksOnTheDatabase()
+    {
+        SKIP_WITHOUT_SERVER();
+        OldInstallation old;
+        ServerDatabase server(false);
+        ServerLayout::createDatabase(server.url(), kSample);
+        const QMap<QString, QStringList> before = everyRow(server.db());
+        const QString session = QStringLiteral("taxi-at-work");
+        {
+            QUrl url(server.url());
+            QUrlQuery query(url);
+            query.addQueryItem(QStringLiteral("application_name"), QStringLiteral("taxi"));
+            url.setQuery(query);
+            Sql::openServer(url.toString(), session);
+            QCOMPARE(Upgrade::run(old.path(), server.url()), Upgrade::Result::InUse);
+            QSqlDatabase::database(session, false).close();
+        }
+        QSqlDatabase::removeDatabase(session);
+        QCOMPARE(everyRow(server.db()), before);
+        QCOMPARE(Upgrade::run(old.path(), server.url()), Upgrade::Result::Done);
+    }
+
     void failureLeavesTheServerAsItWas_data()
     {
         QTest::addColumn<QString>("damage");
@@ -150,7 +177,7 @@ private slots:
         try {
             Upgrade::run(old.path(), target);
             QFAIL("the import should have failed");
-        } catch (const DatabaseError& e) {
+        } catch (const AppError& e) {
             QVERIFY2(e.text().contains(error), qPrintable(e.text()));
         }
         QCOMPARE(everyRow(server.db()), before);

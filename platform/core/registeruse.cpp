@@ -1,0 +1,69 @@
+#include "registeruse.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+// Locks of the kind fcntl() gives (POSIX record locks): they belong to the process and end with
+// it, and a process never conflicts with its own, so a probe sees other processes only.
+namespace {
+
+struct flock wholeFile(short type)
+{
+    struct flock lock = {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;
+    return lock;
+}
+
+int retried(int fd, int command, struct flock* lock)
+{
+    int rc;
+    do
+        rc = ::fcntl(fd, command, lock);
+    while (rc == -1 && errno == EINTR);
+    return rc;
+}
+
+} // namespace
+
+QString RegisterUse::sideFile(const QString& dataFile)
+{
+    return QFileInfo(dataFile).absoluteFilePath() + QStringLiteral(".inuse");
+}
+
+RegisterUse::RegisterUse(const QString& dataFile, Mode mode) : m_mode(mode)
+{
+    const QByteArray path = QFile::encodeName(sideFile(dataFile));
+    m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // Made by another user: readable still, enough for a shared lock and for probing.
+    if (m_fd < 0)
+        m_fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0)
+        return;
+    struct flock lock = wholeFile(mode == Mode::Shared ? F_RDLCK : F_WRLCK);
+    m_held = retried(m_fd, F_SETLK, &lock) == 0;
+}
+
+RegisterUse::~RegisterUse()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool RegisterUse::othersHold() const
+{
+    // A folder where no side file can be made or read: no program can mark its use there.
+    if (m_fd < 0)
+        return false;
+    if (m_mode == Mode::Exclusive && m_held)
+        return false;
+    struct flock lock = wholeFile(F_WRLCK);
+    if (retried(m_fd, F_GETLK, &lock) != 0)
+        return false;
+    return lock.l_type != F_UNLCK;
+}
