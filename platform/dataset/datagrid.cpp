@@ -43,6 +43,12 @@ public:
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
+        // The row changing under an open editor (the edit its typing started) keeps what was typed.
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (auto* box = qobject_cast<QComboBox*>(editor))
+            line = box->lineEdit();
+        if (line && line->isModified())
+            return;
         if (auto* box = qobject_cast<QComboBox*>(editor)) {
             box->setCurrentText(index.data(Qt::EditRole).toString());
             return;
