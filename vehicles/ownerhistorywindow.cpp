@@ -46,3 +46,9 @@ void TForm8::showForPlate(const QString& plate)
     selectPlate(plate);
     exec();
 }
+
+void TForm8::done(int result)
+{
+    if (leaveRecordsForClosing({m_data.carowner}))
+        QDialog::done(result);
+}

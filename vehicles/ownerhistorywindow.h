@@ -15,6 +15,8 @@ public:
     // The same selection without showing the window.
     void selectPlate(const QString& plate);
     DataGrid* grid() const { return m_grid; }
+    // Closing stores a changed row, as a move would.
+    void done(int result) override;
 
 private:
     TData1& m_data;

@@ -43,3 +43,9 @@ void Tcp::showModal()
     runGuarded([this] { loadFaceValues(); });
     exec();
 }
+
+void Tcp::done(int result)
+{
+    if (leaveRecordsForClosing({m_data.ADODataSet4}))
+        QDialog::done(result);
+}

@@ -13,6 +13,8 @@ public:
     // Reads ticket.txt into the face-value pick list, then shows the window modally.
     void showModal();
     DataGrid* grid() const { return m_grid; }
+    // Closing stores a changed row, as a move would.
+    void done(int result) override;
 
 private:
     void loadFaceValues();

@@ -69,6 +69,12 @@ Tcar::Tcar(TData1& data, QWidget* parent) : QDialog(parent), m_data(data)
     layout->addLayout(middle, 1);
 
     m_data.vehicleScrollHook = [this] { UpdateLaidUpLabel(); };
+    connect(m_plate, &QLineEdit::textEdited, this, [this] { m_plateTyped = true; });
+    connect(m_data.ADODataSet1, &Dataset::stateChanged, this, [this](Dataset::State state) {
+        if (state != Dataset::State::Edit && state != Dataset::State::Insert)
+            m_plateTyped = false;
+    });
+    connect(m_data.ADODataSet1, &Dataset::collectingEdits, this, &Tcar::refuseShortPlate);
     resize(1000, 700);
 }
 
@@ -368,9 +374,15 @@ bool Tcar::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+bool Tcar::plateTooShort() const
+{
+    return isVisible() && m_data.ADODataSet1->isEditing() && Gbk::byteLength(m_plate->text()) < 8;
+}
+
 void Tcar::checkPlateLength()
 {
-    if (m_checkingPlate || !isVisible() || !m_data.ADODataSet1->isEditing() || Gbk::byteLength(m_plate->text()) >= 8)
+    // Back in the box already: a store that stopped at the plate has said so.
+    if (m_checkingPlate || focusWidget() == m_plate || !plateTooShort())
         return;
     m_checkingPlate = true;
     Message::show(QStringLiteral("车号错误!"), QString(), Message::Icon::Error);
@@ -379,11 +391,24 @@ void Tcar::checkPlateLength()
     m_checkingPlate = false;
 }
 
+// A plate the clerk has not touched (a new record's bare prefix, an old short plate) is stored as
+// it stands.
+void Tcar::refuseShortPlate()
+{
+    if (!m_plateTyped || !plateTooShort())
+        return;
+    m_checkingPlate = true;
+    Message::show(QStringLiteral("车号错误!"), QString(), Message::Icon::Error);
+    m_checkingPlate = false;
+    m_plate->setFocus(Qt::OtherFocusReason);
+    throw SilentStop();
+}
+
 void Tcar::done(int result)
 {
-    // Closing stores a changed vehicle and abandons an untouched edit, as every move does. A
-    // vehicle the file refuses keeps the window open, so the typed values are not lost.
-    if (!runGuarded([this] { m_data.ADODataSet1->checkBrowseMode(); }))
+    // Closing stores a changed vehicle and its changed driver and abandons an untouched edit, as
+    // every move does. A row that is refused keeps the window open on it, so nothing typed is lost.
+    if (!leaveRecordsForClosing({m_data.drivers, m_data.ADODataSet1}))
         return;
     QDialog::done(result);
     emit closed();

@@ -60,6 +60,9 @@ private:
     QWidget* createDrivers();
     void afterNavigatorClick();
     void checkPlateLength();
+    bool plateTooShort() const;
+    // A plate typed too short is never stored: every way of storing the record stops at it.
+    void refuseShortPlate();
 
     TData1& m_data;
     TForm1* m_safety = nullptr;
@@ -79,4 +82,5 @@ private:
     QLabel* m_currentPlate;
     DataGrid* m_drivers;
     bool m_checkingPlate = false;
+    bool m_plateTyped = false; // the clerk typed into the plate box during this edit
 };

@@ -21,10 +21,16 @@ FieldLink::FieldLink(QWidget* control, DataSource* source, const QString& field,
         if (f == m_source->dataset()->fieldIndex(m_field))
             refresh();
     });
-    // Text typed and not yet written (a date still being typed) goes in before the row is stored.
-    connect(d, &Dataset::aboutToPost, this, [this] {
-        if (m_control && m_control->hasFocus())
+    // Text typed and not yet written (a date still being typed) goes in before the row is stored
+    // or left; a value that does not convert keeps the row, and the box takes the focus to mend it.
+    connect(d, &Dataset::collectingEdits, this, [this] {
+        try {
             write();
+        } catch (...) {
+            if (m_control)
+                m_control->setFocus();
+            throw;
+        }
     });
     refresh();
 }
@@ -33,6 +39,13 @@ bool FieldLink::writable() const
 {
     const Dataset* d = m_source->dataset();
     return d->isEditing() || (m_source->autoEdit() && d->isOpen() && d->canModify());
+}
+
+bool FieldLink::takesText() const
+{
+    const Dataset* d = m_source->dataset();
+    const int f = d->fieldIndex(m_field);
+    return f >= 0 && d->fieldType(f) == Dataset::FieldType::Text;
 }
 
 void FieldLink::refresh()
@@ -79,12 +92,13 @@ void DbLineEdit::bind(DataSource* source, const QString& field)
                                if (t != text())
                                    setText(t);
                            });
-    const bool isText = source->dataset()->isOpen()
-        && source->dataset()->fieldType(source->dataset()->fieldIndex(field)) == Dataset::FieldType::Text;
     // Text goes in as it changes (typed, or put back by a guard of the box); dates and numbers
-    // once the user leaves the box.
-    if (isText)
-        connect(this, &QLineEdit::textChanged, m_link, [this] { runGuarded([this] { m_link->write(); }); });
+    // once the user leaves the box, or when the row is stored or left. The kind is asked at each
+    // change: the box may be bound before its dataset opens.
+    connect(this, &QLineEdit::textChanged, m_link, [this] {
+        if (m_link->takesText())
+            runGuarded([this] { m_link->write(); });
+    });
     connect(this, &QLineEdit::editingFinished, m_link, [this] {
         if (!runGuarded([this] { m_link->write(); }))
             setFocus();
@@ -124,7 +138,7 @@ void DbRichEdit::bind(DataSource* source, const QString& field)
         if (state == Dataset::State::Browse)
             refresh(); // a cancel shows the stored text again
     });
-    connect(d, &Dataset::aboutToPost, this, [this] {
+    connect(d, &Dataset::collectingEdits, this, [this] {
         if (document()->isModified())
             writeToField();
     });

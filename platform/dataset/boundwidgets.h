@@ -17,6 +17,8 @@ public:
     // The control's text goes into the buffer; starts editing when automatic edit allows it.
     void write();
     void refresh();
+    // Whether the field takes text as it is typed; other kinds are read once the text is complete.
+    bool takesText() const;
     DataSource* source() const { return m_source; }
     QString field() const { return m_field; }
 

@@ -7,11 +7,13 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QStyledItemDelegate>
 
 namespace {
 
-// Offers a column's pick list in an editable drop-down; other columns edit as plain text.
+// Offers a column's pick list in an editable drop-down; other columns edit as plain text. With
+// automatic edit on, the first change typed or picked in a cell starts editing the row.
 class PickListDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -19,15 +21,34 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const auto* model = qobject_cast<const DatasetTableModel*>(index.model());
-        if (!model || model->columns().value(index.column()).pickList.isEmpty())
+        if (!model)
             return QStyledItemDelegate::createEditor(parent, option, index);
+        DataSource* source = model->dataSource();
+        const auto startEditing = [source] {
+            if (!source->dataset()->isEditing())
+                runGuarded([source] { source->beginEdit(); });
+        };
+        if (model->columns().value(index.column()).pickList.isEmpty()) {
+            QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+            if (auto* line = qobject_cast<QLineEdit*>(editor))
+                QObject::connect(line, &QLineEdit::textEdited, line, startEditing);
+            return editor;
+        }
         auto* box = new QComboBox(parent);
         box->setEditable(true);
         box->addItems(model->columns()[index.column()].pickList);
+        QObject::connect(box->lineEdit(), &QLineEdit::textEdited, box, startEditing);
+        QObject::connect(box, &QComboBox::activated, box, startEditing);
         return box;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
+        // The row changing under an open editor (the edit its typing started) keeps what was typed.
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (auto* box = qobject_cast<QComboBox*>(editor))
+            line = box->lineEdit();
+        if (line && line->isModified())
+            return;
         if (auto* box = qobject_cast<QComboBox*>(editor)) {
             box->setCurrentText(index.data(Qt::EditRole).toString());
             return;
@@ -37,12 +58,25 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
         // A refused value (a date that is no date) is shown in the error box; the edit stays open.
-        runGuarded([&] {
-            if (auto* box = qobject_cast<QComboBox*>(editor))
-                model->setData(index, box->currentText(), Qt::EditRole);
-            else
-                QStyledItemDelegate::setModelData(editor, model, index);
-        });
+        runGuarded([&] { store(editor, model, index); });
+    }
+    // Whether the editor holds other text than its cell shows.
+    static bool changed(QWidget* editor, const QModelIndex& index)
+    {
+        const QString shown = index.data(Qt::EditRole).toString();
+        if (auto* box = qobject_cast<QComboBox*>(editor))
+            return box->currentText() != shown;
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            return line->text() != shown;
+        return true;
+    }
+    // Throws for a value the dataset refuses.
+    void store(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+    {
+        if (auto* box = qobject_cast<QComboBox*>(editor))
+            model->setData(index, box->currentText(), Qt::EditRole);
+        else
+            QStyledItemDelegate::setModelData(editor, model, index);
     }
 };
 
@@ -98,6 +132,11 @@ void DataGrid::setDataSource(DataSource* source, const QVector<DatasetTableModel
     setModel(m_model);
     Dataset* d = source->dataset();
     connect(d, &Dataset::currentChanged, this, &DataGrid::followDataset);
+    connect(d, &Dataset::collectingEdits, this, &DataGrid::collectEditor);
+    connect(d, &Dataset::stateChanged, this, [this](Dataset::State state) {
+        if (state == Dataset::State::Browse)
+            dropEditor();
+    });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         applyWidths();
         followDataset();
@@ -158,6 +197,39 @@ void DataGrid::followDataset()
     m_syncing = true;
     setCurrentIndex(m_model->index(row, current.isValid() ? current.column() : 0));
     m_syncing = false;
+}
+
+QWidget* DataGrid::openEditor() const
+{
+    return state() == QAbstractItemView::EditingState ? indexWidget(currentIndex()) : nullptr;
+}
+
+void DataGrid::collectEditor()
+{
+    QWidget* editor = openEditor();
+    if (!editor || m_collecting)
+        return;
+    const QModelIndex cell = currentIndex();
+    if (cell.row() != m_model->dataSource()->dataset()->currentRow()) {
+        dropEditor(); // typed for a row that is no longer the dataset's
+        return;
+    }
+    m_collecting = true;
+    struct Reset { bool& flag; ~Reset() { flag = false; } } reset{m_collecting};
+    try {
+        if (PickListDelegate::changed(editor, cell))
+            static_cast<const PickListDelegate*>(itemDelegate())->store(editor, m_model, cell);
+    } catch (...) {
+        editor->setFocus();
+        throw;
+    }
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void DataGrid::dropEditor()
+{
+    if (QWidget* editor = openEditor(); editor && !m_collecting)
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
 void DataGrid::keyPressEvent(QKeyEvent* event)

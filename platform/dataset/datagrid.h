@@ -25,7 +25,14 @@ protected:
 private:
     void followDataset();
     void applyWidths();
+    // The open cell editor's text goes into the edit buffer and the editor closes; a refused value
+    // throws and leaves the editor open on its cell.
+    void collectEditor();
+    // A cancelled row takes no typed cell with it.
+    void dropEditor();
+    QWidget* openEditor() const;
 
     DatasetTableModel* m_model = nullptr;
     bool m_syncing = false;
+    bool m_collecting = false;
 };

@@ -911,10 +911,17 @@ ControlsDisabled::~ControlsDisabled()
     }
 }
 
+void Dataset::collectEdits()
+{
+    if (isEditing())
+        emit collectingEdits();
+}
+
 void Dataset::checkBrowseMode()
 {
     if (!isEditing())
         return;
+    collectEdits();
     if (m_modified)
         post();
     else
@@ -928,6 +935,7 @@ void Dataset::moveTo(int row)
         return;
     row = std::clamp(row, 0, int(m_rows.size()) - 1);
     if (isEditing()) {
+        collectEdits();
         // An untouched new row is dropped, and the rows after it move up by one.
         const int droppedAt = m_state == State::Insert && !m_modified ? m_current : -1;
         checkBrowseMode();
@@ -1124,7 +1132,7 @@ void Dataset::post()
 {
     if (!isEditing())
         return;
-    emit aboutToPost();
+    collectEdits();
     Row& row = m_rows[m_current];
     QStringList columns;
     QVariantList values;

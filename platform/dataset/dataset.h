@@ -101,7 +101,7 @@ public:
     void enableControls();
 
     // Leaves edit or insert state as every move does: a changed row is stored, an untouched one
-    // is abandoned.
+    // is abandoned. What bound controls still hold is collected first.
     void checkBrowseMode();
     bool isModified() const { return isEditing() && m_modified; }
 
@@ -130,8 +130,10 @@ signals:
     void currentChanged(int row);
     void stateChanged(Dataset::State state);
     void fieldChanged(int field);
-    // Bound controls write what they hold into the buffer before a post.
-    void aboutToPost();
+    // The row is about to be stored or left: every bound control and open grid editor writes what
+    // it still holds into the buffer. A handler throws to keep the row (a value that does not
+    // convert, a value the window refuses); the error then stops the post or the move.
+    void collectingEdits();
     void posted();
 
 private:
@@ -175,6 +177,7 @@ private:
     std::exception_ptr announceCurrent();
     void followMaster();
     void requireEditing() const;
+    void collectEdits();
     void startNewRow(int at);
     void checkOpen() const;
 

@@ -114,3 +114,11 @@ void Navigator::updateButtons()
     m_buttons[Cancel]->setEnabled(editing);
     m_buttons[Refresh]->setEnabled(open);
 }
+
+bool leaveRecordsForClosing(std::initializer_list<Dataset*> datasets)
+{
+    return runGuarded([&] {
+        for (Dataset* dataset : datasets)
+            dataset->checkBrowseMode();
+    });
+}

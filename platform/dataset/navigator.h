@@ -33,3 +33,8 @@ private:
     DataSource* m_source = nullptr;
     QMap<Button, QToolButton*> m_buttons;
 };
+
+// For a window that closes: each dataset leaves its record as a move would (a changed row stored,
+// an untouched edit dropped). False, with the error shown, when a row could not be left: the
+// window then stays open on it.
+bool leaveRecordsForClosing(std::initializer_list<Dataset*> datasets);

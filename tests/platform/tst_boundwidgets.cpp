@@ -1,11 +1,13 @@
 // Bound edits honour automatic edit, the navigator names its buttons, the grid follows the row.
 #include "boundwidgets.h"
 #include "datagrid.h"
+#include "errors.h"
 #include "modalanswerer.h"
 #include "navigator.h"
 #include "sql.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -81,6 +83,88 @@ private slots:
         QCOMPARE(m_set->fieldValue("born"), QVariant(QDate(1971, 5, 6)));
         m_set->cancel();
         QCOMPARE(born.text(), QStringLiteral("1970-1-2"));
+    }
+
+    void typedTextHandedOverBeforeTheRowIsLeft_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("leave");
+        QTest::addColumn<QString>("stored");
+        for (const char* leave : {"next", "post", "checkBrowseMode"}) {
+            QTest::addRow("text, %s", leave) << "name" << QStringLiteral("王五") << leave << QStringLiteral("王五");
+            QTest::addRow("date, %s", leave) << "born" << "1980-5-6" << leave << "1980-05-06";
+        }
+    }
+    // The box is bound while its dataset is closed (windows are built before the register opens)
+    // and never loses the focus: what it holds is stored all the same.
+    void typedTextHandedOverBeforeTheRowIsLeft()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, leave);
+        QFETCH(QString, stored);
+        m_set->close();
+        DataSource source(m_set, false);
+        DbLineEdit edit;
+        edit.bind(&source, field);
+        m_set->open();
+        edit.show();
+        m_set->edit();
+        edit.selectAll();
+        typeText(&edit, typed);
+        if (leave == QLatin1String("next"))
+            m_set->next();
+        else if (leave == QLatin1String("post"))
+            m_set->post();
+        else
+            m_set->checkBrowseMode();
+        QCOMPARE(Sql::scalar(m_db, QStringLiteral("select %1 from person where rowid = 1").arg(field)).toString(), stored);
+    }
+    void dateThatIsNoDateKeepsTheRow()
+    {
+        DataSource source(m_set, false);
+        DbLineEdit born;
+        born.bind(&source, QStringLiteral("born"));
+        born.show();
+        m_set->edit();
+        born.selectAll();
+        typeText(&born, QStringLiteral("1980-13-45"));
+        QVERIFY_THROWS_EXCEPTION(AppError, m_set->next());
+        QCOMPARE(m_set->currentRow(), 0);
+        QVERIFY(m_set->isEditing());
+        QCOMPARE(Sql::scalar(m_db, "select born from person where rowid = 1").toString(), QStringLiteral("1970-01-02"));
+    }
+    // Typing into a cell starts editing under automatic edit; the open editor's text is stored by a
+    // post, and a cancel closes the editor without it.
+    void openCellEditorHandedOver_data()
+    {
+        QTest::addColumn<bool>("post");
+        QTest::newRow("post") << true;
+        QTest::newRow("cancel") << false;
+    }
+    void openCellEditorHandedOver()
+    {
+        QFETCH(bool, post);
+        DataSource source(m_set, true);
+        DataGrid grid;
+        grid.setDataSource(&source);
+        grid.show();
+        const QModelIndex cell = grid.tableModel()->index(0, 0);
+        grid.setCurrentIndex(cell);
+        grid.edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(grid.indexWidget(cell));
+        QVERIFY(editor);
+        editor->selectAll();
+        typeText(editor, QStringLiteral("赵六"));
+        QVERIFY(m_set->isEditing());
+        if (post)
+            m_set->post();
+        else
+            m_set->cancel();
+        QVERIFY(!grid.indexWidget(cell));
+        QCOMPARE(Sql::scalar(m_db, "select name from person where rowid = 1").toString(),
+                 post ? QStringLiteral("赵六") : QStringLiteral("张三"));
     }
 
     void navigatorButtonsCarryTheirHints()

@@ -1,0 +1,452 @@
+// The program as `taxi` starts it (every window built first, the register read meanwhile), worked
+// with the keyboard and the mouse as a clerk works it. Each case reads the stored row back from
+// the data afterwards: what was typed is stored by every way of leaving a record, and a value the
+// window refused is stored by none.
+#include "shellfixture.h"
+
+#include "boundwidgets.h"
+#include "companybooks.h"
+#include "data1.h"
+#include "datagrid.h"
+#include "feerecordswindow.h"
+#include "mainwindow.h"
+#include "navigator.h"
+#include "ownerhistorywindow.h"
+#include "rtf.h"
+#include "safetynoteswindow.h"
+#include "ticketbookswindow.h"
+#include "vehiclelistview.h"
+#include "vehiclewindow.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextDocument>
+#include <QToolButton>
+
+namespace {
+
+const QString kFirst = QStringLiteral("粤A10001");
+const QString kSecond = QStringLiteral("粤A20002");
+
+template <typename T>
+T* child(const QObject* parent, const QString& name = {})
+{
+    T* found = parent->findChild<T*>(name);
+    if (!found)
+        qFatal("no %s named %s", T::staticMetaObject.className(), qPrintable(name));
+    return found;
+}
+
+void click(QWidget* widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+void clickButton(Navigator* navigator, Navigator::Button button)
+{
+    QVERIFY2(navigator->button(button)->isEnabled(), qPrintable(navigator->button(button)->toolTip()));
+    click(navigator->button(button));
+}
+
+// Replaces a box's text as the keyboard does: everything selected, then typed over.
+void retype(QWidget* box, const QString& text)
+{
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    typeText(box, text);
+}
+
+void showActive(QWidget* window)
+{
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+// How a clerk leaves the record on show.
+enum class Leave { Next, First, Close, Escape, Save, Post };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Leave)
+
+class ProgramTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void vehicleFieldStoredOnLeaving_data();
+    void vehicleFieldStoredOnLeaving();
+    void changeStoredByTheMoveAndTheNextByClosing();
+    void refusedValueNeverStored_data();
+    void refusedValueNeverStored();
+    void cancelDropsTheTyping();
+    void safetyNoteStoredOnLeaving_data();
+    void safetyNoteStoredOnLeaving();
+    void gridCellStoredOnLeaving_data();
+    void gridCellStoredOnLeaving();
+
+private:
+    Tcar* openVehicle();
+    QVariant stored(const QString& table, const QString& field, const QString& where, const QVariant& key);
+    void leave(QWidget* window, Navigator* navigator, Leave how);
+
+    std::unique_ptr<Shell> m_shell;
+};
+
+void ProgramTest::init()
+{
+    m_shell = std::make_unique<Shell>();
+    TestFolder& folder = m_shell->folder;
+    QVariantMap settings{{"province", QStringLiteral("粤A")}};
+    if (folder.onServer())
+        settings.insert(QStringLiteral("database"), folder.dataLocation());
+    m_shell->writeSettings(settings);
+    folder.writeListFile(QStringLiteral("model.txt"), {QStringLiteral("桑塔纳"), QStringLiteral("捷达")});
+    folder.writeListFile(QStringLiteral("mymc.txt"), {QStringLiteral("规费"), QStringLiteral("管理费")});
+    folder.writeListFile(QStringLiteral("ticket.txt"), {"5", "10"});
+    folder.addVehicle(kFirst, QStringLiteral("1"), {{"颜色", QStringLiteral("白")}, {"品牌", QStringLiteral("桑塔纳")}});
+    folder.addVehicle(kSecond, QStringLiteral("2"), {{"颜色", QStringLiteral("红")}});
+    // Two rows of each kind for the first vehicle: the cases edit the second.
+    for (const char* name : {"王五", "赵六"})
+        folder.exec("insert into 驾驶员 (车号, 驾驶员, 性别) values (?, ?, '男')", {kFirst, QString::fromUtf8(name)});
+    for (int i = 1; i <= 2; ++i) {
+        folder.exec("insert into 买费 (车号, 起计日, 止计日, 金额, 费别) values (?, ?, ?, ?, '管理费')",
+                    {kFirst, QDate(2024, i, 1), QDate(2024, i, 28), 100.0 * i});
+        folder.exec("insert into 车票 (车号, 购买日期, 面额, 始号, 末号) values (?, ?, 5, ?, ?)",
+                    {kFirst, QDate(2024, i, 1), QString::number(i * 100), QString::number(i * 100 + 99)});
+        folder.exec("insert into 历任车主 (车号, 车主姓名, 起日) values (?, ?, ?)",
+                    {kFirst, QStringLiteral("车主%1").arg(i), QDate(2010 + i, 1, 1)});
+        folder.exec("insert into 收入 (日期, 收入金额, 项目) values (?, ?, ?)",
+                    {QDate(2024, i, 1), 50.0 * i, QStringLiteral("项目%1").arg(i)});
+    }
+    m_shell->start();
+    QVERIFY(m_shell->windows);
+}
+
+void ProgramTest::cleanup()
+{
+    m_shell.reset();
+}
+
+// The vehicle window as the menu opens it, on the first vehicle.
+Tcar* ProgramTest::openVehicle()
+{
+    Tcar* car = m_shell->windows->car;
+    showActive(car);
+    Navigator* navigator = child<Navigator>(car, "DBNavigator1");
+    if (navigator->button(Navigator::First)->isEnabled())
+        click(navigator->button(Navigator::First));
+    return car;
+}
+
+QVariant ProgramTest::stored(const QString& table, const QString& field, const QString& where, const QVariant& key)
+{
+    return m_shell->folder.scalar(QStringLiteral("select %1 from %2 where %3 = ?").arg(field, table, where), {key});
+}
+
+void ProgramTest::leave(QWidget* window, Navigator* navigator, Leave how)
+{
+    switch (how) {
+    case Leave::Next: clickButton(navigator, Navigator::Next); break;
+    case Leave::First: clickButton(navigator, Navigator::First); break;
+    case Leave::Post: clickButton(navigator, Navigator::Post); break;
+    case Leave::Close: window->close(); break;
+    case Leave::Escape:
+        QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key_Escape);
+        break;
+    case Leave::Save: click(child<QPushButton>(window, "SaveButton")); break;
+    }
+}
+
+void ProgramTest::vehicleFieldStoredOnLeaving_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<Leave>("how");
+    const struct {
+        const char* kind;
+        const char* field;
+        const char* typed;
+        const char* stored;
+    } fields[] = {
+        {"text", "颜色", "银灰", "银灰"},
+        {"date", "年审日期", "2024-3-5", "2024-03-05"},
+        {"combo", "品牌", "捷达王", "捷达王"},
+    };
+    const std::pair<const char*, Leave> leaves[] = {
+        {"next", Leave::Next}, {"close", Leave::Close}, {"Esc", Leave::Escape}, {"保存", Leave::Save}, {"post", Leave::Post},
+    };
+    for (const auto& f : fields)
+        for (const auto& [name, how] : leaves)
+            QTest::addRow("%s, %s", f.kind, name) << QString::fromUtf8(f.field) << QString::fromUtf8(f.typed)
+                                                 << QString::fromUtf8(f.stored) << how;
+}
+
+void ProgramTest::vehicleFieldStoredOnLeaving()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(Leave, how);
+    Tcar* car = openVehicle();
+    Navigator* navigator = child<Navigator>(car, "DBNavigator1");
+    clickButton(navigator, Navigator::Edit);
+    QWidget* control = child<QWidget>(car, field);
+    auto* combo = qobject_cast<QComboBox*>(control);
+    QWidget* box = combo ? combo->lineEdit() : control;
+    click(box);
+    QCOMPARE(car->focusWidget(), control);
+    retype(box, typed);
+    leave(car, navigator, how);
+
+    QCOMPARE(this->stored("车辆", field, "车号", kFirst).toString(), stored);
+    QCOMPARE(m_shell->answerer.texts(), QStringList());
+    QVERIFY(!m_shell->windows->Data1->ADODataSet1->isEditing());
+    QCOMPARE(car->isVisible(), how != Leave::Close && how != Leave::Escape);
+}
+
+void ProgramTest::changeStoredByTheMoveAndTheNextByClosing()
+{
+    Tcar* car = openVehicle();
+    Navigator* navigator = child<Navigator>(car, "DBNavigator1");
+    auto* colour = child<QLineEdit>(car, "颜色");
+    for (const QString& typed : {QStringLiteral("蓝"), QStringLiteral("黑")}) {
+        clickButton(navigator, Navigator::Edit);
+        click(colour);
+        retype(colour, typed);
+        if (typed == QStringLiteral("蓝"))
+            clickButton(navigator, Navigator::Next);
+        else
+            car->close();
+    }
+    QCOMPARE(stored("车辆", "颜色", "车号", kFirst).toString(), QStringLiteral("蓝"));
+    QCOMPARE(stored("车辆", "颜色", "车号", kSecond).toString(), QStringLiteral("黑"));
+    // The main window's list was made again from the stored register.
+    QCOMPARE(m_shell->mainform()->ListView1->count(), 2);
+}
+
+void ProgramTest::refusedValueNeverStored_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<Leave>("how");
+    QTest::addColumn<QString>("message");
+    const std::pair<const char*, Leave> leaves[] = {
+        {"next", Leave::Next}, {"close", Leave::Close}, {"Esc", Leave::Escape}, {"保存", Leave::Save}, {"post", Leave::Post},
+    };
+    for (const auto& [name, how] : leaves) {
+        QTest::addRow("short plate, %s", name) << "plate" << how << QStringLiteral("车号错误!");
+        QTest::addRow("bad date, %s", name) << "date" << how << QStringLiteral("“2024-13-45”不是有效的日期");
+    }
+}
+
+// The clerk also changed the colour: nothing of the record is stored while one value is refused,
+// and the window stays on it.
+void ProgramTest::refusedValueNeverStored()
+{
+    QFETCH(QString, what);
+    QFETCH(Leave, how);
+    QFETCH(QString, message);
+    for (int i = 0; i < 4; ++i)
+        m_shell->answerer.answer(QMessageBox::Ok);
+    Tcar* car = openVehicle();
+    Navigator* navigator = child<Navigator>(car, "DBNavigator1");
+    clickButton(navigator, Navigator::Edit);
+    auto* colour = child<QLineEdit>(car, "颜色");
+    click(colour);
+    retype(colour, QStringLiteral("黑"));
+    if (what == QLatin1String("plate")) {
+        auto* plate = child<QLineEdit>(car, "车号");
+        click(plate);
+        QTest::keyClick(plate, Qt::Key_End);
+        QTest::keyClick(plate, Qt::Key_Backspace);
+        QCOMPARE(plate->text(), QStringLiteral("粤A1000"));
+        click(colour); // leaving the plate box shows the message and puts the focus back
+        QTRY_VERIFY(m_shell->answerer.texts().contains(message));
+        QTRY_COMPARE(car->focusWidget(), static_cast<QWidget*>(plate));
+        showActive(car);
+        m_shell->answerer.clear();
+    } else {
+        auto* date = child<QLineEdit>(car, "年审日期");
+        click(date);
+        retype(date, QStringLiteral("2024-13-45"));
+    }
+    leave(car, navigator, how);
+    QTRY_VERIFY2(m_shell->answerer.texts().contains(message), qPrintable(m_shell->answerer.texts().join('|')));
+    QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
+
+    QVERIFY(car->isVisible());
+    QVERIFY(m_shell->windows->Data1->ADODataSet1->isEditing());
+    QCOMPARE(stored("车辆", "count(*)", "车号", QStringLiteral("粤A1000")).toInt(), 0);
+    QCOMPARE(stored("车辆", "颜色", "车号", kFirst).toString(), QStringLiteral("白"));
+    QVERIFY(stored("车辆", "年审日期", "车号", kFirst).isNull());
+}
+
+// Only the navigator's cancel gives the typing up.
+void ProgramTest::cancelDropsTheTyping()
+{
+    Tcar* car = openVehicle();
+    Navigator* navigator = child<Navigator>(car, "DBNavigator1");
+    clickButton(navigator, Navigator::Edit);
+    auto* colour = child<QLineEdit>(car, "颜色");
+    click(colour);
+    retype(colour, QStringLiteral("黑"));
+    clickButton(navigator, Navigator::Cancel);
+    QCOMPARE(colour->text(), QStringLiteral("白"));
+    car->close();
+    QCOMPARE(stored("车辆", "颜色", "车号", kFirst).toString(), QStringLiteral("白"));
+}
+
+void ProgramTest::safetyNoteStoredOnLeaving_data()
+{
+    QTest::addColumn<Leave>("how");
+    QTest::newRow("保存") << Leave::Save;
+    QTest::newRow("close") << Leave::Close;
+    QTest::newRow("Esc") << Leave::Escape;
+}
+
+void ProgramTest::safetyNoteStoredOnLeaving()
+{
+    QFETCH(Leave, how);
+    openVehicle();
+    TForm1* notes = m_shell->windows->Form1;
+    showActive(notes);
+    click(child<QPushButton>(notes, "ModifyButton1"));
+    auto* editor = child<DbRichEdit>(notes, "RichEdit1");
+    click(editor->viewport());
+    typeText(editor, QStringLiteral("闯红灯一次"));
+    if (how == Leave::Save)
+        click(child<QPushButton>(notes, "SaveButton1"));
+    else
+        leave(notes, nullptr, how);
+
+    QTextDocument document;
+    Rtf::loadField(stored("车辆", "安全情况", "车号", kFirst).toString(), document);
+    QCOMPARE(document.toPlainText(), QStringLiteral("闯红灯一次"));
+    QCOMPARE(notes->isVisible(), how == Leave::Save);
+    QCOMPARE(m_shell->answerer.texts(), QStringList());
+}
+
+void ProgramTest::gridCellStoredOnLeaving_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<Leave>("how");
+    const struct {
+        const char* window;
+        const char* kind;
+        const char* field;
+        const char* typed;
+        const char* stored;
+        QList<Leave> leaves;
+    } cells[] = {
+        {"drivers", "text", "驾驶员", "李四", "李四", {Leave::Post, Leave::First, Leave::Close}},
+        {"drivers", "date", "驾证初领日期", "2001-2-3", "2001-02-03", {Leave::Post, Leave::First, Leave::Close}},
+        {"drivers", "combo", "性别", "女", "女", {Leave::Post}},
+        {"fees", "number", "金额", "120.5", "120.5", {Leave::Post}},
+        {"fees", "date", "止计日", "2024-3-31", "2024-03-31", {Leave::Post}},
+        {"fees", "combo", "费别", "规费", "规费", {Leave::Post}},
+        {"tickets", "date", "购买日期", "2024-5-6", "2024-05-06", {Leave::Post, Leave::Close}},
+        {"tickets", "combo", "面额", "10", "10", {Leave::Post, Leave::Close}},
+        {"tickets", "text", "始号", "777", "777", {Leave::Post}},
+        {"owners", "text", "车主姓名", "钱七", "钱七", {Leave::Post, Leave::Close}},
+        {"owners", "date", "起日", "2015-6-7", "2015-06-07", {Leave::Post}},
+        {"company", "text", "项目", "房租", "房租", {Leave::Post, Leave::First}},
+        {"company", "number", "收入金额", "300", "300", {Leave::Post}},
+        {"company", "date", "日期", "2024-7-8", "2024-07-08", {Leave::Post, Leave::First}},
+    };
+    const auto leaveName = [](Leave how) {
+        switch (how) {
+        case Leave::Post: return "✔";
+        case Leave::First: return "first";
+        case Leave::Close: return "close";
+        default: return "?";
+        }
+    };
+    for (const auto& c : cells)
+        for (Leave how : c.leaves)
+            QTest::addRow("%s, %s, %s", c.window, c.kind, leaveName(how))
+                << QString::fromUtf8(c.window) << QString::fromUtf8(c.field) << QString::fromUtf8(c.typed)
+                << QString::fromUtf8(c.stored) << how;
+}
+
+// The second row's cell is typed into and the cell editor is still open when the clerk leaves.
+void ProgramTest::gridCellStoredOnLeaving()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(Leave, how);
+    ProgramWindows& windows = *m_shell->windows;
+    Tcar* car = window == QLatin1String("company") ? windows.car : openVehicle();
+    QWidget* shown = car;
+    DataGrid* grid = nullptr;
+    Navigator* navigator = nullptr;
+    QString table;
+    if (window == QLatin1String("drivers")) {
+        grid = child<DataGrid>(car, "DBGrid1");
+        navigator = child<Navigator>(car, "DBNavigator2");
+        table = QStringLiteral("驾驶员");
+    } else if (window == QLatin1String("fees")) {
+        shown = windows.fmoney;
+        grid = child<DataGrid>(windows.fmoney);
+        table = QStringLiteral("买费");
+    } else if (window == QLatin1String("tickets")) {
+        shown = windows.cp;
+        grid = windows.cp->grid();
+        table = QStringLiteral("车票");
+    } else if (window == QLatin1String("owners")) {
+        shown = windows.Form8;
+        windows.Form8->selectPlate(kFirst);
+        grid = windows.Form8->grid();
+        table = QStringLiteral("历任车主");
+    } else {
+        shown = m_shell->mainform();
+        m_shell->mainform()->PageControl1->setCurrentWidget(m_shell->mainform()->TabSheet2);
+        grid = windows.companyBooks->DBGrid1;
+        navigator = windows.companyBooks->DBNavigator1;
+        table = QStringLiteral("收入");
+    }
+    if (shown != car)
+        showActive(shown);
+    if (!navigator)
+        navigator = child<Navigator>(shown);
+    const QVariant key = m_shell->folder.scalar(QStringLiteral("select max(rowid) from %1").arg(table));
+
+    int column = -1;
+    for (int c = 0; c < grid->tableModel()->columnCount(); ++c)
+        if (grid->tableModel()->columns()[c].field == field)
+            column = c;
+    QVERIFY(column >= 0);
+    const QModelIndex cell = grid->tableModel()->index(1, column);
+    grid->scrollTo(cell);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    QCOMPARE(grid->currentIndex(), cell);
+    // The company books start editing by typing; the others after ✎.
+    if (table != QLatin1String("收入"))
+        clickButton(navigator, Navigator::Edit);
+    QTest::keyClick(grid, Qt::Key_F2);
+    QVERIFY(grid->indexWidget(cell));
+    retype(shown->focusWidget(), typed);
+    leave(shown, navigator, how);
+
+    QCOMPARE(this->stored(table, field, "rowid", key).toString(), stored);
+    QCOMPARE(m_shell->answerer.texts(), QStringList());
+    QVERIFY(!grid->dataSource()->dataset()->isEditing());
+}
+
+int main(int argc, char** argv)
+{
+    ProgramTest tests;
+    return runShellTests(tests, argc, argv);
+}
+
+#include "tst_program.moc"
