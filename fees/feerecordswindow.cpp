@@ -84,3 +84,9 @@ void Tfmoney::printButtonClick()
     }
     feeGrid->viewport()->update();
 }
+
+void Tfmoney::done(int result)
+{
+    if (leaveRecordsForClosing({m_data.ADODataSet3}))
+        QDialog::done(result);
+}

@@ -22,6 +22,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Closing stores a changed payment row, as a move does; a row that cannot be stored keeps
+    // the window open with its error.
+    void done(int result) override;
 
 private:
     TData1& m_data;

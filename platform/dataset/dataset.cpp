@@ -236,6 +236,7 @@ void Dataset::setMaster(Dataset* master, const QString& masterField, const QStri
     m_detailField = detailField;
     if (!master)
         return;
+    connect(master, &Dataset::leavingRow, this, &Dataset::checkBrowseMode);
     connect(master, &Dataset::currentChanged, this, &Dataset::followMaster);
     connect(master, &Dataset::posted, this, &Dataset::followMaster);
     connect(master, &Dataset::rowsReset, this, &Dataset::followMaster);
@@ -712,8 +713,16 @@ void Dataset::followMaster()
 {
     if (!isOpen())
         return;
-    if (isEditing())
-        cancel();
+    if (isEditing()) {
+        // Stored already when the master left its row by a move; a master that changed by other
+        // means stores it here, and what cannot be stored is shown rather than lost without a word.
+        try {
+            checkBrowseMode();
+        } catch (...) {
+            cancel();
+            reportLater(std::current_exception());
+        }
+    }
     std::exception_ptr* gathered = m_master ? m_master->m_detailFailure : nullptr;
     try {
         // Once one detail could not be read (the file locked by another program), the others
@@ -919,6 +928,7 @@ void Dataset::collectEdits()
 
 void Dataset::checkBrowseMode()
 {
+    emit leavingRow();
     if (!isEditing())
         return;
     collectEdits();
@@ -934,6 +944,8 @@ void Dataset::moveTo(int row)
     if (m_rows.isEmpty())
         return;
     row = std::clamp(row, 0, int(m_rows.size()) - 1);
+    if (row != m_current && !isEditing())
+        emit leavingRow();
     if (isEditing()) {
         collectEdits();
         // An untouched new row is dropped, and the rows after it move up by one.

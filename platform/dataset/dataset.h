@@ -134,6 +134,9 @@ signals:
     // it still holds into the buffer. A handler throws to keep the row (a value that does not
     // convert, a value the window refuses); the error then stops the post or the move.
     void collectingEdits();
+    // The current row is about to be stored or left: detail datasets store what is typed into
+    // them while their rows still belong to it. A throw stops the move.
+    void leavingRow();
     void posted();
 
 private:

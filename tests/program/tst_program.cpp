@@ -67,7 +67,7 @@ void showActive(QWidget* window)
 }
 
 // How a clerk leaves the record on show.
-enum class Leave { Next, First, Close, Escape, Save, Post };
+enum class Leave { Next, First, Close, Escape, Save, Post, VehicleNext };
 
 } // namespace
 
@@ -155,6 +155,7 @@ void ProgramTest::leave(QWidget* window, Navigator* navigator, Leave how)
     case Leave::Next: clickButton(navigator, Navigator::Next); break;
     case Leave::First: clickButton(navigator, Navigator::First); break;
     case Leave::Post: clickButton(navigator, Navigator::Post); break;
+    case Leave::VehicleNext: clickButton(child<Navigator>(window, "DBNavigator1"), Navigator::Next); break;
     case Leave::Close: window->close(); break;
     case Leave::Escape:
         QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key_Escape);
@@ -347,11 +348,12 @@ void ProgramTest::gridCellStoredOnLeaving_data()
         const char* stored;
         QList<Leave> leaves;
     } cells[] = {
-        {"drivers", "text", "驾驶员", "李四", "李四", {Leave::Post, Leave::First, Leave::Close}},
-        {"drivers", "date", "驾证初领日期", "2001-2-3", "2001-02-03", {Leave::Post, Leave::First, Leave::Close}},
-        {"drivers", "combo", "性别", "女", "女", {Leave::Post}},
-        {"fees", "number", "金额", "120.5", "120.5", {Leave::Post}},
-        {"fees", "date", "止计日", "2024-3-31", "2024-03-31", {Leave::Post}},
+        {"drivers", "text", "驾驶员", "李四", "李四", {Leave::Post, Leave::First, Leave::Close, Leave::VehicleNext}},
+        {"drivers", "date", "驾证初领日期", "2001-2-3", "2001-02-03",
+         {Leave::Post, Leave::First, Leave::Close, Leave::VehicleNext}},
+        {"drivers", "combo", "性别", "女", "女", {Leave::Post, Leave::VehicleNext}},
+        {"fees", "number", "金额", "120.5", "120.5", {Leave::Post, Leave::Close}},
+        {"fees", "date", "止计日", "2024-3-31", "2024-03-31", {Leave::Post, Leave::Close}},
         {"fees", "combo", "费别", "规费", "规费", {Leave::Post}},
         {"tickets", "date", "购买日期", "2024-5-6", "2024-05-06", {Leave::Post, Leave::Close}},
         {"tickets", "combo", "面额", "10", "10", {Leave::Post, Leave::Close}},
@@ -367,6 +369,7 @@ void ProgramTest::gridCellStoredOnLeaving_data()
         case Leave::Post: return "✔";
         case Leave::First: return "first";
         case Leave::Close: return "close";
+        case Leave::VehicleNext: return "vehicle ▶";
         default: return "?";
         }
     };
