@@ -540,7 +540,8 @@ case_restore_locked() {
   fresh_office restore-locked
   taxi_in; login ""; wait_daily_copy
   hold_lock IMMEDIATE
-  restore_file "$CASE/data/备份/data-$(date +%F).vhx"; restore_outcome
+  cp "$CASE/data/备份/data-$(date +%F).vhx" "$CASE/good.vhx"  # xdotool types no Chinese reliably
+  restore_file "$CASE/good.vhx"; restore_outcome
   went_on
   release_lock
   finish
