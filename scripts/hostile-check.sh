@@ -417,15 +417,16 @@ case_data_foreign() {
   local t; t=$(now); taxi_in
   expect_message 0 "$t"; refused; finish
 }
-# Another program holds the write lock: sqlite3 inside BEGIN EXCLUSIVE, fed from a pipe.
+# Another program holds a lock: sqlite3 inside BEGIN EXCLUSIVE (no reading either) or, with
+# IMMEDIATE, inside a write of its own (reading goes on, writing waits), fed from a pipe.
 hold_lock() {
   mkfifo "$CASE/lock.fifo"
   sqlite3 "$DATA" <"$CASE/lock.fifo" >/dev/null 2>&1 &
   HELPERS+=($!)
   LOCKER=$!
   exec 7>"$CASE/lock.fifo"
-  echo 'BEGIN EXCLUSIVE;' >&7
-  echo "select count(*) from 车辆;" >&7
+  echo "BEGIN ${1:-EXCLUSIVE};" >&7
+  echo "insert into 收入 (日期, 收入金额) values ('2000-01-01', 1);" >&7
   sleep 0.5
 }
 release_lock() { exec 7>&-; wait "$LOCKER" 2>/dev/null; }
@@ -565,6 +566,107 @@ case_full_disk_import() {
   unmount_office
 }
 
+# Restoring (系统设置 → 恢复数据…): the file typed into the dialog, then the messages answered
+# with Return (Yes to the question).
+restore_file() {
+  ASKED_BEFORE=$(messages_so_far)
+  menu 0 6
+  choose_file '^恢复数据' "$1" || return 1
+  expect_message "$ASKED_BEFORE" "$CHOSEN_AT"
+}
+# After Yes to the question: the outcome, timed from the answer.
+restore_outcome() {
+  [[ $MESSAGE == *替换当前数据吗* ]] && expect_message "$((ASKED_BEFORE + 1))" "$(now)"
+}
+# Waits (30 s) for the day's copy after the login.
+wait_daily_copy() {
+  local i
+  for ((i = 0; i < 300; i++)); do [ -s "$CASE/data/备份/data-$(date +%F).vhx" ] && return 0; sleep 0.1; done
+  return 1
+}
+# A payment of 350 yuan for the first taxi through 车辆缴费, 保存: its message in PAID.
+pay_first_taxi() {
+  local plate w before
+  plate=$(sqlite3 "$DATA" "select 车号 from 车辆 order by 车号 limit 1")
+  menu 1 0
+  wait_window "$PROG" '^车辆缴费' >/dev/null || return 1
+  type_text "${plate#鲁A}"
+  xdotool key Tab Down Tab Tab Tab
+  type_text 350
+  w=$(find_window "$PROG" '^车辆缴费'); before=$(messages_so_far)
+  click_in "$w" 0.9 0.33  # 保存
+  local saved_message=$MESSAGE saved_seconds=$SECONDS_TO_MESSAGE
+  expect_message "$before" "$CLICKED_AT"
+  PAID=$MESSAGE
+  MESSAGE=$saved_message SECONDS_TO_MESSAGE=$saved_seconds
+  xdotool key Escape
+}
+# A register from elsewhere whose catalogue carries code or constraints: refused, or its rows
+# read without them; either way a payment afterwards is stored and the register stays whole.
+case_restore_crafted() {
+  local craft file taxis fees
+  for craft in trigger-wipe trigger-ignore not-null endless-view; do
+    fresh_office "restore-$craft"
+    file=$(craft "register-$craft" "register-$craft.vhx" "$DATA")
+    cp "$file" "$CASE/from-elsewhere.vhx"
+    taxis=$(sqlite3 "$DATA" "select count(*) from 车辆")
+    fees=$(sqlite3 "$DATA" "select count(*) from 买费")
+    taxi_in; login ""; wait_daily_copy
+    restore_file "$CASE/from-elsewhere.vhx"; restore_outcome
+    PAID=
+    pay_first_taxi
+    NOTE="then ${PAID#* | }: 车辆 $taxis→$(sqlite3 "$DATA" "select count(*) from 车辆"), 买费 $fees→$(sqlite3 "$DATA" "select count(*) from 买费"), code in file $(sqlite3 "$DATA" "select count(*) from sqlite_master where type in ('trigger', 'view')")"
+    went_on; finish
+  done
+}
+# Another program holds the write lock while a good copy is restored: a message within 30 s.
+case_restore_locked() {
+  fresh_office restore-locked
+  taxi_in; login ""; wait_daily_copy
+  hold_lock IMMEDIATE
+  cp "$CASE/data/备份/data-$(date +%F).vhx" "$CASE/good.vhx"  # xdotool types no Chinese reliably
+  restore_file "$CASE/good.vhx"; restore_outcome
+  went_on
+  release_lock
+  finish
+}
+# data.vhx itself, reached through a linked folder.
+case_restore_self_through_link() {
+  fresh_office restore-self-through-link
+  ln -s "$CASE/data" "$CASE/linked"
+  taxi_in; login ""; wait_daily_copy
+  restore_file "$CASE/linked/data.vhx"; went_on; finish
+}
+# The clock set back a year: the copies made before are dated up to a year ahead. Today's copy
+# is made and kept, so are they.
+case_backup_clock_set_back() {
+  fresh_office backup-clock-set-back
+  mkdir -p "$CASE/data/备份"
+  local day
+  for ((day = 331; day <= 365; day++)); do cp "$DATA" "$CASE/data/备份/data-$(date -d "+$day days" +%F).vhx"; done
+  local t; t=$(now); taxi_in; login ""
+  if wait_daily_copy; then
+    sleep 2  # pruning follows the copy
+    SECONDS_TO_MESSAGE=$(awk "BEGIN{printf \"%.1f\", $(now) - $t}")
+  fi
+  MESSAGE="today's copy $([ -e "$CASE/data/备份/data-$(date +%F).vhx" ] && echo kept || echo MISSING)"
+  NOTE="copies dated ahead: $(ls "$CASE/data/备份" | grep -c "data-$(date -d '+1 year' +%Y)\|data-$(date -d '+11 months' +%Y)") of 35"
+  went_on; finish
+}
+# Parts left by a killed backup of this computer and by another computer two hours ago.
+case_backup_leftover_parts() {
+  fresh_office backup-leftover-parts
+  mkdir -p "$CASE/data/备份"
+  local host; host=$(hostname | sed 's/[^A-Za-z0-9_]/_/g')
+  head -c 100000 /dev/urandom >"$CASE/data/备份/data-$(date -d yesterday +%F).vhx.$host-1073741800.part"
+  head -c 100000 /dev/urandom >"$CASE/data/备份/data-$(date -d yesterday +%F).vhx.OTHER_PC-42.part"
+  touch -d '2 hours ago' "$CASE/data/备份/data-$(date -d yesterday +%F).vhx.OTHER_PC-42.part"
+  local t; t=$(now); taxi_in; login ""
+  if wait_daily_copy; then SECONDS_TO_MESSAGE=$(awk "BEGIN{printf \"%.1f\", $(now) - $t}"); fi
+  MESSAGE="parts left: $(ls "$CASE/data/备份" | grep -c '\.part$')"
+  went_on; finish
+}
+
 # % and _ in the tail-number box are the characters themselves: no demo plate ends in them.
 case_tail_number_wildcards() {
   local sign w t
@@ -595,7 +697,8 @@ cases=(settings_unreadable settings_damaged settings_new_by_option settings_new_
        settings_plain_password settings_empty_password_refused upgrader_jet upgrader_same_folder
        upgrader_not_a_data_file import_bombs photo data_empty data_foreign data_locked data_locked_at_login
        data_locked_at_vehicle_close data_locked_at_vehicle_close_unedited data_read_only
-       settings_relative_with_folder data_folder_missing full_disk_payment full_disk_import tail_number_wildcards)
+       settings_relative_with_folder data_folder_missing full_disk_payment full_disk_import tail_number_wildcards
+       restore_crafted restore_locked restore_self_through_link backup_clock_set_back backup_leftover_parts)
 [ $# -gt 0 ] && cases=("$@")
 
 {

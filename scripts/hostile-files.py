@@ -6,6 +6,8 @@
 Only the standard library is used. Large parts are written to the zip in blocks, so the
 bombs cost little memory and disk here however far they inflate.
 """
+import shutil
+import sqlite3
 import struct
 import sys
 import zipfile
@@ -170,6 +172,32 @@ def emf(out):
     open(out, "wb").write(header + body)
 
 
+# Registers from elsewhere that carry code or constraints of their own in their catalogue.
+REGISTER_CRAFTS = {
+    # every payment empties the register
+    "trigger-wipe": ["CREATE TRIGGER 清空 AFTER INSERT ON 买费 BEGIN DELETE FROM 车辆; END"],
+    # every payment silently dropped
+    "trigger-ignore": ["CREATE TRIGGER 丢弃 BEFORE INSERT ON 买费 BEGIN SELECT RAISE(IGNORE); END"],
+    # a column no payment fills
+    "not-null": ["ALTER TABLE 买费 ADD COLUMN 暗号 TEXT NOT NULL DEFAULT 'x'",
+                 "UPDATE 买费 SET 暗号 = 'y'"],
+    # the vehicles a view over an endless recursion
+    "endless-view": ["ALTER TABLE 车辆 RENAME TO 旧车辆",
+                     "CREATE VIEW 车辆 AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                     "SELECT 旧车辆.* FROM n, 旧车辆"],
+}
+
+
+def crafted_register(out, source, craft):
+    """A copy of a good register with statements of its own added to its catalogue."""
+    shutil.copyfile(source, out)
+    db = sqlite3.connect(out)
+    for statement in REGISTER_CRAFTS[craft]:
+        db.execute(statement)
+    db.commit()
+    db.close()
+
+
 def main():
     kind, out = sys.argv[1], sys.argv[2]
     source = sys.argv[3] if len(sys.argv) > 3 else None
@@ -198,6 +226,8 @@ def main():
         wmf(out)
     elif kind == "emf":
         emf(out)
+    elif kind.startswith("register-"):
+        crafted_register(out, source, kind[9:])
     elif kind.startswith("jet-"):
         jet(out, source, kind[4:])
     else:

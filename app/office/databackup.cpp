@@ -1,24 +1,52 @@
 #include "databackup.h"
 
-#include <QCursor>
-#include "busycursor.h"
 #include "data1.h"
 #include "datafilecheck.h"
 #include "errors.h"
+#include "fileidentity.h"
 #include "messages.h"
+#include "progresswait.h"
 #include "sqlitebackup.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <utility>
 
 namespace {
 const QString kCaptionBackup = QStringLiteral("备份数据");
 const QString kCaptionRestore = QStringLiteral("恢复数据");
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// A reason to go inside a sentence of ours: without its own full stop.
+QString phrase(QString text)
+{
+    while (text.endsWith(QStringLiteral("。")))
+        text.chop(1);
+    return text;
+}
+
+// The page structure of the file was found damaged: the day's copy is not kept.
+struct Damaged {
+    QString problem;
+};
 } // namespace
+
+// What the day's copy came to, handed from its thread to the window's.
+struct DataBackup::Daily {
+    QString error;     // the copy failed for another reason than damage
+    QString problem;   // the data file is damaged
+    QString goodCopy;  // then: the newest copy that is fit
+    bool checked = false;
+    bool cancelled = false;
+};
 
 DataBackup::DataBackup(TData1& data, QWidget* window)
     : QObject(window), m_data(data), m_window(window), m_dataFile(data.onServer() ? QString() : SqliteBackup::fileOf(data.ADOConnection1))
@@ -27,119 +55,121 @@ DataBackup::DataBackup(TData1& data, QWidget* window)
 
 DataBackup::~DataBackup()
 {
-    if (m_background)
-        m_background->wait();
+    stopBackground();
 }
 
-QString DataBackup::runInWorker(const std::function<void()>& work)
+void DataBackup::stopBackground()
 {
-    QString error;
-    QThread* thread = QThread::create([&work, &error] {
-        try {
-            work();
-        } catch (const std::exception& e) {
-            error = errorText(e);
-        }
-    });
-    QEventLoop loop;
-    connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
-    thread->start();
-    // Input goes nowhere meanwhile; the clock and repaints go on.
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    thread->wait();
-    delete thread;
-    return error;
+    if (!m_background)
+        return;
+    m_backgroundJob->stop();
+    QThread* thread = std::exchange(m_background, nullptr);
+    m_backgroundJob.reset();
+    // The engine stops within a page or two; a thread caught in a slow network disk is left to
+    // end on its own rather than hold up the program.
+    if (thread->wait(QDeadlineTimer(2000)))
+        delete thread;
+    else
+        connect(thread, &QThread::finished, thread, &QObject::deleteLater);
 }
 
 void DataBackup::afterLogin()
 {
-    if (m_background)
-        return;
-    const QString file = m_dataFile;
     const BackupFolder copies = folder();
-    auto problem = std::make_shared<QString>();
-    auto goodCopy = std::make_shared<QString>();
-    m_background = QThread::create([file, copies, problem, goodCopy] {
-        *problem = SqliteBackup::integrityProblem(file);
-        if (problem->isEmpty())
-            return;
-        for (const QString& copy : copies.dailyCopies()) {
-            if (DataFileCheck::problem(copy).isEmpty()) {
-                *goodCopy = copy;
-                return;
-            }
-        }
-    });
-    connect(m_background, &QThread::finished, this, [this, problem, goodCopy] {
-        m_background->deleteLater();
-        m_background = nullptr;
-        startCheckFinishedOnGui(*problem, *goodCopy);
-    });
-    // Reading the whole file takes seconds for a large register: only time no window wants.
-    m_background->start(QThread::IdlePriority);
-}
-
-void DataBackup::startCheckFinishedOnGui(const QString& problem, const QString& goodCopy)
-{
-    emit startCheckFinished(problem);
-    if (problem.isEmpty()) {
-        startDaily();
-        return;
-    }
-    // A damaged file is not copied: the day's copy would push a good one out of the folder.
-    if (goodCopy.isEmpty()) {
-        Message::show(QStringLiteral("数据文件“%1”已损坏（%2），也没有找到完好的备份。\n请不要再录入数据，并与维护人员联系。")
-                          .arg(QDir::toNativeSeparators(m_dataFile), problem),
-                      QStringLiteral("数据检查"), Message::Icon::Error);
-        return;
-    }
-    const QString when = QFileInfo(goodCopy).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-    if (Message::askYesNo(QStringLiteral("数据文件“%1”已损坏（%2）。\n最新的完好备份是“%3”（%4）。\n现在用它恢复数据吗？")
-                              .arg(QDir::toNativeSeparators(m_dataFile), problem,
-                                   QDir::toNativeSeparators(goodCopy), when),
-                          QStringLiteral("数据检查"), Message::Icon::Warning))
-        restoreFrom(goodCopy, false);
-}
-
-void DataBackup::startDaily()
-{
-    const BackupFolder copies = folder();
-    const QString target = copies.dailyCopy(QDate::currentDate());
+    const QDate today = QDate::currentDate();
+    const QString target = copies.dailyCopy(today);
     if (m_background || QFileInfo::exists(target)) {
         emit dailyFinished(QString());
         return;
     }
     const QString file = m_dataFile;
-    auto error = std::make_shared<QString>();
-    m_background = QThread::create([file, copies, target, error] {
+    auto job = std::make_shared<SqliteBackup::Job>();
+    auto outcome = std::make_shared<Daily>();
+    m_backgroundJob = job;
+    m_background = QThread::create([file, copies, target, today, job, outcome] {
         try {
             if (!QDir().mkpath(copies.path()))
                 throw AppError(QStringLiteral("无法建立文件夹“%1”。").arg(copies.path()));
-            SqliteBackup::copyFile(file, target);
-            copies.keepNewest(keptCopies);
+            copies.removeLeftovers();
+            outcome->checked = true;
+            // Checked before it takes its name: a damaged file's copy never pushes a good one out
+            // of the folder, and a killed check leaves no unchecked copy of today. The copy holds
+            // every page as the file has it, so checking it checks the file without keeping the
+            // file itself busy.
+            SqliteBackup::copyFile(file, target, job.get(), 1024, [&job](const QString& part) {
+                const QString problem = SqliteBackup::integrityProblem(part, job.get());
+                if (!problem.isEmpty())
+                    throw Damaged{problem};
+            });
+            copies.keepNewest(keptCopies, today);
+        } catch (const Damaged& damaged) {
+            outcome->problem = damaged.problem;
+            try {
+                for (const QString& copy : copies.dailyCopies()) {
+                    if (DataFileCheck::problem(copy, job.get()).isEmpty()) {
+                        outcome->goodCopy = copy;
+                        break;
+                    }
+                }
+            } catch (const SqliteBackup::Cancelled&) {
+                outcome->cancelled = true;
+            }
+        } catch (const SqliteBackup::Cancelled&) {
+            outcome->cancelled = true;
         } catch (const std::exception& e) {
-            *error = errorText(e);
+            outcome->error = errorText(e);
         }
     });
-    connect(m_background, &QThread::finished, this, [this, error] {
-        m_background->deleteLater();
+    QThread* thread = m_background;
+    connect(thread, &QThread::finished, this, [this, thread, outcome] {
+        if (m_background != thread)
+            return;  // stopped: nobody waits for its word
         m_background = nullptr;
-        if (!error->isEmpty())
-            Message::show(QStringLiteral("自动备份没有完成：\n%1").arg(*error), kCaptionBackup, Message::Icon::Warning);
-        emit dailyFinished(*error);
+        m_backgroundJob.reset();
+        thread->deleteLater();
+        dailyFinishedOnGui(*outcome);
     });
-    m_background->start(QThread::LowPriority);
+    // Reading the whole file takes seconds for a large register: only time no window wants.
+    m_background->start(QThread::IdlePriority);
 }
 
-void DataBackup::backupTo(const QString& path)
+void DataBackup::dailyFinishedOnGui(const Daily& outcome)
 {
-    if (QFileInfo(path).absoluteFilePath() == QFileInfo(m_dataFile).absoluteFilePath())
+    if (outcome.cancelled)
+        return;
+    if (outcome.checked)
+        emit startCheckFinished(outcome.problem);
+    if (outcome.problem.isEmpty()) {
+        if (!outcome.error.isEmpty())
+            Message::show(QStringLiteral("自动备份没有完成：\n%1").arg(outcome.error), kCaptionBackup, Message::Icon::Warning);
+        emit dailyFinished(outcome.error);
+        return;
+    }
+    emit dailyFinished(QString());
+    if (outcome.goodCopy.isEmpty()) {
+        Message::show(QStringLiteral("数据文件“%1”已损坏（%2），也没有找到完好的备份。\n请不要再录入数据，并与维护人员联系。")
+                          .arg(native(m_dataFile), outcome.problem),
+                      QStringLiteral("数据检查"), Message::Icon::Error);
+        return;
+    }
+    const QString when = QFileInfo(outcome.goodCopy).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    if (Message::askYesNo(QStringLiteral("数据文件“%1”已损坏（%2）。\n最新的完好备份是“%3”（%4）。\n现在用它恢复数据吗？")
+                              .arg(native(m_dataFile), outcome.problem, native(outcome.goodCopy), when),
+                          QStringLiteral("数据检查"), Message::Icon::Warning))
+        restoreFrom(outcome.goodCopy, false);
+}
+
+bool DataBackup::backupTo(const QString& path)
+{
+    if (FileIdentity::same(path, m_dataFile))
         throw AppError(QStringLiteral("不能备份到当前数据文件本身。"));
-    BusyCursor busy;
     const QString file = m_dataFile;
-    const QString error = runInWorker([file, path] { SqliteBackup::copyFile(file, path); });
-    if (!error.isEmpty())
-        throw AppError(error);
+    const ProgressWait::Outcome outcome =
+        ProgressWait::run(m_window, kCaptionBackup, QStringLiteral("正在备份数据到“%1”…").arg(native(path)),
+                          [file, path](SqliteBackup::Job& job) { SqliteBackup::copyFile(file, path, &job); });
+    if (!outcome.error.isEmpty())
+        throw AppError(outcome.error);
+    return !outcome.cancelled;
 }
 
 void DataBackup::reopenAfter(const std::function<void()>& change)
@@ -179,58 +209,83 @@ bool DataBackup::restoreFrom(const QString& path, bool ask)
         ~Clear() { flag = false; }
     } clear{m_busy};
 
-    if (m_background)
-        m_background->wait();  // the day's copy reads the file that is about to change
-    const QString name = QDir::toNativeSeparators(path);
-    if (QFileInfo(path).absoluteFilePath() == QFileInfo(m_dataFile).absoluteFilePath()) {
+    const QString name = native(path);
+    // By identity, not by name: the same file through a link or another folder name is refused
+    // at once (reading a file into itself would wait for its own lock).
+    if (FileIdentity::same(path, m_dataFile)) {
         Message::show(QStringLiteral("不能用当前数据文件本身恢复。"), kCaptionRestore, Message::Icon::Warning);
         return false;
     }
-    QString problem;
-    {
-        BusyCursor busy;
-        problem = DataFileCheck::problem(path);
+    stopBackground();  // the day's copy reads the file that is about to change
+
+    const BackupFolder copies = folder();
+    if (!QDir().mkpath(copies.path())) {
+        Message::show(QStringLiteral("无法建立文件夹“%1”，没有恢复。").arg(native(copies.path())), kCaptionRestore,
+                      Message::Icon::Error);
+        return false;
     }
-    if (!problem.isEmpty()) {
-        Message::show(QStringLiteral("“%1”不能用来恢复：%2。\n当前数据没有改动。").arg(name, problem), kCaptionRestore,
+    // The rows of the chosen file, in a file made from the program's own layout: whatever else
+    // the chosen file carries (triggers, views, checks, extra columns) stays behind.
+    const QString clean = SqliteBackup::partName(QDir(copies.path()).filePath(QStringLiteral("restore.vhx")));
+    const struct Remove {
+        QString path;
+        ~Remove() { QFile::remove(path); }
+    } removeClean{clean};
+    SqliteBackup::TableCopy copied;
+    const ProgressWait::Outcome read =
+        ProgressWait::run(m_window, kCaptionRestore, QStringLiteral("正在读取“%1”…").arg(name),
+                          [&path, &clean, &copied](SqliteBackup::Job& job) { copied = DataFileCheck::copyInto(path, clean, &job); });
+    if (read.cancelled)
+        return false;
+    if (!read.error.isEmpty()) {
+        Message::show(QStringLiteral("“%1”不能用来恢复：%2。\n当前数据没有改动。").arg(name, phrase(read.error)), kCaptionRestore,
                       Message::Icon::Warning);
         return false;
     }
-    const BackupFolder copies = folder();
-    const QString keep = copies.momentCopy(QDateTime::currentDateTime());
-    if (ask && !Message::askYesNo(QStringLiteral("用“%1”替换当前数据吗？\n当前数据先另存为“%2”。")
-                                      .arg(name, QDir::toNativeSeparators(keep)),
-                                  kCaptionRestore))
-        return false;
 
-    BusyCursor busy;
-    const QString file = m_dataFile;
-    QString error = runInWorker([file, copies, keep] {
-        QDir().mkpath(copies.path());
-        try {
-            SqliteBackup::copyFile(file, keep);
-        } catch (const AppError&) {
-            // A damaged file may not copy page by page; its bytes are still worth keeping.
-            if (!QFile::copy(file, keep))
-                throw;
-        }
-    });
-    if (!error.isEmpty()) {
-        Message::show(QStringLiteral("无法保留当前数据，没有恢复：\n%1").arg(error), kCaptionRestore, Message::Icon::Error);
-        return false;
+    const QString keep = copies.momentCopy(QDateTime::currentDateTime());
+    if (ask) {
+        QString question = QStringLiteral("用“%1”替换当前数据吗？\n当前数据先另存为“%2”。").arg(name, native(keep));
+        if (!copied.leftOut.isEmpty())
+            question += QStringLiteral("\n文件中的这些列不属于本程序的数据，不会恢复：%1。").arg(copied.leftOut.join(QStringLiteral("、")));
+        if (!Message::askYesNo(question, kCaptionRestore))
+            return false;
     }
+
+    const QString file = m_dataFile;
+    bool keptAside = false;
+    ProgressWait::Outcome restored;
     try {
-        reopenAfter([this, path] { SqliteBackup::restoreInto(m_data.ADOConnection1, path); });
+        reopenAfter([&] {
+            restored = ProgressWait::run(m_window, kCaptionRestore, QStringLiteral("正在恢复数据…"), [&](SqliteBackup::Job& job) {
+                try {
+                    SqliteBackup::copyFile(file, keep, &job);
+                } catch (const AppError&) {
+                    // A damaged file may not copy page by page; its bytes are still worth keeping.
+                    if (!QFile::copy(file, keep))
+                        throw;
+                }
+                keptAside = true;
+                SqliteBackup::restoreFile(clean, file, &job);
+            });
+        });
     } catch (const AppError& e) {
-        Message::show(QStringLiteral("恢复失败：\n%1").arg(e.text()), kCaptionRestore, Message::Icon::Error);
-        if (onRestored)
-            onRestored();
-        return false;
+        restored.error = e.text();
     }
     if (onRestored)
         onRestored();
-    Message::show(QStringLiteral("数据已从“%1”恢复。\n原来的数据保存在“%2”。").arg(name, QDir::toNativeSeparators(keep)),
-                  kCaptionRestore, Message::Icon::Information);
+    if (restored.cancelled || !restored.error.isEmpty())
+        QFile::remove(keep);  // the data did not change: nothing to keep aside
+    if (restored.cancelled)
+        return false;
+    if (!restored.error.isEmpty()) {
+        const QString text = keptAside ? QStringLiteral("恢复失败，当前数据没有改动：\n%1")
+                                       : QStringLiteral("无法保留当前数据，没有恢复：\n%1");
+        Message::show(text.arg(restored.error), kCaptionRestore, Message::Icon::Error);
+        return false;
+    }
+    Message::show(QStringLiteral("数据已从“%1”恢复。\n原来的数据保存在“%2”。").arg(name, native(keep)), kCaptionRestore,
+                  Message::Icon::Information);
     return true;
 }
 
@@ -250,16 +305,19 @@ void DataBackup::chooseAndBackup()
         return;
     const QString path = dialog.selectedFiles().first();
     m_busy = true;
+    const struct Clear {
+        bool& flag;
+        ~Clear() { flag = false; }
+    } clear{m_busy};
+    bool done = false;
     try {
-        backupTo(path);
+        done = backupTo(path);
     } catch (const AppError& e) {
-        m_busy = false;
         Message::show(QStringLiteral("备份失败：\n%1").arg(e.text()), kCaptionBackup, Message::Icon::Error);
         return;
     }
-    m_busy = false;
-    Message::show(QStringLiteral("数据已备份到“%1”。").arg(QDir::toNativeSeparators(path)), kCaptionBackup,
-                  Message::Icon::Information);
+    if (done)
+        Message::show(QStringLiteral("数据已备份到“%1”。").arg(native(path)), kCaptionBackup, Message::Icon::Information);
 }
 
 void DataBackup::chooseAndRestore()

@@ -5,13 +5,20 @@
 #include <QObject>
 #include <QThread>
 #include <functional>
+#include <memory>
+
+namespace SqliteBackup {
+class Job;
+}
 
 class TData1;
 class QWidget;
 
-// Copies of data.vhx in the folder 备份 beside it: one a day after the login (the newest 30
-// kept), on demand to a chosen file, and restoring from one. At start an integrity check runs in
-// the background; a damaged file is reported with the newest good copy, offered for restoring.
+// Copies of data.vhx in the folder 备份 beside it: one a day after the login (the newest 30 by
+// date kept), on demand to a chosen file, and restoring from one. The day's copy is checked before
+// it takes its name, in the background: a damaged file is reported with the newest good copy,
+// offered for restoring. A file restored from is read into a file of the program's own layout
+// first, so nothing but its rows arrives.
 class DataBackup : public QObject {
     Q_OBJECT
 public:
@@ -23,12 +30,14 @@ public:
     QString dataFile() const { return m_dataFile; }
     BackupFolder folder() const { return BackupFolder(m_dataFile, QStringLiteral("备份")); }
 
-    // After the login: the integrity check, then, with a sound file, the day's copy if missing.
+    // After the login: the day's copy, when it is missing, checked before it takes its name.
     void afterLogin();
-    // Copies the data to `path`, the window staying responsive; throws AppError.
-    void backupTo(const QString& path);
-    // Switches to the copy at `path` after checking it and keeping the current file aside. False
-    // (nothing changed) when the copy is unfit, the user declines or the restore fails.
+    // Copies the data to `path`, with progress and 取消 when it takes longer; false when
+    // cancelled (`path` untouched). Throws AppError.
+    bool backupTo(const QString& path);
+    // Switches to the rows of the file at `path`, read into a file of the program's own layout,
+    // after keeping the current file aside. False (nothing changed) when the file is unfit or the
+    // same file as the data, or the user declines, cancels or the restore fails.
     bool restoreFrom(const QString& path, bool ask = true);
 
     // The menu commands "备份数据…" and "恢复数据…": ask for the file, then as above.
@@ -41,20 +50,20 @@ public:
 signals:
     // The day's copy ended; an empty text when it succeeded or was not needed.
     void dailyFinished(const QString& error);
-    // The integrity check at start ended; an empty text when the file is sound.
+    // The check of the day's copy ended; an empty text when the file is sound.
     void startCheckFinished(const QString& problem);
 
 private:
-    void startDaily();
-    void startCheckFinishedOnGui(const QString& problem, const QString& goodCopy);
-    // Runs `work` in a worker thread and waits for it with the event loop turning; the text of
-    // what it threw, or empty.
-    QString runInWorker(const std::function<void()>& work);
+    struct Daily;
+    void dailyFinishedOnGui(const Daily& outcome);
+    // Stops the day's copy and its check at once; never waits for long.
+    void stopBackground();
     void reopenAfter(const std::function<void()>& change);
 
     TData1& m_data;
     QWidget* m_window;
     QString m_dataFile;
-    QThread* m_background = nullptr;  // the start check, then the day's copy
+    QThread* m_background = nullptr;  // the day's copy and its check
+    std::shared_ptr<SqliteBackup::Job> m_backgroundJob;
     bool m_busy = false;
 };

@@ -465,7 +465,7 @@ void Dataset::readAhead(const QString& sortField)
             try {
                 if (sqlite3_open_v2(path.constData(), &own, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
                     throw DatabaseError(QStringLiteral("无法打开数据文件"));
-                sqlite3_busy_timeout(own, 5000);
+                Sql::guardConnection(own);
                 EngineStatement query(own, part.statement);
                 part.read.fromEngine(query, keyed, declared);
                 const int field = sortField.isEmpty() ? -1 : int(part.read.fields.indexOf(sortField));

@@ -180,6 +180,15 @@ QVariant scalar(const QSqlDatabase& db, const QString& statement, const QVariant
     return query.next() ? query.value(0) : QVariant();
 }
 
+void guardConnection(sqlite3* engine)
+{
+    if (!engine)
+        return;
+    sqlite3_db_config(engine, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(engine, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_busy_timeout(engine, busyTimeoutMs);
+}
+
 QSqlDatabase openExisting(const QString& path, const QString& connectionName, bool readOnly)
 {
     if (!QFileInfo(path).isFile())
@@ -191,7 +200,7 @@ QSqlDatabase openExisting(const QString& path, const QString& connectionName, bo
                       QFileInfo(path).absoluteFilePath(), "/"));
     uri += readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw");
     db.setDatabaseName(uri);
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
     if (!db.open()) {
         const DatabaseError error = SqlErrors::fromError(db.lastError(), QFileInfo(path).absoluteFilePath());
         db = QSqlDatabase();
@@ -199,6 +208,7 @@ QSqlDatabase openExisting(const QString& path, const QString& connectionName, bo
         throw error;
     }
     try {
+        guardConnection(handleOf(db));
         // Reading the catalogue is what tells a database from any other file.
         scalar(db, QStringLiteral("select count(*) from sqlite_master"));
         if (!readOnly)

@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+struct sqlite3;
 
 // The database engine speaks the office's SQL dialect through these few helpers: date literals
 // between '#' signs, YEAR() and MONTH(), and values bound as parameters, never spliced in. The
@@ -41,6 +42,15 @@ QVariant scalar(const QSqlDatabase& db, const QString& statement, const QVariant
 // words of SqlErrors, when the file is missing or is not a database, and, unless `readOnly`, when
 // it cannot be written now (read-only, or locked by another program's write).
 QSqlDatabase openExisting(const QString& path, const QString& connectionName, bool readOnly = false);
+
+// How long a statement waits for another program's lock before it gives up with SQLITE_BUSY.
+constexpr int busyTimeoutMs = 5000;
+
+// What every connection to a file gets before its first statement: the engine's defensive mode
+// (no writing the catalogue, no corrupting pages through pragmas), no trust in the functions and
+// virtual tables a file's own views or triggers name, and the busy timeout. A file can carry code
+// in its catalogue; none of it may act with the program's rights.
+void guardConnection(sqlite3* engine);
 
 } // namespace Sql
 

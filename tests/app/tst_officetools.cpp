@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
@@ -51,6 +53,24 @@ void planFile(ModalAnswerer& answerer, const QString& path)
     });
 }
 
+// Runs statements on a file through a plain connection of the engine, without the program's
+// guards: the way another program would craft a file.
+void craftFile(const QString& path, const QStringList& statements)
+{
+    const QString name = QStringLiteral("craft");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        for (const QString& statement : statements) {
+            QSqlQuery query(db);
+            QVERIFY2(query.exec(statement), qPrintable(statement + ": " + query.lastError().text()));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
 void waitForMarks(Shell& shell)
 {
     QTRY_VERIFY_WITH_TIMEOUT(shell.windows->office->renewalsPanel->isVisible(), 10000);
@@ -72,6 +92,9 @@ private slots:
     void restoreFromUnfitFileChangesNothing_data();
     void restoreFromUnfitFileChangesNothing();
     void damagedFileAtStartOffersNewestGoodBackup();
+    void restoreLeavesTheFilesCodeBehind_data();
+    void restoreLeavesTheFilesCodeBehind();
+    void sameFileThroughLinkRefusedAtOnce();
 };
 
 void OfficeToolsTest::renewalsDueAreMarkedAndListed()
@@ -253,7 +276,7 @@ void OfficeToolsTest::dailyBackupAfterLogin()
     QCOMPARE(QFileInfo(today).fileName(), QStringLiteral("data-%1.vhx").arg(iso(0)));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(today), 10000);
     QCOMPARE(SqliteBackup::integrityProblem(today), QString());
-    QVERIFY(!QFile::exists(today + ".part"));
+    QCOMPARE(QDir(backup->folder().path()).entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
     QCOMPARE(shell.answerer.shown().size(), 0);
 }
 
@@ -300,6 +323,7 @@ void OfficeToolsTest::restoreFromUnfitFileChangesNothing_data()
     QTest::newRow("another program's database") << "layout";
     QTest::newRow("damaged copy") << "damaged";
     QTest::newRow("missing file") << "missing";
+    QTest::newRow("view in place of the vehicles") << "view";
 }
 
 void OfficeToolsTest::restoreFromUnfitFileChangesNothing()
@@ -323,6 +347,9 @@ void OfficeToolsTest::restoreFromUnfitFileChangesNothing()
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    } else if (kind == "view") {
+        SqliteBackup::copyFile(shell.folder.dataFile(), path);
+        craftFile(path, {QStringLiteral("ALTER TABLE 车辆 RENAME TO 旧车辆"), QStringLiteral("CREATE VIEW 车辆 AS SELECT * FROM 旧车辆")});
     } else if (kind == "damaged") {
         SqliteBackup::copyFile(shell.folder.dataFile(), path);
         QFile file(path);
@@ -357,10 +384,11 @@ void OfficeToolsTest::damagedFileAtStartOffersNewestGoodBackup()
     SqliteBackup::copyFile(shell.folder.dataFile(), older);
     SqliteBackup::copyFile(shell.folder.dataFile(), newer);
     QFile(newer).resize(QFileInfo(newer).size() / 2);  // the newest copy is no good either
-    // An index that misses a row: the tables still read, the integrity check fails.
-    shell.folder.exec(QStringLiteral("PRAGMA writable_schema = ON"));
-    shell.folder.exec(QStringLiteral("update sqlite_master set rootpage = (select rootpage from sqlite_master where name = '支出_日期') "
-                                     "where name = '收入_日期'"));
+    // Two indexes on one page: the tables still read, the check fails.
+    craftFile(shell.folder.dataFile(),
+              {QStringLiteral("PRAGMA writable_schema = ON"),
+               QStringLiteral("update sqlite_master set rootpage = (select rootpage from sqlite_master where name = '支出_日期') "
+                              "where name = '收入_日期'")});
     QVERIFY(!SqliteBackup::integrityProblem(shell.folder.dataFile()).isEmpty());
 
     shell.planLogin(QString());
@@ -374,6 +402,71 @@ void OfficeToolsTest::damagedFileAtStartOffersNewestGoodBackup()
     // No copy of a damaged file is made that day.
     QTest::qWait(300);
     QVERIFY(!QFile::exists(folder.dailyCopy(QDate::currentDate())));
+}
+
+void OfficeToolsTest::restoreLeavesTheFilesCodeBehind_data()
+{
+    QTest::addColumn<QStringList>("craft");
+    QTest::newRow("trigger emptying the register") << QStringList{
+        QStringLiteral("CREATE TRIGGER 清空 AFTER INSERT ON 买费 BEGIN DELETE FROM 车辆; END")};
+    QTest::newRow("trigger dropping every payment") << QStringList{
+        QStringLiteral("CREATE TRIGGER 丢弃 BEFORE INSERT ON 买费 BEGIN SELECT RAISE(IGNORE); END")};
+    QTest::newRow("extra NOT NULL column") << QStringList{
+        QStringLiteral("ALTER TABLE 买费 ADD COLUMN 暗号 TEXT NOT NULL DEFAULT 'x'")};
+}
+
+void OfficeToolsTest::restoreLeavesTheFilesCodeBehind()
+{
+    QFETCH(QStringList, craft);
+    SKIP_ON_SERVER();
+    Shell shell;
+    shell.folder.addVehicle(QStringLiteral("鲁A12345"), "1");
+    shell.folder.addVehicle(QStringLiteral("鲁A67890"), "2");
+    shell.start();
+    const QString path = shell.folder.file("from-elsewhere.vhx");
+    SqliteBackup::copyFile(shell.folder.dataFile(), path);
+    craftFile(path, craft);
+
+    shell.answerer.answer(QMessageBox::Yes).answer(QMessageBox::Ok);
+    QVERIFY(shell.windows->office->backup->restoreFrom(path));
+    QCOMPARE(shell.answerer.pending(), 0);
+    const QStringList texts = shell.answerer.texts();
+    QVERIFY2(texts.last().startsWith(QStringLiteral("数据已从")), qPrintable(texts.join('|')));
+    if (craft.first().contains(QStringLiteral("暗号")))
+        QVERIFY2(texts.first().contains(QStringLiteral("买费.暗号")), qPrintable(texts.first()));
+
+    // Nothing of the file's own came along, and a payment after the restore is stored with the
+    // register whole.
+    QCOMPARE(shell.folder.scalar(QStringLiteral("select count(*) from sqlite_master where type in ('trigger', 'view')")).toInt(), 0);
+    shell.folder.exec(QStringLiteral("insert into 买费 (车号, 金额, 费别, 缴费日期) values (?, 350, ?, ?)"),
+                      {QStringLiteral("鲁A12345"), QStringLiteral("规费"), iso(0)});
+    QCOMPARE(shell.folder.scalar(QStringLiteral("select count(*) from 车辆")).toInt(), 2);
+    QCOMPARE(shell.folder.scalar(QStringLiteral("select count(*) from 买费")).toInt(), 1);
+    QCOMPARE(shell.mainform()->ListView1->count(), 2);
+}
+
+void OfficeToolsTest::sameFileThroughLinkRefusedAtOnce()
+{
+    SKIP_ON_SERVER();
+    Shell shell;
+    shell.folder.addVehicle(QStringLiteral("鲁A12345"), "1");
+    shell.start();
+    DataBackup* backup = shell.windows->office->backup;
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(backup->folder().dailyCopy(QDate::currentDate())), 10000);
+    QTemporaryDir links;
+    const QString linked = links.filePath("office");
+    QVERIFY(QFile::link(shell.folder.path(), linked));
+    const QString path = linked + QStringLiteral("/data.vhx");
+    const QByteArray before = shell.folder.dataBytes();
+
+    QElapsedTimer clock;
+    clock.start();
+    shell.answerer.answer(QMessageBox::Ok);
+    QVERIFY(!backup->restoreFrom(path));
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(shell.answerer.texts(), QStringList{QStringLiteral("不能用当前数据文件本身恢复。")});
+    QVERIFY_THROWS_EXCEPTION(AppError, backup->backupTo(path));
+    QCOMPARE(shell.folder.dataBytes(), before);
 }
 
 int main(int argc, char** argv)

@@ -12,10 +12,12 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() != 3)
         return 2;
-    SqliteBackup::copyFile(args[1], args[2], [](int done, int total) {
-        std::printf("%d/%d\n", done, total);
+    SqliteBackup::Job job;
+    job.onProgress = [](qint64 done, qint64 total) {
+        std::printf("%lld/%lld\n", done, total);
         std::fflush(stdout);
         QThread::msleep(5);
-    }, 1);
+    };
+    SqliteBackup::copyFile(args[1], args[2], &job, 1);
     return 0;
 }

@@ -3,12 +3,18 @@
 #include "sqlitebackup.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <algorithm>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -79,8 +85,15 @@ private slots:
     void killedBackupLeavesEveryFileIntact();
     void integrityProblem_data();
     void integrityProblem();
+    void stoppedCheckEndsAtOnce();
     void restoreReplacesContentOrNothing();
+    void restoreUnderAnotherProgramsLockEnds();
+    void keepNewestDailyCopies_data();
     void keepNewestDailyCopies();
+    void leftoverPartsRemoved_data();
+    void leftoverPartsRemoved();
+    void foreignFileReadIntoLayout_data();
+    void foreignFileReadIntoLayout();
 };
 
 void SqliteBackupTest::copyIsWholeDatabase()
@@ -90,20 +103,30 @@ void SqliteBackupTest::copyIsWholeDatabase()
     makeDatabase(source, {"甲", "乙"}, 50);
     const QString target = dir.filePath("copy.vhx");
     writeBytes(target, "an older copy");  // replaced as a whole
-    int lastDone = 0, lastTotal = -1;
-    SqliteBackup::copyFile(source, target, [&](int done, int total) { lastDone = done, lastTotal = total; }, 8);
+    qint64 lastDone = 0, lastTotal = -1;
+    SqliteBackup::Job job;
+    job.onProgress = [&](qint64 done, qint64 total) { lastDone = done, lastTotal = total; };
+    SqliteBackup::copyFile(source, target, &job, 8);
     QCOMPARE(lastDone, lastTotal);
     QVERIFY(lastTotal > 50);
     QCOMPARE(SqliteBackup::integrityProblem(target), QString());
     QCOMPARE(Db(target).names(), (QStringList{"甲", "乙"}));
-    QVERIFY(!QFile::exists(target + ".part"));
+    QVERIFY(!QFile::exists(SqliteBackup::partName(target)));
 
     // A source that is not a database leaves the target as it was.
     const QByteArray before = bytesOf(target);
     writeBytes(dir.filePath("foreign.vhx"), QByteArray(8192, 'x'));
     QVERIFY_THROWS_EXCEPTION(AppError, SqliteBackup::copyFile(dir.filePath("foreign.vhx"), target));
     QCOMPARE(bytesOf(target), before);
-    QVERIFY(!QFile::exists(target + ".part"));
+    QVERIFY(!QFile::exists(SqliteBackup::partName(target)));
+
+    // A copy refused when complete never takes the name.
+    QVERIFY_THROWS_EXCEPTION(AppError, SqliteBackup::copyFile(source, target, nullptr, 1024, [](const QString& part) {
+        QVERIFY(QFile::exists(part));
+        throw AppError(QStringLiteral("refused"));
+    }));
+    QCOMPARE(bytesOf(target), before);
+    QVERIFY(!QFile::exists(SqliteBackup::partName(target)));
 }
 
 void SqliteBackupTest::killedBackupLeavesEveryFileIntact()
@@ -129,6 +152,7 @@ void SqliteBackupTest::killedBackupLeavesEveryFileIntact()
         output += child.readAllStandardOutput();
     }
     QVERIFY2(child.state() == QProcess::Running, "the backup ended before it could be killed");
+    const qint64 childId = child.processId();
     child.kill();
     QVERIFY(child.waitForFinished());
 
@@ -138,10 +162,15 @@ void SqliteBackupTest::killedBackupLeavesEveryFileIntact()
     QCOMPARE(folder.dailyCopies(), QStringList{earlier});
     QCOMPARE(SqliteBackup::integrityProblem(source), QString());
 
-    // The next run starts afresh over the remains of the killed one.
+    // The killed copy's part carries this computer and the child's process; the next backup
+    // clears it away.
+    const QString childPart = target + QStringLiteral(".%1-%2.part").arg(SqliteBackup::computerName()).arg(childId);
+    QVERIFY(QFile::exists(childPart));
+    folder.removeLeftovers();
+    QVERIFY(!QFile::exists(childPart));
     SqliteBackup::copyFile(source, target);
     QCOMPARE(SqliteBackup::integrityProblem(target), QString());
-    QVERIFY(!QFile::exists(target + ".part"));
+    QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
 }
 
 void SqliteBackupTest::integrityProblem_data()
@@ -183,6 +212,33 @@ void SqliteBackupTest::integrityProblem()
     QCOMPARE(QFile::exists(path), kind != "missing");  // the check never creates a file
 }
 
+void SqliteBackupTest::stoppedCheckEndsAtOnce()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("large.vhx");
+    makeDatabase(path, {"甲"}, 6000);  // some 24 MB
+    SqliteBackup::Job job;
+    job.stop();
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY_THROWS_EXCEPTION(SqliteBackup::Cancelled, SqliteBackup::integrityProblem(path, &job));
+    // Stopped from another thread while the engine is inside the check.
+    SqliteBackup::Job running;
+    std::thread stopper([&running] {
+        QThread::msleep(30);
+        running.stop();
+    });
+    bool cancelled = false;
+    try {
+        SqliteBackup::integrityProblem(path, &running);
+    } catch (const SqliteBackup::Cancelled&) {
+        cancelled = true;
+    }
+    stopper.join();
+    QVERIFY(cancelled || clock.elapsed() < 2000);
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+}
+
 void SqliteBackupTest::restoreReplacesContentOrNothing()
 {
     QTemporaryDir dir;
@@ -195,32 +251,236 @@ void SqliteBackupTest::restoreReplacesContentOrNothing()
     QCOMPARE(open.names(), QStringList{"甲"});
     QCOMPARE(SqliteBackup::fileOf(open.db), QFileInfo(live).absoluteFilePath());
 
-    SqliteBackup::restoreInto(open.db, copy);
+    // The program's own connection stays open, idle, while the file is restored beside it.
+    SqliteBackup::restoreFile(copy, live);
     QCOMPARE(open.names(), (QStringList{"甲", "乙"}));
 
     const QString foreign = dir.filePath("foreign.vhx");
     writeBytes(foreign, QByteArray(4096, 'z'));
-    QVERIFY_THROWS_EXCEPTION(AppError, SqliteBackup::restoreInto(open.db, foreign));
+    QVERIFY_THROWS_EXCEPTION(AppError, SqliteBackup::restoreFile(foreign, live));
+    QCOMPARE(open.names(), (QStringList{"甲", "乙"}));
+    QCOMPARE(SqliteBackup::integrityProblem(live), QString());
+
+    // Stopped half-way, the old content stays whole.
+    makeDatabase(copy + "2", {"丙"}, 600);
+    SqliteBackup::Job job;
+    job.onProgress = [&job](qint64 done, qint64) {
+        if (done > 0)
+            job.stop();
+    };
+    QVERIFY_THROWS_EXCEPTION(SqliteBackup::Cancelled, SqliteBackup::restoreFile(copy + "2", live, &job));
     QCOMPARE(open.names(), (QStringList{"甲", "乙"}));
     QCOMPARE(SqliteBackup::integrityProblem(live), QString());
 }
 
+void SqliteBackupTest::restoreUnderAnotherProgramsLockEnds()
+{
+    QTemporaryDir dir;
+    const QString live = dir.filePath("data.vhx");
+    const QString copy = dir.filePath("copy.vhx");
+    makeDatabase(live, {"甲"});
+    makeDatabase(copy, {"乙"});
+    Db other(live);
+    other.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    other.exec(QStringLiteral("insert into t values ('丙', null)"));
+    QElapsedTimer clock;
+    clock.start();
+    QString error;
+    try {
+        SqliteBackup::restoreFile(copy, live);
+    } catch (const AppError& e) {
+        error = e.text();
+    }
+    QVERIFY2(error.contains(QStringLiteral("正被另一个程序使用")), qPrintable(error));
+    QVERIFY2(clock.elapsed() < SqliteBackup::lockWaitMs + 10000, qPrintable(QString::number(clock.elapsed())));
+    other.exec(QStringLiteral("ROLLBACK"));
+    QCOMPARE(other.names(), QStringList{"甲"});
+}
+
+void SqliteBackupTest::keepNewestDailyCopies_data()
+{
+    // Copies by their days from today; which of them pruning to 30 keeps.
+    QTest::addColumn<QList<int>>("days");
+    QTest::addColumn<QList<int>>("kept");
+    QList<int> lastMonths, newest30, yearAhead;
+    for (int day = -34; day <= 0; ++day)
+        lastMonths << day;
+    for (int day = -29; day <= 0; ++day)
+        newest30 << day;
+    for (int day = 365 - 34; day <= 365; ++day)
+        yearAhead << day;
+    QTest::newRow("35 days up to today") << lastMonths << newest30;
+    // The clock set back a year: the copies made before are dated ahead of today.
+    QTest::newRow("clock set back a year") << (yearAhead + QList<int>{0}) << (yearAhead + QList<int>{0});
+    QTest::newRow("a few ahead and 35 up to today") << (QList<int>{1, 2, 3} + lastMonths) << (QList<int>{1, 2, 3} + newest30);
+    QTest::newRow("fewer than 30") << QList<int>{-400, -3, 0} << QList<int>{-400, -3, 0};
+}
+
 void SqliteBackupTest::keepNewestDailyCopies()
 {
+    QFETCH(QList<int>, days);
+    QFETCH(QList<int>, kept);
     QTemporaryDir dir;
     const BackupFolder folder(dir.filePath("data.vhx"), QStringLiteral("备份"));
     QVERIFY(QDir().mkpath(folder.path()));
-    const QDate first(2025, 12, 1);
-    for (int day = 0; day < 35; ++day)
-        writeBytes(folder.dailyCopy(first.addDays(day)), "copy");
-    const QString other = QDir(folder.path()).filePath("data-2020-01-01-120000.vhx");
-    writeBytes(other, "kept aside before a restore");
-    folder.keepNewest(30);
-    const QStringList left = folder.dailyCopies();
-    QCOMPARE(left.size(), 30);
-    QCOMPARE(left.first(), folder.dailyCopy(first.addDays(34)));
-    QCOMPARE(left.last(), folder.dailyCopy(first.addDays(5)));
-    QVERIFY(QFile::exists(other));
+    const QDate today(2026, 3, 1);
+    for (int day : days)
+        writeBytes(folder.dailyCopy(today.addDays(day)), "copy");
+    // Not daily copies: kept whatever their names say.
+    const QStringList others = {QDir(folder.path()).filePath("data-2020-01-01-120000.vhx"),
+                                QDir(folder.path()).filePath("data-2019-13-45.vhx"), QDir(folder.path()).filePath("notes.txt")};
+    for (const QString& other : others)
+        writeBytes(other, "other");
+    folder.keepNewest(30, today);
+    std::sort(kept.begin(), kept.end(), std::greater<int>());
+    QStringList expected;
+    for (int day : kept)
+        expected << folder.dailyCopy(today.addDays(day));
+    QCOMPARE(folder.dailyCopies(), expected);
+    for (const QString& other : others)
+        QVERIFY(QFile::exists(other));
+}
+
+void SqliteBackupTest::leftoverPartsRemoved_data()
+{
+    QTest::addColumn<QString>("computer");
+    QTest::addColumn<qint64>("process");
+    QTest::addColumn<int>("minutesOld");
+    QTest::addColumn<bool>("removed");
+    const QString here = SqliteBackup::computerName();
+    const qint64 gone = 0x3ffffff0;  // beyond any process number the system hands out
+    QTest::newRow("this computer, process gone") << here << gone << 0 << true;
+    QTest::newRow("this computer, this process") << here << QCoreApplication::applicationPid() << 0 << false;
+    QTest::newRow("this computer, this process, old") << here << QCoreApplication::applicationPid() << 120 << true;
+    QTest::newRow("another computer, being written") << "OTHER_PC" << gone << 1 << false;
+    QTest::newRow("another computer, an hour still") << "OTHER_PC" << gone << 90 << true;
+    QTest::newRow("no computer in the name, fresh") << "" << qint64(0) << 0 << false;
+    QTest::newRow("no computer in the name, old") << "" << qint64(0) << 90 << true;
+}
+
+void SqliteBackupTest::leftoverPartsRemoved()
+{
+    QFETCH(QString, computer);
+    QFETCH(qint64, process);
+    QFETCH(int, minutesOld);
+    QFETCH(bool, removed);
+    QTemporaryDir dir;
+    const BackupFolder folder(dir.filePath("data.vhx"), QStringLiteral("备份"));
+    QVERIFY(QDir().mkpath(folder.path()));
+    const QString copy = folder.dailyCopy(QDate(2026, 3, 1));
+    const QString part = computer.isEmpty() ? copy + ".part" : copy + QStringLiteral(".%1-%2.part").arg(computer).arg(process);
+    writeBytes(part, "partly written");
+    writeBytes(copy, "a whole copy");
+    QFile file(part);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-60 * minutesOld), QFileDevice::FileModificationTime));
+    file.close();
+    folder.removeLeftovers();
+    QCOMPARE(QFile::exists(part), !removed);
+    QVERIFY(QFile::exists(copy));
+}
+
+namespace {
+
+// The layout files are read into: two tables and an index.
+const QStringList kLayout = {
+    QStringLiteral("CREATE TABLE 车辆 (车号 TEXT COLLATE NOCASE, 报停 BOOLEAN NOT NULL DEFAULT 0)"),
+    QStringLiteral("CREATE TABLE 买费 (车号 TEXT COLLATE NOCASE, 金额 REAL)"),
+    QStringLiteral("CREATE INDEX 买费_车号 ON 买费 (车号)"),
+};
+
+// The catalogue of a database: type, name and statement of every object.
+QStringList catalogueOf(Db& d)
+{
+    QStringList out;
+    QSqlQuery query(QStringLiteral("select type, name, sql from sqlite_master order by name"), d.db);
+    while (query.next())
+        out << query.value(0).toString() + ' ' + query.value(1).toString() + ' ' + query.value(2).toString();
+    return out;
+}
+
+} // namespace
+
+void SqliteBackupTest::foreignFileReadIntoLayout_data()
+{
+    QTest::addColumn<QStringList>("craft");     // statements after the rows are in
+    QTest::addColumn<QString>("refusal");       // empty: read; else a part of the reason
+    QTest::addColumn<QStringList>("leftOut");
+    const QStringList none;
+    QTest::newRow("the layout itself") << none << QString() << none;
+    QTest::newRow("trigger deleting the register")
+        << QStringList{"CREATE TRIGGER wipe AFTER INSERT ON 买费 BEGIN DELETE FROM 车辆; END"} << QString() << none;
+    QTest::newRow("trigger dropping every payment")
+        << QStringList{"CREATE TRIGGER drop_it BEFORE INSERT ON 买费 BEGIN SELECT RAISE(IGNORE); END"} << QString() << none;
+    QTest::newRow("extra NOT NULL column")
+        << QStringList{"ALTER TABLE 买费 ADD COLUMN 备用 TEXT NOT NULL DEFAULT 'x'"} << QString() << QStringList{"买费.备用"};
+    QTest::newRow("check refusing every amount")
+        << QStringList{"ALTER TABLE 买费 RENAME TO old", "CREATE TABLE 买费 (车号 TEXT, 金额 REAL CHECK (金额 < 0))",
+                       "INSERT INTO 买费 (车号, 金额) SELECT 车号, -金额 FROM old", "DROP TABLE old"}
+        << QString() << none;
+    QTest::newRow("view in place of a table")
+        << QStringList{"ALTER TABLE 车辆 RENAME TO hidden", "CREATE VIEW 车辆 AS SELECT * FROM hidden"} << "“车辆”不是存放数据的表"
+        << none;
+    QTest::newRow("virtual table in place of a table")
+        << QStringList{"DROP TABLE 车辆", "CREATE VIRTUAL TABLE 车辆 USING fts4(车号, 报停)"} << "“车辆”不是存放数据的表" << none;
+    QTest::newRow("column missing")
+        << QStringList{"ALTER TABLE 买费 DROP COLUMN 金额"} << "缺少列“买费.金额”" << none;
+    QTest::newRow("table missing") << QStringList{"DROP TABLE 买费"} << "缺少表“买费”" << none;
+    QTest::newRow("another program's database")
+        << QStringList{"DROP TABLE 买费", "DROP TABLE 车辆", "CREATE TABLE notes (text TEXT)"} << "不是本程序的数据文件" << none;
+    QTest::newRow("value past the longest") << QStringList{"UPDATE 车辆 SET 车号 = zeroblob(65 * 1024 * 1024) WHERE 报停 = 1"}
+                                             << "超长" << none;
+}
+
+void SqliteBackupTest::foreignFileReadIntoLayout()
+{
+    QFETCH(QStringList, craft);
+    QFETCH(QString, refusal);
+    QFETCH(QStringList, leftOut);
+    QTemporaryDir dir;
+    const QString foreign = dir.filePath("foreign.vhx");
+    {
+        Db d(foreign);
+        for (const QString& statement : kLayout)
+            d.exec(statement);
+        d.exec(QStringLiteral("insert into 车辆 (车号, 报停) values ('鲁A1', 0), ('鲁A2', 1)"));
+        d.exec(QStringLiteral("insert into 买费 (车号, 金额) values ('鲁A1', 100)"));
+        for (const QString& statement : craft)
+            d.exec(statement);
+    }
+    const QByteArray before = bytesOf(foreign);
+    const QString target = dir.filePath("clean.vhx");
+
+    QString error;
+    SqliteBackup::TableCopy copied;
+    try {
+        copied = SqliteBackup::copyTables(foreign, target, kLayout);
+    } catch (const AppError& e) {
+        error = e.text();
+    }
+    QCOMPARE(bytesOf(foreign), before);
+    if (!refusal.isEmpty()) {
+        QVERIFY2(error.contains(refusal), qPrintable(error));
+        QVERIFY(!QFile::exists(target));
+        return;
+    }
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(copied.leftOut, leftOut);
+
+    Db clean(target);
+    Db layout(dir.filePath("layout.vhx"));
+    for (const QString& statement : kLayout)
+        layout.exec(statement);
+    QCOMPARE(catalogueOf(clean), catalogueOf(layout));
+    QSqlQuery rows(QStringLiteral("select group_concat(车号 || ':' || 报停) from 车辆"), clean.db);
+    QVERIFY(rows.next());
+    QCOMPARE(rows.value(0).toString(), QStringLiteral("鲁A1:0,鲁A2:1"));
+    // A payment after the restore: stored, and the register whole.
+    clean.exec(QStringLiteral("insert into 买费 (车号, 金额) values ('鲁A2', 350)"));
+    QSqlQuery after(QStringLiteral("select (select count(*) from 车辆), (select count(*) from 买费)"), clean.db);
+    QVERIFY(after.next());
+    QCOMPARE(after.value(0).toInt(), 2);
+    QCOMPARE(after.value(1).toInt(), 2);
 }
 
 QTEST_GUILESS_MAIN(SqliteBackupTest)
