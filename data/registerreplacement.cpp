@@ -48,7 +48,10 @@ void keepCopy(const QSqlDatabase& db, const QString& path, const std::function<v
     const QString file = SqliteBackup::fileOf(db);
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         throw AppError(QStringLiteral("无法建立备份文件夹“%1”。").arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
-    SqliteBackup::copyFile(file, path, progress);
+    SqliteBackup::Job job;
+    if (progress)
+        job.onProgress = [&progress](qint64 done, qint64 total) { progress(int(done), int(total)); };
+    SqliteBackup::copyFile(file, path, &job);
 }
 
 QString copyLine(const QString& path)
