@@ -6,8 +6,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-// Locks of the kind fcntl() gives (POSIX record locks): they belong to the process and end with
-// it, and a process never conflicts with its own, so a probe sees other processes only.
+// Open file description locks: they belong to the descriptor that took them and end with it or
+// with the process. Unlike classic record locks they survive the process opening and closing the
+// same file elsewhere (a file dialog or a MIME sniffer reading the data folder would otherwise
+// drop them), and a probe through the same descriptor never sees its own lock.
 namespace {
 
 struct flock wholeFile(short type)
@@ -46,7 +48,7 @@ RegisterUse::RegisterUse(const QString& dataFile, Mode mode) : m_mode(mode)
     if (m_fd < 0)
         return;
     struct flock lock = wholeFile(mode == Mode::Shared ? F_RDLCK : F_WRLCK);
-    m_held = retried(m_fd, F_SETLK, &lock) == 0;
+    m_held = retried(m_fd, F_OFD_SETLK, &lock) == 0;
 }
 
 RegisterUse::~RegisterUse()
@@ -63,7 +65,7 @@ bool RegisterUse::othersHold() const
     if (m_mode == Mode::Exclusive && m_held)
         return false;
     struct flock lock = wholeFile(F_WRLCK);
-    if (retried(m_fd, F_GETLK, &lock) != 0)
+    if (retried(m_fd, F_OFD_GETLK, &lock) != 0)
         return false;
     return lock.l_type != F_UNLCK;
 }
