@@ -9,7 +9,7 @@
 // Open file description locks: they belong to the descriptor that took them and end with it or
 // with the process. Unlike classic record locks they survive the process opening and closing the
 // same file elsewhere (a file dialog or a MIME sniffer reading the data folder would otherwise
-// drop them), and a probe through the same descriptor never sees its own lock.
+// drop them).
 namespace {
 
 struct flock wholeFile(short type)
@@ -64,6 +64,16 @@ bool RegisterUse::othersHold() const
         return false;
     if (m_mode == Mode::Exclusive && m_held)
         return false;
+    if (m_held) {
+        // A test of the descriptor's own lock reports that lock too: whether anyone else holds
+        // the file shows in turning the shared lock into an exclusive one for a moment.
+        struct flock exclusive = wholeFile(F_WRLCK);
+        if (retried(m_fd, F_OFD_SETLK, &exclusive) != 0)
+            return true;
+        struct flock shared = wholeFile(F_RDLCK);
+        retried(m_fd, F_OFD_SETLK, &shared);
+        return false;
+    }
     struct flock lock = wholeFile(F_WRLCK);
     if (retried(m_fd, F_OFD_GETLK, &lock) != 0)
         return false;
