@@ -257,7 +257,7 @@ void OfficeToolsTest::searchResultsTellOwnersApart()
 void OfficeToolsTest::laidUpTaxisLookLaidUp()
 {
     Shell shell;
-    shell.folder.addVehicle(QStringLiteral("鲁A12345"), "1", {{"报停", 1}});
+    shell.folder.addVehicle(QStringLiteral("鲁A12345"), "1", {{"报停", true}});
     shell.folder.addVehicle(QStringLiteral("鲁A67890"), "2");
     shell.start();
     VehicleListView* list = shell.mainform()->ListView1;

@@ -114,7 +114,7 @@ private slots:
         QTest::newRow("投保 of an unreadable length: a year") << QVariantMap{{"投保日", day(-350)}, {"投保时长", "长期"}}
                                                          << QStringList{line("投保", day(-350).addYears(1))};
         QTest::newRow("投保 of a long one: not yet") << QVariantMap{{"投保日", day(-350)}, {"投保时长", "2年"}} << QStringList{};
-        QTest::newRow("laid up: nothing") << QVariantMap{{"年审日期", day(-400)}, {"报停", 1}} << QStringList{};
+        QTest::newRow("laid up: nothing") << QVariantMap{{"年审日期", day(-400)}, {"报停", true}} << QStringList{};
         QTest::newRow("no dates: nothing") << QVariantMap{} << QStringList{};
     }
     void datesDueFromWhatTheClerkKeeps()
