@@ -61,6 +61,7 @@ void Tmainform::createPages()
     connect(ListView1->model(), &QAbstractItemModel::rowsRemoved, this, countItems);
     connect(ListView1->model(), &QAbstractItemModel::modelReset, this, countItems);
     connect(ListView1, &QListWidget::itemSelectionChanged, this, countItems);
+    connect(ListView1, &VehicleListView::filterChanged, this, countItems);
 
     // The company tab receives its books once the data module exists (attachCompanyBooks).
     TabSheet2 = new QWidget;
@@ -143,7 +144,9 @@ void Tmainform::FormShow()
     m_panels[1]->setText(QStringLiteral("  ") + m_settings.company);
     sortVehicles();
     qCInfo(startupLog) << "vehicles listed";
-    setWindowTitle(m_settings.company + QStringLiteral("---出租车管理"));
+    // Without a company name the caption is the program's name alone, not a bare "---".
+    setWindowTitle(m_settings.company.isEmpty() ? QStringLiteral("出租车管理")
+                                                : m_settings.company + QStringLiteral("---出租车管理"));
     ListView1->setFocus();
     if (loggedInNow)
         emit loggedIn();
@@ -172,26 +175,34 @@ void Tmainform::RefreshVehicleList()
     Dataset& vehicles = *m_windows.Data1->ADODataSet1;
     QStringList plates;
     plates.reserve(vehicles.recordCount());
+    QSet<QString> laidUp;
     {
         // The plates are read in place; the vehicle dataset still ends on its last row, as a walk
         // over it would, and the details follow that row once.
         ControlsDisabled quiet(vehicles);
         vehicles.first();
         const int plateField = vehicles.fieldIndex(QStringLiteral("车号"));
-        for (int row = 0; row < vehicles.recordCount(); ++row)
+        const int laidUpField = vehicles.fieldIndex(QStringLiteral("报停"));
+        for (int row = 0; row < vehicles.recordCount(); ++row) {
             plates << vehicles.value(row, plateField).toString();
+            if (vehicles.value(row, laidUpField).toBool())
+                laidUp.insert(plates.back());
+        }
         if (vehicles.recordCount() > 1)
             vehicles.moveTo(vehicles.recordCount() - 1);
         vehicles.next();
     }
-    ListView1->setPlates(plates);
+    ListView1->setPlates(plates, std::move(laidUp));
     showVehicleCount(vehicles.recordCount());
     emit vehicleListRebuilt();
 }
 
 void Tmainform::showVehicleCount(int count)
 {
-    m_panels[0]->setText(QStringLiteral("车辆总数： %1 台").arg(count));
+    if (ListView1->isFiltered())
+        m_panels[0]->setText(QStringLiteral("显示 %1 台 / 共 %2 台").arg(ListView1->shownCount()).arg(count));
+    else
+        m_panels[0]->setText(QStringLiteral("车辆总数： %1 台").arg(count));
 }
 
 void Tmainform::ListView1Click(const QModelIndex&)

@@ -48,11 +48,16 @@ TForm2::TForm2(TaxiSettings& settings, Dataset& vehicles, QWidget* parent)
 
     SpinEdit1 = new QSpinBox;
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
-    SpinEdit1->setRange(0, TaxiSettingsStore::maxWarningDays);
-    SpinEdit1->setSuffix(QStringLiteral(" 天"));
-    auto* warningLabel = new QLabel(QStringLiteral("到期提前提醒"));
-    warningLabel->setBuddy(SpinEdit1);
-    form->addRow(warningLabel, SpinEdit1);
+    SpinEdit2 = new QSpinBox;
+    SpinEdit2->setObjectName(QStringLiteral("SpinEdit2"));
+    SpinEdit2->setToolTip(QStringLiteral("缴费按月或按季交，提前几天提醒就够了；交费当天不会算作到期。"));
+    for (auto [spin, caption] : {std::pair{SpinEdit1, "到期提前提醒"}, std::pair{SpinEdit2, "缴费提前提醒"}}) {
+        spin->setRange(0, TaxiSettingsStore::maxWarningDays);
+        spin->setSuffix(QStringLiteral(" 天"));
+        auto* label = new QLabel(QString::fromUtf8(caption));
+        label->setBuddy(spin);
+        form->addRow(label, spin);
+    }
 
     Edit3 = new QLineEdit;
     Edit3->setObjectName(QStringLiteral("Edit3"));
@@ -78,6 +83,7 @@ void TForm2::showEvent(QShowEvent* event)
     Edit2->setText(m_settings.company);
     (m_settings.sortsByOwnNumber() ? RadioButton1 : RadioButton2)->setChecked(true);
     SpinEdit1->setValue(TaxiSettingsStore::readWarningDays());
+    SpinEdit2->setValue(TaxiSettingsStore::readFeeWarningDays());
     Edit3->setText(TaxiSettingsStore::storedDatabase());
 }
 
@@ -115,6 +121,7 @@ void TForm2::BitBtn1Click()
     if (TaxiSettingsStore::writeOptions(m_settings.province, m_settings.company, sort))
         m_settings.sort = sort;
     TaxiSettingsStore::writeWarningDays(SpinEdit1->value());
+    TaxiSettingsStore::writeFeeWarningDays(SpinEdit2->value());
     m_vehicles.sort(byOwnNumber ? QStringLiteral("自编号") : QStringLiteral("车号"));
     Message::show(QStringLiteral("重新运行程序可见公司名称已改！"), QString(), Message::Icon::None);
     if (databaseChanged)

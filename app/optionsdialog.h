@@ -21,6 +21,7 @@ public:
     QRadioButton* RadioButton1;  // by own number
     QRadioButton* RadioButton2;  // by plate
     QSpinBox* SpinEdit1;  // warning period of renewals due, in days
+    QSpinBox* SpinEdit2;  // warning period of fees due, in days
     QLineEdit* Edit3;  // the database: empty for data.vhx, or a postgresql:// URL
     QPushButton* BitBtn1;
 

@@ -143,17 +143,36 @@ QString officeFolder()
     return values ? values->value(QStringLiteral("folder")) : QString();
 }
 
+namespace {
+
+int readDays(const QString& name, int whenAbsent)
+{
+    const auto values = store().read({name});
+    bool ok = false;
+    const int days = values ? values->value(name).toInt(&ok) : 0;
+    return ok && days >= 0 && days <= maxWarningDays ? days : whenAbsent;
+}
+
+} // namespace
+
 int readWarningDays()
 {
-    const auto values = store().read({QStringLiteral("warndays")});
-    bool ok = false;
-    const int days = values ? values->value(QStringLiteral("warndays")).toInt(&ok) : 0;
-    return ok && days >= 0 && days <= maxWarningDays ? days : defaultWarningDays;
+    return readDays(QStringLiteral("warndays"), defaultWarningDays);
 }
 
 bool writeWarningDays(int days)
 {
     return store().write({{QStringLiteral("warndays"), QString::number(days)}});
+}
+
+int readFeeWarningDays()
+{
+    return readDays(QStringLiteral("feewarndays"), defaultFeeWarningDays);
+}
+
+bool writeFeeWarningDays(int days)
+{
+    return store().write({{QStringLiteral("feewarndays"), QString::number(days)}});
 }
 
 } // namespace TaxiSettingsStore

@@ -61,5 +61,10 @@ inline constexpr int defaultWarningDays = 30;
 inline constexpr int maxWarningDays = 365;
 int readWarningDays();
 bool writeWarningDays(int days);
+// The warning period of fees due ("feewarndays"; 7 when absent or unreadable): a fee is paid for
+// a month or so, and warning a month ahead would show it as due the day it is paid.
+inline constexpr int defaultFeeWarningDays = 7;
+int readFeeWarningDays();
+bool writeFeeWarningDays(int days);
 
 } // namespace TaxiSettingsStore

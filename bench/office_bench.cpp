@@ -114,7 +114,7 @@ int main(int argc, char** argv)
         marked.push_back(msSince(timer));
     }
     // The GUI thread's share of the marks: applying them to the items.
-    std::vector<Renewals::Item> items = Renewals::due(windows.Data1->ADOConnection1, QDate::currentDate(), 30,
+    std::vector<Renewals::Item> items = Renewals::due(windows.Data1->ADOConnection1, QDate::currentDate(), Renewals::Warning{},
                                                       ListFile::read(folder.filePath("mymc.txt")));
     const auto marks = Renewals::marksByPlate(items, QDate::currentDate());
     std::vector<double> query;
@@ -125,7 +125,7 @@ int main(int argc, char** argv)
         RenewalMarks::apply(list, marks);
         applying.push_back(msSince(timer));
         timer.restart();
-        Renewals::due(windows.Data1->ADOConnection1, QDate::currentDate(), 30,
+        Renewals::due(windows.Data1->ADOConnection1, QDate::currentDate(), Renewals::Warning{},
                       ListFile::read(folder.filePath("mymc.txt")));
         query.push_back(msSince(timer));
     }

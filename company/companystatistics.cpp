@@ -52,7 +52,8 @@ void Tftj::createLayout()
     RadioButton2 = new QRadioButton(QStringLiteral("按月统计"), money);
     RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
     RadioButton2->setChecked(true);
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), money);
+    // Each button says what it totals: a screen reader then tells the two apart.
+    BitBtn1 = new QPushButton(QStringLiteral("统计收支"), money);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setDefault(true);
     Label3 = label(QStringLiteral("Label3"), QStringLiteral("收入金额"));
@@ -66,7 +67,7 @@ void Tftj::createLayout()
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
     ComboBox1->setAccessibleName(QStringLiteral("姓名"));
-    BitBtn2 = new QPushButton(QStringLiteral("OK"), attendance);
+    BitBtn2 = new QPushButton(QStringLiteral("统计出勤"), attendance);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     Label5 = label(QStringLiteral("Label5"), kAttendanceKinds[0]);
     Label6 = label(QStringLiteral("Label6"), kAttendanceKinds[1]);

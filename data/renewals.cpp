@@ -2,18 +2,92 @@
 
 #include "sql.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <algorithm>
+#include <cmath>
 
 namespace Renewals {
 
 namespace {
 
-// The dates of 车辆 that fall due, with the words the office uses for them.
+// A number in Chinese numerals as clerks write durations ("十二", "三百六十五", "两"); -1 when the
+// text is not one.
+int chineseNumber(const QString& text)
+{
+    static const QString digits = QStringLiteral("〇一二三四五六七八九");
+    static const QString formal = QStringLiteral("零壹贰叁肆伍陆柒捌玖");
+    int total = 0;
+    int pending = -1;
+    for (const QChar c : text) {
+        int digit = digits.indexOf(c);
+        if (digit < 0)
+            digit = formal.indexOf(c);
+        if (c == QChar(u'两'))
+            digit = 2;
+        if (c == QChar(u'零'))
+            continue;  // "一百零五": only a place holder
+        if (digit >= 0) {
+            if (pending >= 0)
+                return -1;
+            pending = digit;
+        } else if (c == QChar(u'十') || c == QChar(u'拾')) {
+            total += (pending < 0 ? 1 : pending) * 10;
+            pending = -1;
+        } else if (c == QChar(u'百') || c == QChar(u'佰')) {
+            total += (pending < 0 ? 1 : pending) * 100;
+            pending = -1;
+        } else {
+            return -1;
+        }
+    }
+    return pending < 0 ? total : total + pending;
+}
+
+// Digits of any width as ASCII, blanks and the words that add nothing ("期", "整") dropped.
+QString plainDuration(const QString& text)
+{
+    QString plain;
+    for (const QChar c : text) {
+        if (c.isSpace() || c == QChar(u'期') || c == QChar(u'整'))
+            continue;
+        if (c.isDigit() && c.digitValue() >= 0)
+            plain += QChar(u'0' + c.digitValue());
+        else if (c == QChar(u'．'))
+            plain += QLatin1Char('.');
+        else
+            plain += c;
+    }
+    return plain;
+}
+
+constexpr int kMaxMonths = 120;
+constexpr Period kOneYear{12, 0};
+
+// One of the dates of 车辆 that fall due: the stored next date, the date of the last one, and how
+// the next is derived from the last.
+enum class Derive { Year, Insurance, Maintenance };
 const struct {
-    const char* field;
+    const char* next;
+    const char* last;
+    Derive derive;
     const char* what;
-} kVehicleDates[] = {{"下次年审", "年审"}, {"下次营审", "营审"}, {"下次投保", "投保"}, {"下次二维", "二级维护"}};
+} kVehicleDates[] = {{"下次年审", "年审日期", Derive::Year, "年审"},
+                     {"下次营审", "营审日期", Derive::Year, "营审"},
+                     {"下次投保", "投保日", Derive::Insurance, "投保"},
+                     {"下次二维", "二维日期", Derive::Maintenance, "二级维护"}};
+
+// The level-2 maintenance is due this long after the last one, as the expiry query counts it.
+constexpr int kMaintenanceDays = 90;
+
+QDate dateOf(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate();
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().date();
+    return QDate::fromString(value.toString().left(10), Qt::ISODate);
+}
 
 QString phoneOf(const QString& phone, const QString& mobile)
 {
@@ -31,8 +105,12 @@ struct Vehicle {
 // Every taxi in service, with its dates that fall due; the rest of its row names it in the fee items.
 QHash<QString, Vehicle> addVehicleDates(const QSqlDatabase& db, const QDate& limit, std::vector<Item>& items)
 {
-    QSqlQuery query = Sql::exec(db, QStringLiteral("select 车号, 自编号, 车主姓名, 电话, 手机, 下次年审, 下次营审, 下次投保, 下次二维 "
-                                                   "from 车辆 where not 报停"));
+    QStringList dateColumns;
+    for (const auto& date : kVehicleDates)
+        dateColumns << QString::fromUtf8(date.next) << QString::fromUtf8(date.last);
+    QSqlQuery query = Sql::exec(db, QStringLiteral("select 车号, 自编号, 车主姓名, 电话, 手机, 投保时长, %1 from 车辆 where not 报停")
+                                        .arg(dateColumns.join(QStringLiteral(", "))));
+    constexpr int firstDate = 6;
     QHash<QString, Vehicle> vehicles;
     while (query.next()) {
         const QString plate = query.value(0).toString();
@@ -40,7 +118,16 @@ QHash<QString, Vehicle> addVehicleDates(const QSqlDatabase& db, const QDate& lim
                               phoneOf(query.value(3).toString(), query.value(4).toString())};
         vehicles.insert(plate, vehicle);
         for (int i = 0; i < int(std::size(kVehicleDates)); ++i) {
-            const QDate date = QDate::fromString(query.value(5 + i).toString().left(10), Qt::ISODate);
+            const QDate last = dateOf(query.value(firstDate + 2 * i + 1));
+            QDate derived;
+            if (last.isValid()) {
+                switch (kVehicleDates[i].derive) {
+                case Derive::Year: derived = last.addYears(1); break;
+                case Derive::Insurance: derived = insurancePeriod(query.value(5).toString()).after(last); break;
+                case Derive::Maintenance: derived = last.addDays(kMaintenanceDays); break;
+                }
+            }
+            const QDate date = dueDate(dateOf(query.value(firstDate + 2 * i)), derived);
             if (date.isValid() && date <= limit)
                 items.push_back({plate, vehicle.ownNumber, vehicle.owner, vehicle.phone,
                                  QString::fromUtf8(kVehicleDates[i].what), date});
@@ -77,7 +164,7 @@ void addFees(const QSqlDatabase& db, const QDate& limit, const QStringList& kind
                                     .arg(kindRows.join(QStringLiteral(" union all "))),
                                 params);
     while (query.next()) {
-        const QDate date = QDate::fromString(query.value(2).toString().left(10), Qt::ISODate);
+        const QDate date = dateOf(query.value(2));
         const auto vehicle = vehicles.constFind(query.value(0).toString());
         if (!date.isValid() || vehicle == vehicles.constEnd())
             continue;
@@ -87,12 +174,49 @@ void addFees(const QSqlDatabase& db, const QDate& limit, const QStringList& kind
 
 } // namespace
 
-std::vector<Item> due(const QSqlDatabase& db, const QDate& today, int warningDays, const QStringList& feeKinds)
+Period insurancePeriod(const QString& text)
 {
-    const QDate limit = today.addDays(warningDays);
+    static const QRegularExpression pattern(
+        QStringLiteral("^([0-9]+(?:\\.[0-9]+)?|[〇零一二两三四五六七八九十百壹贰叁肆伍陆柒捌玖拾佰]+)(年半|周年|年|个月|個月|月|天|日)?$"));
+    const QString plain = plainDuration(text);
+    if (plain == QStringLiteral("半年"))
+        return {6, 0};
+    const QRegularExpressionMatch match = pattern.match(plain);
+    if (!match.hasMatch())
+        return kOneYear;
+    const QString number = match.captured(1);
+    const double amount = number.front().isDigit() ? number.toDouble() : chineseNumber(number);
+    if (!(amount > 0) || amount > kMaxMonths * 31)
+        return kOneYear;
+    QString unit = match.captured(2);
+    if (unit.isEmpty())  // a bare number: the unit its size suggests
+        unit = amount <= 5 ? QStringLiteral("年") : amount <= 36 ? QStringLiteral("月") : QStringLiteral("天");
+    Period period;
+    if (unit == QStringLiteral("年") || unit == QStringLiteral("周年"))
+        period.months = int(std::lround(amount * 12));
+    else if (unit == QStringLiteral("年半"))
+        period.months = int(std::lround(amount * 12)) + 6;
+    else if (unit == QStringLiteral("天") || unit == QStringLiteral("日"))
+        period.days = int(std::lround(amount));
+    else
+        period.months = int(std::lround(amount));
+    if (period.months > kMaxMonths || period.days > kMaxMonths * 31 || (period.months <= 0 && period.days <= 0))
+        return kOneYear;
+    return period;
+}
+
+QDate dueDate(const QDate& stored, const QDate& derived)
+{
+    if (stored.isValid() && (!derived.isValid() || stored > derived))
+        return stored;
+    return derived;
+}
+
+std::vector<Item> due(const QSqlDatabase& db, const QDate& today, const Warning& warning, const QStringList& feeKinds)
+{
     std::vector<Item> items;
-    const QHash<QString, Vehicle> vehicles = addVehicleDates(db, limit, items);
-    addFees(db, limit, feeKinds, vehicles, items);
+    const QHash<QString, Vehicle> vehicles = addVehicleDates(db, today.addDays(warning.dateDays), items);
+    addFees(db, today.addDays(warning.feeDays), feeKinds, vehicles, items);
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.date != b.date)
             return a.date < b.date;

@@ -5,11 +5,11 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <vector>
 
-// Renewals due: the four dates of 车辆 (下次年审, 下次营审, 下次投保, 下次二维) and the latest
-// 止计日 of each fee kind, for every taxi in service, that fall on or before the end of the
-// warning period.
+// Renewals due, for every taxi in service: 年审, 营审, 投保 and 二级维护 from the dates of 车辆, and
+// the latest 止计日 of each fee kind, that fall on or before the end of their warning period.
 namespace Renewals {
 
 struct Item {
@@ -24,9 +24,35 @@ struct Item {
     int daysLeft(const QDate& today) const { return int(today.daysTo(date)); }
 };
 
-// The due items sorted by date, then plate. One statement on the vehicles, one on the fees; the
-// fees are read through the index on (费别, 车号, 止计日), one lookup per taxi and kind.
-std::vector<Item> due(const QSqlDatabase& db, const QDate& today, int warningDays, const QStringList& feeKinds);
+// How far ahead a renewal is shown: the dates of 车辆 within `dateDays`, fees within their own,
+// shorter lead time (a fee is paid for a month or so at a time).
+struct Warning {
+    int dateDays = 30;
+    int feeDays = 7;
+    int longest() const { return std::max(dateDays, feeDays); }
+};
+
+// A span of time as months and days, so that "1年" from 29 February ends on 28 February.
+struct Period {
+    int months = 0;
+    int days = 0;
+    QDate after(const QDate& date) const { return date.addMonths(months).addDays(days); }
+    bool operator==(const Period&) const = default;
+};
+
+// How long an insurance runs, read from what the clerk typed in 投保时长: "1年", "12个月",
+// "365天", "一年", "半年", "一年半", "1.5年"; a bare number is years up to 5, months up to 36 and
+// days beyond. One year when the text says nothing readable or something beyond ten years.
+Period insurancePeriod(const QString& text);
+
+// The date a renewal falls due: the stored 下次… date when there is one and it is later than the
+// date derived from the last inspection, otherwise the derived one (invalid when neither is).
+QDate dueDate(const QDate& stored, const QDate& derived);
+
+// The due items sorted by date, then plate. One statement on the vehicles (the derived dates are
+// worked out from the row), one on the fees; the fees are read through the index on
+// (费别, 车号, 止计日), one lookup per taxi and kind.
+std::vector<Item> due(const QSqlDatabase& db, const QDate& today, const Warning& warning, const QStringList& feeKinds);
 
 // What a taxi's mark shows: overdue wins over due; the tooltip lists every item of the taxi.
 struct Mark {

@@ -47,6 +47,11 @@ QStringList feeKinds()
     }
 }
 
+Renewals::Warning warning()
+{
+    return {TaxiSettingsStore::readWarningDays(), TaxiSettingsStore::readFeeWarningDays()};
+}
+
 } // namespace
 
 OfficeTools::OfficeTools(ProgramWindows& windows) : QObject(windows.mainform.get()), m_windows(windows)
@@ -54,7 +59,7 @@ OfficeTools::OfficeTools(ProgramWindows& windows) : QObject(windows.mainform.get
     Tmainform* form = windows.mainform.get();
     TData1& data = *windows.Data1;
 
-    searchBox = new VehicleSearchBox(form->ListView1, [this] { return searchTexts(); });
+    searchBox = new VehicleSearchBox(form->ListView1, [this] { return searchEntries(); });
     static_cast<QVBoxLayout*>(form->TabSheet1->layout())->insertWidget(0, searchBox);
     connect(searchBox, &VehicleSearchBox::openRequested, this, &OfficeTools::openVehicle);
 
@@ -67,7 +72,7 @@ OfficeTools::OfficeTools(ProgramWindows& windows) : QObject(windows.mainform.get
     renewalsPanel->hide();  // until the first marks are known
 
     renewals = new TRenewals(data, form);
-    renewals->warningDays = [] { return TaxiSettingsStore::readWarningDays(); };
+    renewals->warning = warning;
     renewals->openVehicle = [this](const QString& plate) { openVehicle(plate); };
     connect(renewalsPanel, &QToolButton::clicked, renewals, [this] { renewals->exec(); });
 
@@ -113,33 +118,31 @@ void OfficeTools::addMenuItems()
 void OfficeTools::refreshMarks()
 {
     const TData1& data = *m_windows.Data1;
-    watch->request(data.onServer() ? data.location() : backup->dataFile(), QDate::currentDate(), TaxiSettingsStore::readWarningDays(), feeKinds());
+    watch->request(data.onServer() ? data.location() : backup->dataFile(), QDate::currentDate(), warning(), feeKinds());
 }
 
-void OfficeTools::showMarks(const std::vector<Renewals::Item>& items, const QDate& today, int warningDays)
+void OfficeTools::showMarks(const std::vector<Renewals::Item>& items, const QDate& today, const Renewals::Warning& warning)
 {
     const QHash<QString, Renewals::Mark> marks = Renewals::marksByPlate(items, today);
     RenewalMarks::apply(m_windows.mainform->ListView1, marks);
-    renewalsPanel->setText(Renewals::summary(marks, warningDays));
+    renewalsPanel->setText(Renewals::summary(marks, warning.longest()));
     renewalsPanel->setAccessibleName(renewalsPanel->text());
     renewalsPanel->show();
     emit marksApplied();
 }
 
-QHash<QString, QString> OfficeTools::searchTexts() const
+QHash<QString, VehicleSearchBox::Entry> OfficeTools::searchEntries() const
 {
     const Dataset& vehicles = *m_windows.Data1->ADODataSet1;
     const int plate = vehicles.fieldIndex(QStringLiteral("车号"));
     const int ownNumber = vehicles.fieldIndex(QStringLiteral("自编号"));
     const int owner = vehicles.fieldIndex(QStringLiteral("车主姓名"));
-    QHash<QString, QString> texts;
-    texts.reserve(vehicles.recordCount());
-    for (int row = 0; row < vehicles.recordCount(); ++row) {
-        const QString p = vehicles.value(row, plate).toString();
-        texts.insert(p, p + QLatin1Char('\n') + vehicles.value(row, ownNumber).toString() + QLatin1Char('\n')
-                            + vehicles.value(row, owner).toString());
-    }
-    return texts;
+    QHash<QString, VehicleSearchBox::Entry> entries;
+    entries.reserve(vehicles.recordCount());
+    for (int row = 0; row < vehicles.recordCount(); ++row)
+        entries.insert(vehicles.value(row, plate).toString(),
+                       {vehicles.value(row, ownNumber).toString(), vehicles.value(row, owner).toString()});
+    return entries;
 }
 
 void OfficeTools::openVehicle(const QString& plate)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "renewals.h"
+#include "vehiclesearch.h"
 
 #include <QObject>
 
@@ -9,7 +10,6 @@ class ProgramWindows;
 class QToolButton;
 class RenewalWatch;
 class TRenewals;
-class VehicleSearchBox;
 
 // What the office has beside the main window's own parts: the search box above the vehicle
 // list, the marks of renewals due with their status-bar summary and window, and the backups.
@@ -34,8 +34,8 @@ signals:
 
 private:
     void addMenuItems();
-    void showMarks(const std::vector<Renewals::Item>& items, const QDate& today, int warningDays);
-    QHash<QString, QString> searchTexts() const;
+    void showMarks(const std::vector<Renewals::Item>& items, const QDate& today, const Renewals::Warning& warning);
+    QHash<QString, VehicleSearchBox::Entry> searchEntries() const;
     void openVehicle(const QString& plate);
 
     ProgramWindows& m_windows;

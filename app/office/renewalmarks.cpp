@@ -6,9 +6,6 @@
 
 #include <QApplication>
 #include <QAtomicInt>
-#include "vehiclelistview.h"
-
-#include <QListWidget>
 #include <QPainter>
 #include <QStyle>
 
@@ -17,13 +14,15 @@ namespace RenewalMarks {
 void apply(VehicleListView* list, QHash<QString, Renewals::Mark> marks)
 {
     list->setPlateData([marks = std::move(marks)](const QString& plate, int role) -> QVariant {
-        if (role != Role && role != Qt::ToolTipRole)
+        if (role != Role && role != Qt::ToolTipRole && role != Qt::AccessibleDescriptionRole)
             return {};
         const auto mark = marks.constFind(plate);
         if (mark == marks.constEnd())
             return {};
         if (role == Qt::ToolTipRole)
             return mark->tooltip;
+        if (role == Qt::AccessibleDescriptionRole)
+            return (mark->overdue ? QStringLiteral("已过期：") : QStringLiteral("快到期：")) + mark->tooltip;
         return mark->overdue ? Overdue : Due;
     });
 }
@@ -32,7 +31,7 @@ void apply(VehicleListView* list, QHash<QString, Renewals::Mark> marks)
 
 void RenewalBadgeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    QStyledItemDelegate::paint(painter, option, index);
+    PlateItemDelegate::paint(painter, option, index);
     const int state = index.data(RenewalMarks::Role).toInt();
     if (!state)
         return;
@@ -71,9 +70,9 @@ RenewalWatch::~RenewalWatch()
     }
 }
 
-void RenewalWatch::request(const QString& dataFile, const QDate& today, int warningDays, const QStringList& feeKinds)
+void RenewalWatch::request(const QString& dataFile, const QDate& today, const Renewals::Warning& warning, const QStringList& feeKinds)
 {
-    Request request{dataFile, today, warningDays, feeKinds};
+    Request request{dataFile, today, warning, feeKinds};
     if (m_thread) {
         m_next = std::make_unique<Request>(request);
         return;
@@ -89,7 +88,7 @@ void RenewalWatch::start(const Request& request)
         const QString name = nextConnectionName();
         try {
             QSqlDatabase db = StoreLocation::open(request.dataFile, name, true);
-            *items = Renewals::due(db, request.today, request.warningDays, request.feeKinds);
+            *items = Renewals::due(db, request.today, request.warning, request.feeKinds);
             db.close();
         } catch (const std::exception& e) {
             *error = errorText(e);
@@ -106,7 +105,7 @@ void RenewalWatch::start(const Request& request)
             return;  // this result is already out of date
         }
         if (error->isEmpty())
-            emit ready(*items, request.today, request.warningDays);
+            emit ready(*items, request.today, request.warning);
         else
             emit failed(*error);
     });

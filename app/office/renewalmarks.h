@@ -1,13 +1,11 @@
 #pragma once
 
 #include "renewals.h"
+#include "vehiclelistview.h"
 
 #include <QObject>
-#include <QStyledItemDelegate>
 #include <QThread>
 #include <memory>
-
-class VehicleListView;
 
 // Marks of renewals due on the plates of the vehicle list: a badge on the car icon (orange for
 // due, red for overdue) and a tooltip listing what is due and when.
@@ -17,16 +15,17 @@ namespace RenewalMarks {
 inline constexpr int Role = Qt::UserRole + 1;
 enum State { Due = 1, Overdue = 2 };
 
-// Puts the marks on the list's plates (a tooltip and the Role of each marked plate), replacing
+// Puts the marks on the list's plates (a tooltip, the same words for a screen reader, and the
+// Role of each marked plate), replacing
 // the marks before; the view repaints once.
 void apply(VehicleListView* list, QHash<QString, Renewals::Mark> marks);
 
 } // namespace RenewalMarks
 
 // Paints the list items as usual, then the badge over the icon's lower right corner.
-class RenewalBadgeDelegate : public QStyledItemDelegate {
+class RenewalBadgeDelegate : public PlateItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using PlateItemDelegate::PlateItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
@@ -39,18 +38,18 @@ public:
     ~RenewalWatch() override;
 
     // `dataFile`: the data file, or the server URL.
-    void request(const QString& dataFile, const QDate& today, int warningDays, const QStringList& feeKinds);
+    void request(const QString& dataFile, const QDate& today, const Renewals::Warning& warning, const QStringList& feeKinds);
     bool busy() const { return m_thread != nullptr; }
 
 signals:
-    void ready(const std::vector<Renewals::Item>& items, const QDate& today, int warningDays);
+    void ready(const std::vector<Renewals::Item>& items, const QDate& today, const Renewals::Warning& warning);
     void failed(const QString& text);
 
 private:
     struct Request {
         QString dataFile;
         QDate today;
-        int warningDays;
+        Renewals::Warning warning;
         QStringList feeKinds;
     };
     void start(const Request& request);

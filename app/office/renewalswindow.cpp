@@ -30,16 +30,38 @@ namespace {
 const QString kAll = QStringLiteral("(全部)");
 const QStringList kColumns{"车号", "自编号", "车主", "电话", "项目", "日期", "剩余天数"};
 
+enum Column { Plate, OwnNumber, Owner, Phone, What, Date, DaysLeft };
+
 QString cell(const Renewals::Item& item, int column, const QDate& today)
 {
     switch (column) {
-    case 0: return item.plate;
-    case 1: return item.ownNumber;
-    case 2: return item.owner;
-    case 3: return item.phone;
-    case 4: return item.what;
-    case 5: return item.date.toString(Qt::ISODate);
+    case Plate: return item.plate;
+    case OwnNumber: return item.ownNumber;
+    case Owner: return item.owner;
+    case Phone: return item.phone;
+    case What: return item.what;
+    case Date: return item.date.toString(Qt::ISODate);
     default: return Renewals::daysText(item.daysLeft(today));
+    }
+}
+
+// Whether `a` comes before `b` by a column: dates and days left by time, own numbers as numbers
+// when both are, the rest as text.
+bool before(const Renewals::Item& a, const Renewals::Item& b, int column)
+{
+    switch (column) {
+    case Date:
+    case DaysLeft: return a.date < b.date;
+    case OwnNumber: {
+        bool aNumber = false;
+        bool bNumber = false;
+        const qlonglong x = a.ownNumber.toLongLong(&aNumber);
+        const qlonglong y = b.ownNumber.toLongLong(&bNumber);
+        if (aNumber && bNumber)
+            return x < y;
+        return a.ownNumber.localeAwareCompare(b.ownNumber) < 0;
+    }
+    default: return cell(a, column, {}).localeAwareCompare(cell(b, column, {})) < 0;
     }
 }
 
@@ -55,7 +77,17 @@ public:
         beginResetModel();
         m_items = std::move(items);
         m_today = today;
+        order();
         endResetModel();
+    }
+    // A click on a header; equal rows keep the order of date and plate.
+    void sort(int column, Qt::SortOrder order) override
+    {
+        emit layoutAboutToBeChanged();
+        m_sortColumn = column;
+        m_sortOrder = order;
+        this->order();
+        emit layoutChanged();
     }
     const std::vector<Renewals::Item>& items() const { return m_items; }
     QDate today() const { return m_today; }
@@ -79,8 +111,23 @@ public:
     }
 
 private:
+    void order()
+    {
+        if (m_sortColumn < 0)
+            return;
+        const int column = m_sortColumn;
+        if (m_sortOrder == Qt::AscendingOrder)
+            std::stable_sort(m_items.begin(), m_items.end(),
+                             [column](const Renewals::Item& a, const Renewals::Item& b) { return before(a, b, column); });
+        else
+            std::stable_sort(m_items.begin(), m_items.end(),
+                             [column](const Renewals::Item& a, const Renewals::Item& b) { return before(b, a, column); });
+    }
+
     std::vector<Renewals::Item> m_items;
     QDate m_today;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };
 
 TRenewals::TRenewals(TData1& data, QWidget* parent) : QDialog(parent), m_data(data), m_model(new RenewalsModel(this))
@@ -111,6 +158,8 @@ TRenewals::TRenewals(TData1& data, QWidget* parent) : QDialog(parent), m_data(da
     DBGrid1->verticalHeader()->setDefaultSectionSize(22);
     DBGrid1->verticalHeader()->hide();
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    DBGrid1->horizontalHeader()->setSortIndicator(Date, Qt::AscendingOrder);
+    DBGrid1->setSortingEnabled(true);
     const int widths[] = {100, 70, 80, 200, 90, 100};
     for (int column = 0; column < int(std::size(widths)); ++column)
         DBGrid1->setColumnWidth(column, widths[column]);
@@ -154,8 +203,7 @@ void TRenewals::reload()
         // Without the list of fee kinds the four dates are still worth showing.
     }
     m_today = QDate::currentDate();
-    const int days = warningDays ? warningDays() : 30;
-    m_all = Renewals::due(m_data.ADOConnection1, m_today, days, feeKinds);
+    m_all = Renewals::due(m_data.ADOConnection1, m_today, warning ? warning() : Renewals::Warning{}, feeKinds);
 
     const QString chosen = ComboBox1->currentText();
     QStringList kinds{kAll, QStringLiteral("年审"), QStringLiteral("营审"), QStringLiteral("投保"), QStringLiteral("二级维护")};
@@ -184,10 +232,12 @@ void TRenewals::ComboBox1Change()
     }
     const auto overdue = std::count_if(shown.begin(), shown.end(),
                                        [this](const Renewals::Item& item) { return item.daysLeft(m_today) < 0; });
-    Label1->setText(QStringLiteral("共 %1 项，其中 %2 项已过期（%3天内到期的一并列出）")
+    const Renewals::Warning lead = warning ? warning() : Renewals::Warning{};
+    Label1->setText(QStringLiteral("共 %1 项，其中 %2 项已过期（%3天内到期的一并列出，缴费提前%4天）")
                         .arg(shown.size())
                         .arg(overdue)
-                        .arg(warningDays ? warningDays() : 30));
+                        .arg(lead.dateDays)
+                        .arg(lead.feeDays));
     m_model->setItems(std::move(shown), m_today);
 }
 

@@ -13,14 +13,15 @@ class RenewalsModel;
 class TData1;
 
 // "到期提醒": every date due within the warning period or past, for the taxis in service,
-// sorted by date and filterable by what is due; prints as plain text and exports to .xlsx.
+// sorted by date (or by the column whose header was clicked) and filterable by what is due;
+// prints as plain text and exports to .xlsx in the order shown.
 class TRenewals : public QDialog {
     Q_OBJECT
 public:
     TRenewals(TData1& data, QWidget* parent = nullptr);
 
-    // The warning period in days, read at each showing.
-    std::function<int()> warningDays;
+    // The warning periods, read at each showing.
+    std::function<Renewals::Warning()> warning;
     // Opens the vehicle window on a plate (double-click on a row).
     std::function<void(const QString& plate)> openVehicle;
 

@@ -1,10 +1,11 @@
 #include "vehiclesearch.h"
 
-#include <QKeyEvent>
-#include <QListWidget>
+#include "vehiclelistview.h"
 
-VehicleSearchBox::VehicleSearchBox(QListWidget* list, std::function<QHash<QString, QString>()> searchTexts, QWidget* parent)
-    : QLineEdit(parent), m_list(list), m_searchTexts(std::move(searchTexts))
+#include <QKeyEvent>
+
+VehicleSearchBox::VehicleSearchBox(VehicleListView* list, std::function<QHash<QString, Entry>()> entries, QWidget* parent)
+    : QLineEdit(parent), m_list(list), m_readEntries(std::move(entries))
 {
     setObjectName(QStringLiteral("SearchEdit"));
     setAccessibleName(QStringLiteral("查找车辆"));
@@ -24,17 +25,19 @@ void VehicleSearchBox::listRebuilt()
 void VehicleSearchBox::filter()
 {
     const QString wanted = text().trimmed().toLower();
+    if (wanted.isEmpty()) {
+        m_list->clearFilter();
+        return;
+    }
     if (m_rowTexts.size() != size_t(m_list->count()))
         m_stale = true;
-    if (!wanted.isEmpty())
-        readTexts();
-    m_list->setUpdatesEnabled(false);
-    for (int row = 0; row < m_list->count(); ++row) {
-        const bool hide = !wanted.isEmpty() && !m_rowTexts[size_t(row)].contains(wanted);
-        if (m_list->isRowHidden(row) != hide)
-            m_list->setRowHidden(row, hide);
-    }
-    m_list->setUpdatesEnabled(true);
+    readTexts();
+    m_list->filterRows([this, &wanted](int row) { return m_rowTexts[size_t(row)].contains(wanted); },
+                       [this](const QString& plate) {
+                           const auto entry = m_entries.constFind(plate);
+                           return entry == m_entries.constEnd() ? QStringList()
+                                                                : QStringList{entry->ownNumber, entry->owner};
+                       });
 }
 
 // Read once per rebuild, in list order, so each keystroke only compares texts.
@@ -42,11 +45,12 @@ void VehicleSearchBox::readTexts()
 {
     if (!m_stale)
         return;
-    const QHash<QString, QString> texts = m_searchTexts();
+    m_entries = m_readEntries();
     m_rowTexts.resize(size_t(m_list->count()));
     for (int row = 0; row < m_list->count(); ++row) {
         const QString plate = m_list->item(row)->text();
-        m_rowTexts[size_t(row)] = texts.value(plate, plate).toLower();
+        const Entry entry = m_entries.value(plate);
+        m_rowTexts[size_t(row)] = (plate + QLatin1Char('\n') + entry.ownNumber + QLatin1Char('\n') + entry.owner).toLower();
     }
     m_stale = false;
 }

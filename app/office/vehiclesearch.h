@@ -5,16 +5,22 @@
 #include <functional>
 #include <vector>
 
-class QListWidget;
+class VehicleListView;
 
 // Find as you type above the vehicle list: each keystroke hides the plates whose plate, own
 // number or owner name does not contain the text (letter case ignored; the plate prefix need not
-// be typed). Enter opens the single match, Esc clears.
+// be typed), and shows the own number and owner beside each plate left. Enter opens the single
+// match, Esc clears.
 class VehicleSearchBox : public QLineEdit {
     Q_OBJECT
 public:
-    // `searchTexts` gives, per plate, the texts a search looks in; read again after each rebuild.
-    VehicleSearchBox(QListWidget* list, std::function<QHash<QString, QString>()> searchTexts, QWidget* parent = nullptr);
+    // What a search looks in besides the plate.
+    struct Entry {
+        QString ownNumber;
+        QString owner;
+    };
+    // `entries` gives them per plate; read again after each rebuild.
+    VehicleSearchBox(VehicleListView* list, std::function<QHash<QString, Entry>()> entries, QWidget* parent = nullptr);
 
     // The list was rebuilt: the texts are read again when the box takes the focus or at the next
     // search, and the filter applies anew.
@@ -33,8 +39,9 @@ private:
     void filter();
     void readTexts();
 
-    QListWidget* m_list;
-    std::function<QHash<QString, QString>()> m_searchTexts;
+    VehicleListView* m_list;
+    std::function<QHash<QString, Entry>()> m_readEntries;
+    QHash<QString, Entry> m_entries;
     std::vector<QString> m_rowTexts;  // per list row, lower case
     bool m_stale = true;
 };

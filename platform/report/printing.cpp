@@ -15,7 +15,10 @@ namespace Printing {
 
 QPrinter& currentPrinter()
 {
+    // Offices print on A4; Qt would start from the paper of the machine's locale (US Letter).
     static QPrinter printer(QPrinter::HighResolution);
+    static const bool onA4 = printer.setPageSize(QPageSize(QPageSize::A4));
+    Q_UNUSED(onA4);
     return printer;
 }
 

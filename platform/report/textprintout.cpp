@@ -25,6 +25,10 @@ bool print(const QStringList& lines, const QFont& font, const QString& documentN
     frame.setMargin(0);
     document.rootFrame()->setFrameFormat(frame);
     return Printing::printWithoutDialog(documentName, [&document](QPrinter& printer) {
+        // Paper of a size of its own is the receipt's, left on the printer by its last print;
+        // a list goes on A4.
+        if (printer.pageLayout().pageSize().id() == QPageSize::Custom)
+            printer.setPageSize(QPageSize(QPageSize::A4));
         // A document with a page size of its own is printed page by page as laid out, without
         // the margins and page numbers QTextDocument adds to an unpaginated one. Its units are
         // points at the screen's 96 dots per inch.

@@ -38,6 +38,8 @@ private slots:
     void manualCannotBeChanged();
     void missingManualKeepsPreviousText();
     void installedManualWhereWorkingFolderHasNone();
+    void shippedManualCoversTheOfficeTools_data();
+    void shippedManualCoversTheOfficeTools();
     void aboutBoxShowsTitleOverPicture();
 };
 
@@ -123,6 +125,31 @@ void HelpAboutTest::missingManualKeepsPreviousText()
     QVERIFY(shell.answerer.shown()[0].text.contains("Readme.txt"));
     QCOMPARE(shell.answerer.shown()[0].icon, QMessageBox::Critical);
     QCOMPARE(shown, QStringLiteral("旧的说明"));
+}
+
+void HelpAboutTest::shippedManualCoversTheOfficeTools_data()
+{
+    QTest::addColumn<QString>("words");
+    QTest::newRow("backup") << "备份数据…";
+    QTest::newRow("restore") << "恢复数据…";
+    QTest::newRow("daily copies") << "备份”文件夹";
+    QTest::newRow("renewals") << "到期提醒";
+    QTest::newRow("renewals from the dates kept") << "投保时长";
+    QTest::newRow("fee lead time") << "缴费提前提醒";
+    QTest::newRow("sorting by a header") << "单击表头";
+    QTest::newRow("search box") << "查找车辆";
+    QTest::newRow("filtered count") << "显示 N 台 / 共 M 台";
+    QTest::newRow("laid-up look") << "灰色";
+    QTest::newRow("A4") << "A4";
+}
+
+void HelpAboutTest::shippedManualCoversTheOfficeTools()
+{
+    QFETCH(QString, words);
+    QFile file(ProgramFolder::file(QStringLiteral("Readme.txt")));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    const QString manual = Gbk::decode(file.readAll());
+    QVERIFY2(manual.contains(words), qPrintable(words));
 }
 
 void HelpAboutTest::installedManualWhereWorkingFolderHasNone()

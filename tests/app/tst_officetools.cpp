@@ -11,11 +11,13 @@
 #include "sqlitebackup.h"
 #include "vehiclelistview.h"
 #include "vehiclesearch.h"
+#include "dataset.h"
 #include "vehiclewindow.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -87,6 +89,11 @@ private slots:
     void searchFiltersAsYouType_data();
     void searchFiltersAsYouType();
     void searchEnterOpensSingleMatchEscClears();
+    void searchResultsTellOwnersApart();
+    void laidUpTaxisLookLaidUp();
+    void clerkDatesAreDueFeesPaidTodayAreNot();
+    void renewalsSortByHeaderClick_data();
+    void renewalsSortByHeaderClick();
     void dailyBackupAfterLogin();
     void restoredBackupBringsBackDeletedVehicle();
     void restoreFromUnfitFileChangesNothing_data();
@@ -183,12 +190,15 @@ void OfficeToolsTest::warningPeriodFromOptions()
         auto* options = qobject_cast<TForm2*>(w);
         QVERIFY2(options, "expected the options dialog");
         QCOMPARE(options->SpinEdit1->value(), 7);
+        QCOMPARE(options->SpinEdit2->value(), 7);  // fees: the default lead time
         options->SpinEdit1->setValue(30);
+        options->SpinEdit2->setValue(10);
         options->BitBtn1->click();
     });
     shell.answerer.answer(QMessageBox::Ok);  // 重新运行程序可见公司名称已改！
     menuItem(shell.mainform(), "系统设置", "选项...")->trigger();
     QCOMPARE(shell.storedSetting("warndays"), QStringLiteral("30"));
+    QCOMPARE(shell.storedSetting("feewarndays"), QStringLiteral("10"));
     QTRY_COMPARE_WITH_TIMEOUT(item->data(RenewalMarks::Role).toInt(), int(RenewalMarks::Due), 10000);
 }
 
@@ -226,11 +236,139 @@ void OfficeToolsTest::searchFiltersAsYouType()
         QListWidgetItem* item = shell.mainform()->ListView1->item(row);
         QCOMPARE(item->isHidden(), !shown.contains(item->text()));
     }
-    QCOMPARE(shell.mainform()->statusPanel(0)->text(), QStringLiteral("车辆总数： 4 台"));
+    const QString count = typed.isEmpty() ? QStringLiteral("车辆总数： 4 台")
+                                          : QStringLiteral("显示 %1 台 / 共 4 台").arg(shown.size());
+    QCOMPARE(shell.mainform()->statusPanel(0)->text(), count);
 
     // A rebuilt list is filtered the same way.
     shell.mainform()->RefreshVehicleList();
     QCOMPARE(search->shownPlates(), shown);
+    QCOMPARE(shell.mainform()->statusPanel(0)->text(), count);
+}
+
+void OfficeToolsTest::searchResultsTellOwnersApart()
+{
+    Shell shell;
+    shell.folder.addVehicle(QStringLiteral("鲁A12345"), "7", {{"车主姓名", QStringLiteral("张伟")}});
+    shell.folder.addVehicle(QStringLiteral("鲁B67890"), "12", {{"车主姓名", QStringLiteral("张伟")}});
+    shell.folder.addVehicle(QStringLiteral("鲁C00001"), "3", {{"车主姓名", QStringLiteral("李娜")}});
+    shell.start();
+    VehicleListView* list = shell.mainform()->ListView1;
+    typeText(shell.windows->office->searchBox, QStringLiteral("张伟"));
+    QCOMPARE(shell.windows->office->searchBox->shownPlates(), (QStringList{"鲁A12345", "鲁B67890"}));
+    QCOMPARE(shell.mainform()->statusPanel(0)->text(), QStringLiteral("显示 2 台 / 共 3 台"));
+    QListWidgetItem* first = itemOf(list, QStringLiteral("鲁A12345"));
+    QListWidgetItem* second = itemOf(list, QStringLiteral("鲁B67890"));
+    QCOMPARE(first->data(VehicleListView::DetailsRole).toStringList(), (QStringList{"7", "张伟"}));
+    QCOMPARE(second->data(VehicleListView::DetailsRole).toStringList(), (QStringList{"12", "张伟"}));
+    QCOMPARE(second->data(Qt::AccessibleTextRole).toString(), QStringLiteral("鲁B67890，自编号 12，车主 张伟"));
+    // One result a line, wide enough for the details beside the plate.
+    list->doItemsLayout();
+    const QRect a = list->visualItemRect(first);
+    const QRect b = list->visualItemRect(second);
+    QCOMPARE(a.left(), b.left());
+    QVERIFY(b.top() > a.top());
+    QVERIFY2(a.width() > 3 * QFontMetrics(list->font()).horizontalAdvance(QStringLiteral("鲁A12345")) / 2,
+             qPrintable(QString::number(a.width())));
+
+    QTest::keyClick(shell.windows->office->searchBox, Qt::Key_Escape);
+    QCOMPARE(shell.mainform()->statusPanel(0)->text(), QStringLiteral("车辆总数： 3 台"));
+    QVERIFY(!first->data(VehicleListView::DetailsRole).isValid());
+    QCOMPARE(first->data(Qt::AccessibleTextRole).toString(), QStringLiteral("鲁A12345"));
+}
+
+void OfficeToolsTest::laidUpTaxisLookLaidUp()
+{
+    Shell shell;
+    shell.folder.addVehicle(QStringLiteral("鲁A12345"), "1", {{"报停", true}});
+    shell.folder.addVehicle(QStringLiteral("鲁A67890"), "2");
+    shell.start();
+    VehicleListView* list = shell.mainform()->ListView1;
+    QListWidgetItem* laidUp = itemOf(list, QStringLiteral("鲁A12345"));
+    QListWidgetItem* running = itemOf(list, QStringLiteral("鲁A67890"));
+    QCOMPARE(laidUp->data(Qt::AccessibleTextRole).toString(), QStringLiteral("鲁A12345，报停"));
+    QCOMPARE(running->data(Qt::AccessibleTextRole).toString(), QStringLiteral("鲁A67890"));
+    QVERIFY(laidUp->data(Qt::ForegroundRole).isValid());
+    QVERIFY(!running->data(Qt::ForegroundRole).isValid());
+    const QImage greyed = laidUp->icon().pixmap(16, 16).toImage();
+    const QImage car = running->icon().pixmap(16, 16).toImage();
+    QVERIFY(greyed != car);
+    // Taken back into service in the vehicle window: the rebuilt list shows it as running.
+    shell.folder.exec(QStringLiteral("update 车辆 set 报停 = 0"));
+    shell.windows->Data1->ADODataSet1->refresh();
+    shell.mainform()->RefreshVehicleList();
+    QCOMPARE(itemOf(list, QStringLiteral("鲁A12345"))->data(Qt::AccessibleTextRole).toString(), QStringLiteral("鲁A12345"));
+}
+
+void OfficeToolsTest::clerkDatesAreDueFeesPaidTodayAreNot()
+{
+    Shell shell;
+    shell.folder.writeListFile("mymc.txt", {QStringLiteral("管理费")});
+    shell.folder.addVehicle(QStringLiteral("鲁A10001"), "1", {{"年审日期", iso(-360)}});
+    shell.folder.addVehicle(QStringLiteral("鲁A20002"), "2");
+    shell.folder.exec(QStringLiteral("insert into 买费 (车号, 起计日, 止计日, 金额, 费别, 缴费日期) values (?, ?, ?, 100, ?, ?)"),
+                      {QStringLiteral("鲁A20002"), iso(0), iso(30), QStringLiteral("管理费"), iso(0)});
+    shell.start();
+    waitForMarks(shell);
+    QListWidget* list = shell.mainform()->ListView1;
+    const QString due = QDate::currentDate().addDays(-360).addYears(1).toString(Qt::ISODate);
+    QCOMPARE(itemOf(list, QStringLiteral("鲁A10001"))->data(RenewalMarks::Role).toInt(), int(RenewalMarks::Due));
+    QVERIFY(itemOf(list, QStringLiteral("鲁A10001"))->data(Qt::AccessibleDescriptionRole).toString().contains(due));
+    QVERIFY(!itemOf(list, QStringLiteral("鲁A20002"))->data(RenewalMarks::Role).isValid());
+
+    QStringList rows;
+    shell.answerer.handle([&](QWidget* w) {
+        auto* window = qobject_cast<TRenewals*>(w);
+        QVERIFY2(window, "expected 到期提醒");
+        for (const Renewals::Item& item : window->shownItems())
+            rows << item.plate + QLatin1Char(' ') + item.what + QLatin1Char(' ') + item.date.toString(Qt::ISODate);
+        window->BitBtn3->click();
+    });
+    menuItem(shell.mainform(), "车辆管理", "到期提醒")->trigger();
+    QCOMPARE(shell.answerer.pending(), 0);
+    QCOMPARE(rows, QStringList{QStringLiteral("鲁A10001 年审 %1").arg(due)});
+}
+
+void OfficeToolsTest::renewalsSortByHeaderClick_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<QStringList>("plates");
+    QTest::newRow("by date, as opened") << -1 << 0 << QStringList{"鲁A30003", "鲁A10001", "鲁A20002"};
+    QTest::newRow("by plate") << 0 << 1 << QStringList{"鲁A10001", "鲁A20002", "鲁A30003"};
+    QTest::newRow("by plate, downwards") << 0 << 2 << QStringList{"鲁A30003", "鲁A20002", "鲁A10001"};
+    QTest::newRow("by own number as a number") << 1 << 1 << QStringList{"鲁A20002", "鲁A30003", "鲁A10001"};
+    QTest::newRow("by days left, downwards") << 6 << 2 << QStringList{"鲁A20002", "鲁A10001", "鲁A30003"};
+}
+
+void OfficeToolsTest::renewalsSortByHeaderClick()
+{
+    QFETCH(int, column);
+    QFETCH(int, clicks);
+    QFETCH(QStringList, plates);
+    Shell shell;
+    shell.folder.addVehicle(QStringLiteral("鲁A10001"), "10", {{"下次年审", iso(2)}});
+    shell.folder.addVehicle(QStringLiteral("鲁A20002"), "2", {{"下次年审", iso(9)}});
+    shell.folder.addVehicle(QStringLiteral("鲁A30003"), "9", {{"下次年审", iso(-4)}});
+    shell.start();
+    QStringList shown;
+    QString printed;
+    shell.answerer.handle([&](QWidget* w) {
+        auto* window = qobject_cast<TRenewals*>(w);
+        QVERIFY2(window, "expected 到期提醒");
+        QHeaderView* header = window->DBGrid1->horizontalHeader();
+        for (int i = 0; i < clicks; ++i)
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+        for (const Renewals::Item& item : window->shownItems())
+            shown << item.plate;
+        printed = window->printLines().mid(2, 1).join(QString());
+        window->BitBtn3->click();
+    });
+    menuItem(shell.mainform(), "车辆管理", "到期提醒")->trigger();
+    QCOMPARE(shell.answerer.pending(), 0);
+    QCOMPARE(shown, plates);
+    QVERIFY2(printed.contains(plates.first()), qPrintable(printed));  // the printout follows the order
 }
 
 void OfficeToolsTest::searchEnterOpensSingleMatchEscClears()

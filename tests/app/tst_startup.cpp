@@ -94,7 +94,7 @@ void StartupTest::firstStartWithoutSettings()
     QCOMPARE(QFile::permissions(shell.folder.settingsFile())
                  & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
              QFile::Permissions());
-    QCOMPARE(form->windowTitle(), QStringLiteral("---出租车管理"));
+    QCOMPARE(form->windowTitle(), QStringLiteral("出租车管理"));  // no company name: the program's name alone
     QCOMPARE(form->sort(), QString());
     QCOMPARE(form->password(), QString());
     QCOMPARE(datasetColumn(*shell.windows->Data1->ADODataSet1, QStringLiteral("车号")),

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
@@ -45,6 +46,15 @@ private slots:
         m_window.reset();
         m_data.reset();
         m_folder.reset();
+    }
+
+    // Each button says in Chinese what it totals (a screen reader tells them apart by that).
+    void buttonsSayWhatTheyTotal()
+    {
+        open();
+        QCOMPARE(m_window->BitBtn1->text(), QStringLiteral("统计收支"));
+        QCOMPARE(m_window->BitBtn2->text(), QStringLiteral("统计出勤"));
+        QVERIFY(m_window->BitBtn1->isDefault());
     }
 
     void showSetsCountsNamesAndTheDateFormat()

@@ -4,10 +4,14 @@
 #include "pdftext.h"
 #include "printing.h"
 #include "report.h"
+#include "textprintout.h"
 
 #include <QAction>
 #include <QDir>
+#include <QPageSize>
+#include <QPrinter>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
@@ -25,6 +29,8 @@ private slots:
     void previewPrintsWithoutDialog();
     void documentNamesBecomeFileNames_data();
     void documentNamesBecomeFileNames();
+    void listsPrintOnA4_data();
+    void listsPrintOnA4();
 
 private:
     QTemporaryDir m_out;
@@ -132,6 +138,38 @@ void TestPrinting::documentNamesBecomeFileNames()
     QFETCH(QString, file);
     QTemporaryDir folder;
     QCOMPARE(Printing::pdfPathFor(folder.path(), name), QDir(folder.path()).filePath(file));
+}
+
+void TestPrinting::listsPrintOnA4_data()
+{
+    QTest::addColumn<int>("leftOnPrinter");  // a QPageSize id; -1: as the program starts
+    QTest::addColumn<QString>("paper");      // as pdfinfo names it
+    QTest::newRow("as the program starts") << -1 << "A4";
+    QTest::newRow("after a receipt of its own size") << int(QPageSize::Custom) << "A4";
+    QTest::newRow("a standard paper the clerk chose") << int(QPageSize::A5) << "A5";
+}
+
+void TestPrinting::listsPrintOnA4()
+{
+    QFETCH(int, leftOnPrinter);
+    QFETCH(QString, paper);
+    QPrinter& printer = Printing::currentPrinter();
+    if (leftOnPrinter == -1)
+        QCOMPARE(printer.pageLayout().pageSize().id(), QPageSize::A4);
+    else if (leftOnPrinter == QPageSize::Custom)
+        printer.setPageSize(QPageSize(QSizeF(241, 93), QPageSize::Millimeter, {}, QPageSize::ExactMatch));
+    else
+        printer.setPageSize(QPageSize(QPageSize::PageSizeId(leftOnPrinter)));
+    QTemporaryDir folder;
+    qputenv("TAXI_PRINT_TO_PDF", folder.path().toLocal8Bit());
+    QVERIFY(TextPrintout::print({QStringLiteral("到期车辆"), QStringLiteral("粤A12345")}, TextPrintout::songFont(14),
+                                QStringLiteral("到期车辆")));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {QDir(folder.path()).filePath(QStringLiteral("到期车辆.pdf"))});
+    QVERIFY(info.waitForFinished(20000));
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(out.contains(QStringLiteral("(%1)").arg(paper)), qPrintable(out));
+    printer.setPageSize(QPageSize(QPageSize::A4));
 }
 
 QTEST_MAIN(TestPrinting)
