@@ -111,27 +111,18 @@ QHash<QString, Vehicle> addVehicleDates(const QSqlDatabase& db, const QDate& lim
     QSqlQuery query = Sql::exec(db, QStringLiteral("select 车号, 自编号, 车主姓名, 电话, 手机, 投保时长, %1 from 车辆 where not 报停")
                                         .arg(dateColumns.join(QStringLiteral(", "))));
     constexpr int firstDate = 6;
+    const auto column = [&dateColumns](const QString& field) {
+        return field == QStringLiteral("投保时长") ? 5 : firstDate + int(dateColumns.indexOf(field));
+    };
     QHash<QString, Vehicle> vehicles;
     while (query.next()) {
         const QString plate = query.value(0).toString();
         const Vehicle vehicle{query.value(1).toString(), query.value(2).toString(),
                               phoneOf(query.value(3).toString(), query.value(4).toString())};
         vehicles.insert(plate, vehicle);
-        for (int i = 0; i < int(std::size(kVehicleDates)); ++i) {
-            const QDate last = dateOf(query.value(firstDate + 2 * i + 1));
-            QDate derived;
-            if (last.isValid()) {
-                switch (kVehicleDates[i].derive) {
-                case Derive::Year: derived = last.addYears(1); break;
-                case Derive::Insurance: derived = insurancePeriod(query.value(5).toString()).after(last); break;
-                case Derive::Maintenance: derived = last.addDays(kMaintenanceDays); break;
-                }
-            }
-            const QDate date = dueDate(dateOf(query.value(firstDate + 2 * i)), derived);
-            if (date.isValid() && date <= limit)
-                items.push_back({plate, vehicle.ownNumber, vehicle.owner, vehicle.phone,
-                                 QString::fromUtf8(kVehicleDates[i].what), date});
-        }
+        for (const VehicleDue& due : vehicleDue([&](const QString& field) { return query.value(column(field)); }))
+            if (due.date.isValid() && due.date <= limit)
+                items.push_back({plate, vehicle.ownNumber, vehicle.owner, vehicle.phone, due.what, due.date});
     }
     return vehicles;
 }
@@ -210,6 +201,25 @@ QDate dueDate(const QDate& stored, const QDate& derived)
     if (stored.isValid() && (!derived.isValid() || stored > derived))
         return stored;
     return derived;
+}
+
+std::vector<VehicleDue> vehicleDue(const std::function<QVariant(const QString& field)>& field)
+{
+    std::vector<VehicleDue> dues;
+    for (const auto& date : kVehicleDates) {
+        const QDate last = dateOf(field(QString::fromUtf8(date.last)));
+        QDate derived;
+        if (last.isValid()) {
+            switch (date.derive) {
+            case Derive::Year: derived = last.addYears(1); break;
+            case Derive::Insurance: derived = insurancePeriod(field(QStringLiteral("投保时长")).toString()).after(last); break;
+            case Derive::Maintenance: derived = last.addDays(kMaintenanceDays); break;
+            }
+        }
+        dues.push_back({QString::fromUtf8(date.last), QString::fromUtf8(date.what),
+                        dueDate(dateOf(field(QString::fromUtf8(date.next))), derived)});
+    }
+    return dues;
 }
 
 std::vector<Item> due(const QSqlDatabase& db, const QDate& today, const Warning& warning, const QStringList& feeKinds)

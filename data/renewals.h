@@ -5,7 +5,9 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 // Renewals due, for every taxi in service: 年审, 营审, 投保 and 二级维护 from the dates of 车辆, and
@@ -48,6 +50,15 @@ Period insurancePeriod(const QString& text);
 // The date a renewal falls due: the stored 下次… date when there is one and it is later than the
 // date derived from the last inspection, otherwise the derived one (invalid when neither is).
 QDate dueDate(const QDate& stored, const QDate& derived);
+
+// A taxi's four dates due (年审, 营审, 投保, 二级维护), from the fields of its row as `field` gives
+// them by name: each with the field of the last date it follows from.
+struct VehicleDue {
+    QString lastField;
+    QString what;
+    QDate date; // invalid when neither a last nor a stored next date is known
+};
+std::vector<VehicleDue> vehicleDue(const std::function<QVariant(const QString& field)>& field);
 
 // The due items sorted by date, then plate. One statement on the vehicles (the derived dates are
 // worked out from the row), one on the fees; the fees are read through the index on
