@@ -1,4 +1,5 @@
 #include "chinesedesktop.h"
+#include "windowmanners.h"
 #include "commandline.h"
 #include "errors.h"
 #include "guardedapplication.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
     app.setWindowIcon(QIcon(QStringLiteral(":/images/taxi.svg")));
     app.setDesktopFileName(QStringLiteral("taxi-office"));
     ChineseDesktop::install(app);
+    WindowManners::install(app);
 
     QCommandLineParser options;
     describe(options);

@@ -82,6 +82,7 @@ void TCompanyBooks::createLayout()
     DBNavigator1->setHints({QStringLiteral("第一个"), QString(), QString(), QStringLiteral("最后一个"), QStringLiteral("增加"),
                             QStringLiteral("删除"), QStringLiteral("修改"), QStringLiteral("保存"), QStringLiteral("取消"),
                             QString()});
+    DBNavigator1->setSubject(QStringLiteral("公司账目"));
     panel->addWidget(DBNavigator1);
     auto button = [&](const QString& name, const QString& caption) {
         auto* b = new QPushButton(caption, Panel1);
@@ -98,6 +99,35 @@ void TCompanyBooks::createLayout()
     panel->addStretch();
     Panel1->adjustSize();
     Panel1->move(DBGrid1->geometry().right() + 21, 0);
+    DBGrid1->installEventFilter(this);
+    Panel1->installEventFilter(this);
+}
+
+// The main window sizes the grid by its own proportions; on a small screen that leaves too little
+// room for the panel, so the grid gives way until the panel and the grid's foot are inside the tab.
+void TCompanyBooks::keepPanelInside()
+{
+    constexpr int gap = 20;
+    const int room = std::max(width() - Panel1->width() - gap - DBGrid1->x(), 0);
+    const int tall = std::max(height() - DBGrid1->y(), 0);
+    if (DBGrid1->width() > room || DBGrid1->height() > tall)
+        DBGrid1->resize(std::min(DBGrid1->width(), room), std::min(DBGrid1->height(), tall));
+    const QPoint panelAt(DBGrid1->x() + DBGrid1->width() + gap, DBGrid1->y());
+    if (Panel1->pos() != panelAt)
+        Panel1->move(panelAt);
+}
+
+bool TCompanyBooks::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == DBGrid1 || watched == Panel1) && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        keepPanelInside();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TCompanyBooks::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    keepPanelInside();
 }
 
 // Whenever the tab becomes the visible page it shows the income book.

@@ -49,6 +49,9 @@ TChangOwner::TChangOwner(TData1& data, QWidget* parent) : QDialog(parent), m_dat
             box->setReadOnly(side == 0);
             grid->addWidget(labelFor(QString::fromUtf16(kLabels[i]), box, this), 2 + i, side * 2);
             grid->addWidget(box, 2 + i, side * 2 + 1);
+            // The two columns share their labels; a screen reader tells them apart by the owner.
+            box->setAccessibleName((side == 0 ? QStringLiteral("原车主") : QStringLiteral("新车主"))
+                                   + QString::fromUtf16(kLabels[i]));
             boxes << box;
         }
         auto* address = new QLineEdit(this);

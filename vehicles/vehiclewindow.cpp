@@ -23,6 +23,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -60,13 +61,21 @@ Tcar::Tcar(TData1& data, QWidget* parent) : QDialog(parent), m_data(data)
     auto* layout = new QVBoxLayout(this);
     createTopBar(layout);
 
-    auto* middle = new QHBoxLayout;
+    // Below the bars everything scrolls, so a laptop screen at 125 % reaches the drivers too.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("ScrollBox"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* content = new QWidget(scroll);
+    auto* middle = new QHBoxLayout(content);
+    middle->setContentsMargins(0, 0, 0, 0);
     middle->addWidget(createPicturePanel());
     auto* right = new QVBoxLayout;
     right->addWidget(createFields());
     right->addWidget(createDrivers(), 1);
     middle->addLayout(right, 1);
-    layout->addLayout(middle, 1);
+    scroll->setWidget(content);
+    layout->addWidget(scroll, 1);
 
     m_data.vehicleScrollHook = [this] { UpdateLaidUpLabel(); };
     connect(m_plate, &QLineEdit::textEdited, this, [this] { m_plateTyped = true; });
@@ -129,6 +138,7 @@ void Tcar::createTopBar(QVBoxLayout* layout)
                                     Navigator::Delete, Navigator::Edit, Navigator::Post, Navigator::Cancel});
     m_navigator->setHints({"车辆记录-第一个", "车辆记录-上一个", "车辆记录-下一个", "车辆记录-最后一个", "车辆记录-增加",
                            "车辆记录-删除", "车辆记录-修改", "车辆记录-保存", "车辆记录-取消"});
+    m_navigator->setSubject(QStringLiteral("车辆记录"));
     connect(m_navigator, &Navigator::clicked, this, &Tcar::afterNavigatorClick);
     auto* layUp = new QPushButton(QStringLiteral("报停/恢复"), this);
     layUp->setObjectName(QStringLiteral("LayUpButton"));
@@ -261,6 +271,8 @@ QWidget* Tcar::createDrivers()
                                                   {"从业资格证类型", {}, 110, {}, false},
                                                   {"住址", {}, 200, {}, false},
                                               });
+    // Room for a few drivers however small the screen: the window scrolls instead.
+    m_drivers->setMinimumHeight(140);
     layout->addWidget(m_drivers, 1);
     auto* bottom = new QHBoxLayout;
     auto* navigator = new Navigator(box);
@@ -269,6 +281,7 @@ QWidget* Tcar::createDrivers()
     navigator->setVisibleButtons({Navigator::First, Navigator::Last, Navigator::Insert, Navigator::Delete, Navigator::Edit,
                                   Navigator::Post, Navigator::Cancel});
     navigator->setHints(QStringList(10, QStringLiteral("驾驶员记录")));
+    navigator->setSubject(QStringLiteral("驾驶员"));
     auto* print = new QPushButton(QStringLiteral("打印驾驶员表"), box);
     print->setObjectName(QStringLiteral("PrintDriversButton"));
     print->setAutoDefault(false);
