@@ -54,6 +54,9 @@ TCompanyBooks::TCompanyBooks(TData1& data, QWidget* parent)
 {
     setObjectName(QStringLiteral("TabSheet2"));
     createLayout();
+    // Both of the statistics window's buttons read "OK"; a screen reader says what each counts.
+    m_statistics->BitBtn1->setAccessibleName(QStringLiteral("统计收入支出"));
+    m_statistics->BitBtn2->setAccessibleName(QStringLiteral("统计出勤"));
     const QList<QPair<QPushButton*, Book>> buttons{{Button5, Book::Income}, {Button6, Book::Expense},
                                                    {Button7, Book::Attendance}, {Button8, Book::Property},
                                                    {Button9, Book::Staff}};

@@ -66,6 +66,7 @@ Tcar::Tcar(TData1& data, QWidget* parent) : QDialog(parent), m_data(data)
     scroll->setObjectName(QStringLiteral("ScrollBox"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes from field to field; the area follows the focus
     auto* content = new QWidget(scroll);
     auto* middle = new QHBoxLayout(content);
     middle->setContentsMargins(0, 0, 0, 0);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,6 +57,14 @@ protected:
         return false;
     }
 };
+
+// The widget an item starts with: itself, or the first of a row laid out inside it.
+QWidget* leadingWidget(QLayoutItem* item)
+{
+    while (item && !item->widget() && item->layout() && item->layout()->count() > 0)
+        item = item->layout()->itemAt(0);
+    return item ? item->widget() : nullptr;
+}
 
 DateTab* dateTab()
 {
@@ -115,6 +124,19 @@ void nameByLabels(QWidget* window)
         QWidget* control = label->buddy();
         if (control && control->accessibleName().isEmpty())
             control->setAccessibleName(nameFromLabel(label->text()));
+    }
+    // A label just left of a control in a grid names it too (Qt's own file dialog lays out so).
+    for (QGridLayout* grid : window->findChildren<QGridLayout*>()) {
+        for (int i = 0; i < grid->count(); ++i) {
+            QWidget* control = leadingWidget(grid->itemAt(i));
+            int row = 0, column = 0, rows = 0, columns = 0;
+            grid->getItemPosition(i, &row, &column, &rows, &columns);
+            if (!control || column == 0 || !(control->focusPolicy() & Qt::TabFocus) || !control->accessibleName().isEmpty())
+                continue;
+            QLayoutItem* left = grid->itemAtPosition(row, column - 1);
+            if (auto* label = qobject_cast<QLabel*>(left ? left->widget() : nullptr); label && !label->text().isEmpty())
+                control->setAccessibleName(nameFromLabel(label->text()));
+        }
     }
     for (QComboBox* box : window->findChildren<QComboBox*>())
         if (box->lineEdit() && box->lineEdit()->accessibleName().isEmpty())
