@@ -93,10 +93,10 @@ void TForm7::createLayout()
 
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("车    号"), plateEdit);
-    fields->addRow(QStringLiteral("费    别"), feeKindBox);
+    fields->addRow(QStringLiteral("费    别(&K)"), feeKindBox);
     fields->addRow(QStringLiteral("起计日期"), startDate);
     fields->addRow(QStringLiteral("止计日期"), endDate);
-    fields->addRow(QStringLiteral("金    额"), amountEdit);
+    fields->addRow(QStringLiteral("金    额(&A)"), amountEdit);
     auto* reminderLabel = new QLabel(QStringLiteral("温馨提示"), this);
     reminderLabel->setBuddy(reminderEdit);
     fields->addRow(reminderLabel);
