@@ -93,12 +93,12 @@ void TCompanyBooks::createLayout()
         panel->addWidget(b);
         return b;
     };
-    Button5 = button(QStringLiteral("Button5"), QStringLiteral("收入"));
-    Button6 = button(QStringLiteral("Button6"), QStringLiteral("支出"));
-    Button7 = button(QStringLiteral("Button7"), QStringLiteral("考勤"));
-    Button8 = button(QStringLiteral("Button8"), QStringLiteral("财产"));
-    Button9 = button(QStringLiteral("Button9"), QStringLiteral("职工"));
-    BitBtn2 = button(QStringLiteral("BitBtn2"), QStringLiteral("统计"));
+    Button5 = button(QStringLiteral("Button5"), QStringLiteral("收入(&I)"));
+    Button6 = button(QStringLiteral("Button6"), QStringLiteral("支出(&E)"));
+    Button7 = button(QStringLiteral("Button7"), QStringLiteral("考勤(&A)"));
+    Button8 = button(QStringLiteral("Button8"), QStringLiteral("财产(&G)"));
+    Button9 = button(QStringLiteral("Button9"), QStringLiteral("职工(&Z)"));
+    BitBtn2 = button(QStringLiteral("BitBtn2"), QStringLiteral("统计(&T)"));
     panel->addStretch();
     Panel1->adjustSize();
     Panel1->move(DBGrid1->geometry().right() + 21, 0);

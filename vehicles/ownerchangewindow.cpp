@@ -63,10 +63,10 @@ TChangOwner::TChangOwner(TData1& data, QWidget* parent) : QDialog(parent), m_dat
         boxes << address;
     }
 
-    auto* confirm = new QPushButton(QStringLiteral("确定"), this);
+    auto* confirm = new QPushButton(QStringLiteral("确定(&O)"), this);
     confirm->setObjectName(QStringLiteral("ConfirmButton"));
     confirm->setAutoDefault(false);
-    auto* quit = new QPushButton(QStringLiteral("退出"), this);
+    auto* quit = new QPushButton(QStringLiteral("退出(&X)"), this);
     quit->setObjectName(QStringLiteral("QuitButton"));
     quit->setDefault(true); // Enter in a box closes the window
     connect(confirm, &QPushButton::clicked, this, [this] { runGuarded([this] { ConfirmClick(); }); });

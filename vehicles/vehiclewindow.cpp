@@ -111,13 +111,13 @@ void Tcar::createTopBar(QVBoxLayout* layout)
     m_byOwnNumber->setObjectName(QStringLiteral("CheckBox1"));
     connect(m_byOwnNumber, &QCheckBox::clicked, this, [this] { runGuarded([this] { CheckBox1Click(); }); });
 
-    auto* find = new QPushButton(QStringLiteral("查找"), this);
+    auto* find = new QPushButton(QStringLiteral("查找(&F)"), this);
     find->setObjectName(QStringLiteral("BitBtn1"));
     connect(find, &QPushButton::clicked, this, [this] { runGuarded([this] { BitBtn1Click(); }); });
-    m_save = new QPushButton(QStringLiteral("保存"), this);
+    m_save = new QPushButton(QStringLiteral("保存(&S)"), this);
     m_save->setObjectName(QStringLiteral("SaveButton"));
     connect(m_save, &QPushButton::clicked, this, [this] { runGuarded([this] { SaveClick(); }); });
-    auto* print = new QPushButton(QStringLiteral("打印"), this);
+    auto* print = new QPushButton(QStringLiteral("打印(&P)"), this);
     print->setObjectName(QStringLiteral("PrintButton"));
     connect(print, &QPushButton::clicked, this, &Tcar::printArchiveRequested);
     for (QPushButton* b : {find, m_save, print})
@@ -141,7 +141,7 @@ void Tcar::createTopBar(QVBoxLayout* layout)
                            "车辆记录-删除", "车辆记录-修改", "车辆记录-保存", "车辆记录-取消"});
     m_navigator->setSubject(QStringLiteral("车辆记录"));
     connect(m_navigator, &Navigator::clicked, this, &Tcar::afterNavigatorClick);
-    auto* layUp = new QPushButton(QStringLiteral("报停/恢复"), this);
+    auto* layUp = new QPushButton(QStringLiteral("报停/恢复(&L)"), this);
     layUp->setObjectName(QStringLiteral("LayUpButton"));
     layUp->setAutoDefault(false);
     connect(layUp, &QPushButton::clicked, this, [this] { runGuarded([this] { LayUpClick(); }); });
@@ -283,7 +283,7 @@ QWidget* Tcar::createDrivers()
                                   Navigator::Post, Navigator::Cancel});
     navigator->setHints(QStringList(10, QStringLiteral("驾驶员记录")));
     navigator->setSubject(QStringLiteral("驾驶员"));
-    auto* print = new QPushButton(QStringLiteral("打印驾驶员表"), box);
+    auto* print = new QPushButton(QStringLiteral("打印驾驶员表(&D)"), box);
     print->setObjectName(QStringLiteral("PrintDriversButton"));
     print->setAutoDefault(false);
     connect(print, &QPushButton::clicked, this, &Tcar::printDriversRequested);
