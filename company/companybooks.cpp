@@ -106,15 +106,17 @@ void TCompanyBooks::createLayout()
     Panel1->installEventFilter(this);
 }
 
-// The main window sizes the grid by its own proportions; on a small screen that leaves too little
-// room for the panel, so the grid gives way until the panel and the grid's foot are inside the tab.
+// The main window sizes the grid by its own proportions whenever it is resized; on a small screen
+// that leaves too little room for the panel, so the grid gives way until the panel and the grid's
+// foot are inside the tab. A hidden tab has no size worth fitting yet.
 void TCompanyBooks::keepPanelInside()
 {
+    if (!isVisible())
+        return;
     constexpr int gap = 20;
-    const int room = std::max(width() - Panel1->width() - gap - DBGrid1->x(), 0);
-    const int tall = std::max(height() - DBGrid1->y(), 0);
-    if (DBGrid1->width() > room || DBGrid1->height() > tall)
-        DBGrid1->resize(std::min(DBGrid1->width(), room), std::min(DBGrid1->height(), tall));
+    const QSize room(std::max(width() - Panel1->width() - gap - DBGrid1->x(), 0), std::max(height() - DBGrid1->y(), 0));
+    if (DBGrid1->width() > room.width() || DBGrid1->height() > room.height())
+        DBGrid1->resize(DBGrid1->size().boundedTo(room));
     const QPoint panelAt(DBGrid1->x() + DBGrid1->width() + gap, DBGrid1->y());
     if (Panel1->pos() != panelAt)
         Panel1->move(panelAt);
@@ -137,6 +139,7 @@ void TCompanyBooks::resizeEvent(QResizeEvent* event)
 void TCompanyBooks::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    keepPanelInside();
     if (!event->spontaneous())
         runGuarded([this] { switchTo(Book::Income); });
 }

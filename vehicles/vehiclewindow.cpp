@@ -24,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -61,22 +62,24 @@ Tcar::Tcar(TData1& data, QWidget* parent) : QDialog(parent), m_data(data)
     auto* layout = new QVBoxLayout(this);
     createTopBar(layout);
 
-    // Below the bars everything scrolls, so a laptop screen at 125 % reaches the drivers too.
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("ScrollBox"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes from field to field; the area follows the focus
-    auto* content = new QWidget(scroll);
-    auto* middle = new QHBoxLayout(content);
-    middle->setContentsMargins(0, 0, 0, 0);
-    middle->addWidget(createPicturePanel());
+    // The doors scroll beside the fields, so a laptop screen at 125 % still shows every field, the
+    // drivers and their buttons.
+    auto* doors = new QScrollArea(this);
+    doors->setObjectName(QStringLiteral("DoorsScroll"));
+    doors->setFrameShape(QFrame::NoFrame);
+    doors->setFocusPolicy(Qt::NoFocus);
+    doors->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    doors->setWidgetResizable(true);
+    QWidget* panel = createPicturePanel();
+    doors->setWidget(panel);
+    doors->setFixedWidth(panel->width() + doors->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(doors);
     auto* right = new QVBoxLayout;
     right->addWidget(createFields());
     right->addWidget(createDrivers(), 1);
     middle->addLayout(right, 1);
-    scroll->setWidget(content);
-    layout->addWidget(scroll, 1);
+    layout->addLayout(middle, 1);
 
     m_data.vehicleScrollHook = [this] { UpdateLaidUpLabel(); };
     connect(m_plate, &QLineEdit::textEdited, this, [this] { m_plateTyped = true; });
@@ -272,8 +275,8 @@ QWidget* Tcar::createDrivers()
                                                   {"从业资格证类型", {}, 110, {}, false},
                                                   {"住址", {}, 200, {}, false},
                                               });
-    // Room for a few drivers however small the screen: the window scrolls instead.
-    m_drivers->setMinimumHeight(140);
+    // Room for a few drivers however small the screen.
+    m_drivers->setMinimumHeight(110);
     layout->addWidget(m_drivers, 1);
     auto* bottom = new QHBoxLayout;
     auto* navigator = new Navigator(box);

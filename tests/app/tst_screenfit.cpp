@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -63,6 +64,16 @@ QStringList misfits(QWidget* window)
     return found;
 }
 
+// With TAXI_SCREENSHOTS set to a folder, each window is also kept there as a picture, to be looked at.
+void keepPicture(const WindowStop& stop)
+{
+    const QString folder = qEnvironmentVariable("TAXI_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    const QString name = stop.window->objectName() + (stop.tab >= 0 ? QStringLiteral("-%1").arg(stop.tab) : QString());
+    QVERIFY(stop.window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+}
+
 } // namespace
 
 class ScreenFitTest : public QObject {
@@ -110,7 +121,10 @@ void ScreenFitTest::windowFits()
 {
     QFETCH(int, stop);
     QStringList found;
-    visit(m_windows[stop], [&] { found = misfits(m_windows[stop].window); });
+    visit(m_windows[stop], [&] {
+        found = misfits(m_windows[stop].window);
+        keepPicture(m_windows[stop]);
+    });
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("\n"))));
 }
 
