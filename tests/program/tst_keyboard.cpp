@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -93,6 +95,7 @@ private slots:
     void payAndPrint();
     void dateBoxLeftByOneTab_data();
     void dateBoxLeftByOneTab();
+    void menuLettersDiffer();
 
 private:
     std::unique_ptr<Shell> m_shell;
@@ -199,6 +202,26 @@ void KeyboardTest::dateBoxLeftByOneTab()
     QTest::keyClick(date, key);
     QCOMPARE(form->focusWidget()->objectName(), to);
     form->hide();
+}
+
+// Alt and a letter reach every menu, and each letter in a menu leads to one item only.
+void KeyboardTest::menuLettersDiffer()
+{
+    const auto letterOf = [](const QAction* action) {
+        const QKeySequence key = QKeySequence::mnemonic(action->text());
+        return key.isEmpty() ? QString() : key.toString();
+    };
+    QStringList menus;
+    for (QAction* top : m_shell->mainform()->findChild<QMenuBar*>()->actions()) {
+        QVERIFY2(!letterOf(top).isEmpty(), qPrintable(top->text()));
+        menus << letterOf(top);
+        QStringList items;
+        for (QAction* item : top->menu()->actions())
+            if (!letterOf(item).isEmpty())
+                items << letterOf(item);
+        QCOMPARE(QSet<QString>(items.begin(), items.end()).size(), items.size());
+    }
+    QCOMPARE(QSet<QString>(menus.begin(), menus.end()).size(), menus.size());
 }
 
 int main(int argc, char** argv)
