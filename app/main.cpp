@@ -1,5 +1,4 @@
 #include "chinesedesktop.h"
-#include "windowmanners.h"
 #include "commandline.h"
 #include "errors.h"
 #include "guardedapplication.h"
@@ -10,6 +9,7 @@
 #include "startplaces.h"
 #include "storelocation.h"
 #include "taxisettings.h"
+#include "windowmanners.h"
 
 #include <QCommandLineParser>
 #include <QIcon>

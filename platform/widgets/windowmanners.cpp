@@ -66,12 +66,6 @@ QWidget* leadingWidget(QLayoutItem* item)
     return item ? item->widget() : nullptr;
 }
 
-DateTab* dateTab()
-{
-    static DateTab* filter = new DateTab(qApp);
-    return filter;
-}
-
 } // namespace
 
 namespace WindowManners {
@@ -145,9 +139,12 @@ void nameByLabels(QWidget* window)
 
 void leaveDatesOnTab(QWidget* window)
 {
+    static const char* const kLeavesOnTab = "leavesOnTab";
     for (QDateTimeEdit* edit : window->findChildren<QDateTimeEdit*>()) {
-        edit->removeEventFilter(dateTab());
-        edit->installEventFilter(dateTab());
+        if (edit->property(kLeavesOnTab).toBool())
+            continue;
+        edit->installEventFilter(new DateTab(edit));
+        edit->setProperty(kLeavesOnTab, true);
     }
 }
 

@@ -1,11 +1,11 @@
 #include "shellfixture.h"
 
 #include "chinesedesktop.h"
-#include "windowmanners.h"
 #include "guardedapplication.h"
 #include "logindialog.h"
 #include "mainwindow.h"
 #include "programfolder.h"
+#include "windowmanners.h"
 
 #include <QLineEdit>
 #include <QMenu>
