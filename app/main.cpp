@@ -9,6 +9,7 @@
 #include "startplaces.h"
 #include "storelocation.h"
 #include "taxisettings.h"
+#include "windowmanners.h"
 
 #include <QCommandLineParser>
 #include <QIcon>
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
     app.setWindowIcon(QIcon(QStringLiteral(":/images/taxi.svg")));
     app.setDesktopFileName(QStringLiteral("taxi-office"));
     ChineseDesktop::install(app);
+    WindowManners::install(app);
 
     QCommandLineParser options;
     describe(options);

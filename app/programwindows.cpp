@@ -7,6 +7,7 @@
 #include "helpwindow.h"
 #include "listeditor.h"
 #include "mainwindow.h"
+#include "menukeys.h"
 #include "optionsdialog.h"
 #include "companybooks.h"
 #include "feepaymentwindow.h"
@@ -73,6 +74,7 @@ ProgramWindows::ProgramWindows()
     QObject::connect(car, &Tcar::closed, mainform.get(), &Tmainform::RefreshVehicleList);
     mainform->createMenu();
     office = new OfficeTools(*this);
+    MenuKeys::assign(mainform->menuBar());
     qCInfo(startupLog) << "windows built";
     try {
         Data1->openRegister();

@@ -54,6 +54,9 @@ TCompanyBooks::TCompanyBooks(TData1& data, QWidget* parent)
 {
     setObjectName(QStringLiteral("TabSheet2"));
     createLayout();
+    // Both of the statistics window's buttons read "OK"; a screen reader says what each counts.
+    m_statistics->BitBtn1->setAccessibleName(QStringLiteral("统计收入支出"));
+    m_statistics->BitBtn2->setAccessibleName(QStringLiteral("统计出勤"));
     const QList<QPair<QPushButton*, Book>> buttons{{Button5, Book::Income}, {Button6, Book::Expense},
                                                    {Button7, Book::Attendance}, {Button8, Book::Property},
                                                    {Button9, Book::Staff}};
@@ -82,6 +85,7 @@ void TCompanyBooks::createLayout()
     DBNavigator1->setHints({QStringLiteral("第一个"), QString(), QString(), QStringLiteral("最后一个"), QStringLiteral("增加"),
                             QStringLiteral("删除"), QStringLiteral("修改"), QStringLiteral("保存"), QStringLiteral("取消"),
                             QString()});
+    DBNavigator1->setSubject(QStringLiteral("公司账目"));
     panel->addWidget(DBNavigator1);
     auto button = [&](const QString& name, const QString& caption) {
         auto* b = new QPushButton(caption, Panel1);
@@ -89,21 +93,53 @@ void TCompanyBooks::createLayout()
         panel->addWidget(b);
         return b;
     };
-    Button5 = button(QStringLiteral("Button5"), QStringLiteral("收入"));
-    Button6 = button(QStringLiteral("Button6"), QStringLiteral("支出"));
-    Button7 = button(QStringLiteral("Button7"), QStringLiteral("考勤"));
-    Button8 = button(QStringLiteral("Button8"), QStringLiteral("财产"));
-    Button9 = button(QStringLiteral("Button9"), QStringLiteral("职工"));
-    BitBtn2 = button(QStringLiteral("BitBtn2"), QStringLiteral("统计"));
+    Button5 = button(QStringLiteral("Button5"), QStringLiteral("收入(&I)"));
+    Button6 = button(QStringLiteral("Button6"), QStringLiteral("支出(&E)"));
+    Button7 = button(QStringLiteral("Button7"), QStringLiteral("考勤(&A)"));
+    Button8 = button(QStringLiteral("Button8"), QStringLiteral("财产(&G)"));
+    Button9 = button(QStringLiteral("Button9"), QStringLiteral("职工(&Z)"));
+    BitBtn2 = button(QStringLiteral("BitBtn2"), QStringLiteral("统计(&T)"));
     panel->addStretch();
     Panel1->adjustSize();
     Panel1->move(DBGrid1->geometry().right() + 21, 0);
+    DBGrid1->installEventFilter(this);
+    Panel1->installEventFilter(this);
+}
+
+// The main window sizes the grid by its own proportions whenever it is resized; on a small screen
+// that leaves too little room for the panel, so the grid gives way until the panel and the grid's
+// foot are inside the tab. A hidden tab has no size worth fitting yet.
+void TCompanyBooks::keepPanelInside()
+{
+    if (!isVisible())
+        return;
+    constexpr int gap = 20;
+    const QSize room(std::max(width() - Panel1->width() - gap - DBGrid1->x(), 0), std::max(height() - DBGrid1->y(), 0));
+    if (DBGrid1->width() > room.width() || DBGrid1->height() > room.height())
+        DBGrid1->resize(DBGrid1->size().boundedTo(room));
+    const QPoint panelAt(DBGrid1->x() + DBGrid1->width() + gap, DBGrid1->y());
+    if (Panel1->pos() != panelAt)
+        Panel1->move(panelAt);
+}
+
+bool TCompanyBooks::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == DBGrid1 || watched == Panel1) && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        keepPanelInside();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TCompanyBooks::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    keepPanelInside();
 }
 
 // Whenever the tab becomes the visible page it shows the income book.
 void TCompanyBooks::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    keepPanelInside();
     if (!event->spontaneous())
         runGuarded([this] { switchTo(Book::Income); });
 }

@@ -51,9 +51,12 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createLayout();
+    void keepPanelInside();
     void showBookInFront(Book book);
 
     TData1& m_data;

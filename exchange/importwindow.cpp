@@ -27,8 +27,8 @@ const QString kUnchanged = QStringLiteral("车辆档案未作任何改动。");
 TFimport::TFimport(TData1& data, QWidget* parent)
     : QDialog(parent),
       ListBox1(new QListWidget(this)),
-      BitBtn1(new QPushButton(QStringLiteral("指定EXCEL电子表文件"), this)),
-      BitBtn2(new QPushButton(QStringLiteral("开始导入"), this)),
+      BitBtn1(new QPushButton(QStringLiteral("指定EXCEL电子表文件(&F)"), this)),
+      BitBtn2(new QPushButton(QStringLiteral("开始导入(&I)"), this)),
       Label1(new QLabel(QStringLiteral("Excel文件名"), this)),
       Label2(new QLabel(this)),
       OpenDialog1(new QFileDialog(this)),

@@ -69,12 +69,13 @@ void Tfdq::createLayout()
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
     DateTimePicker1->setCalendarPopup(true);
     DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    Button1 = new QPushButton(QStringLiteral("查  询"), this);
+    Button1 = new QPushButton(QStringLiteral("查  询(&Q)"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("打  印"), this);
+    Button1->setDefault(true); // Enter in the date or the kind queries
+    Button2 = new QPushButton(QStringLiteral("打  印(&P)"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setEnabled(false);
-    Button3 = new QPushButton(QStringLiteral("关  闭"), this);
+    Button3 = new QPushButton(QStringLiteral("关  闭(&C)"), this);
     Button3->setObjectName(QStringLiteral("Button3"));
     Label3 = new QLabel(QStringLiteral("查到的车辆数: "), this);
     Label3->setObjectName(QStringLiteral("Label3"));

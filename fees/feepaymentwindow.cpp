@@ -93,10 +93,10 @@ void TForm7::createLayout()
 
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("车    号"), plateEdit);
-    fields->addRow(QStringLiteral("费    别"), feeKindBox);
+    fields->addRow(QStringLiteral("费    别(&K)"), feeKindBox);
     fields->addRow(QStringLiteral("起计日期"), startDate);
     fields->addRow(QStringLiteral("止计日期"), endDate);
-    fields->addRow(QStringLiteral("金    额"), amountEdit);
+    fields->addRow(QStringLiteral("金    额(&A)"), amountEdit);
     auto* reminderLabel = new QLabel(QStringLiteral("温馨提示"), this);
     reminderLabel->setBuddy(reminderEdit);
     fields->addRow(reminderLabel);
@@ -112,10 +112,12 @@ void TForm7::createLayout()
     paper->addWidget(paperHeightEdit);
     fields->addRow(paper);
 
-    previewButton = button(QStringLiteral("previewButton"), QStringLiteral("打印预览"), this);
-    printerSetupButton = button(QStringLiteral("printerSetupButton"), QStringLiteral("打印机设置"), this);
-    saveButton = button(QStringLiteral("saveButton"), QStringLiteral("保存"), this);
-    printButton = button(QStringLiteral("printButton"), QStringLiteral("打印"), this);
+    previewButton = button(QStringLiteral("previewButton"), QStringLiteral("打印预览(&V)"), this);
+    printerSetupButton = button(QStringLiteral("printerSetupButton"), QStringLiteral("打印机设置(&T)"), this);
+    saveButton = button(QStringLiteral("saveButton"), QStringLiteral("保存(&S)"), this);
+    printButton = button(QStringLiteral("printButton"), QStringLiteral("打印(&P)"), this);
+    // Enter in any box books the payment.
+    saveButton->setDefault(true);
     auto* buttons = new QVBoxLayout;
     for (QPushButton* b : {previewButton, printerSetupButton, saveButton, printButton})
         buttons->addWidget(b);

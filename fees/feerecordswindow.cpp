@@ -25,9 +25,10 @@ Tfmoney::Tfmoney(TData1& data, QWidget* parent) : QDialog(parent), m_data(data)
     navigator = new Navigator(this);
     navigator->setObjectName(QStringLiteral("navigator"));
     navigator->setDataSource(data.DataSource3);
+    navigator->setSubject(QStringLiteral("缴费记录"));
     navigator->setVisibleButtons({Navigator::Insert, Navigator::Delete, Navigator::Edit, Navigator::Post,
                                   Navigator::Cancel});
-    printButton = new QPushButton(QStringLiteral("打印 该笔收费 收据"), this);
+    printButton = new QPushButton(QStringLiteral("打印 该笔收费 收据(&P)"), this);
     printButton->setObjectName(QStringLiteral("printButton"));
     printButton->setAutoDefault(false);
     feeGrid = new DataGrid(this);

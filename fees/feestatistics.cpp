@@ -62,12 +62,13 @@ void Tftoday::createLayout()
     DBGrid1->setDataSource(m_data.DataSource8, columns);
     DBGrid1->setGridReadOnly(true);
 
-    BitBtn1 = new QPushButton(QStringLiteral("打印"), this);
+    BitBtn1 = new QPushButton(QStringLiteral("打印(&P)"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("今天收费记录"), this);
+    BitBtn2 = new QPushButton(QStringLiteral("今天收费记录(&T)"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn3 = new QPushButton(QStringLiteral("开始查询"), this);
+    BitBtn3 = new QPushButton(QStringLiteral("开始查询(&Q)"), this);
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    BitBtn3->setDefault(true); // Enter in a date queries the period
 
     auto dateEdit = [this](const QString& name) {
         auto* edit = new QDateEdit(QDate::currentDate(), this);

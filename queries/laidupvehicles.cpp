@@ -16,7 +16,7 @@ TForm6::TForm6(TData1& data, QWidget* parent)
     setWindowTitle(QStringLiteral("报停车辆"));
     Label1 = new QLabel(QStringLiteral("所有报停车辆"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Button1 = new QPushButton(QStringLiteral("打 印"), this);
+    Button1 = new QPushButton(QStringLiteral("打 印(&P)"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     DBGrid1 = OwnerList::createGrid(data.DataSource4, this);
     Label1->setBuddy(DBGrid1);

@@ -27,9 +27,10 @@ TForm4::TForm4(TData1& data, QWidget* parent)
         ComboBox1->addItem(QString::number(digit));
     ComboBox1->setEditText(QStringLiteral("0"));
     caption->setBuddy(ComboBox1);
-    Button1 = new QPushButton(QStringLiteral("查 询"), this);
+    Button1 = new QPushButton(QStringLiteral("查 询(&Q)"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("打印"), this);
+    Button1->setDefault(true); // Enter in the digit box queries
+    Button2 = new QPushButton(QStringLiteral("打印(&P)"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
     Label2 = new QLabel(QStringLiteral("查到的车辆数: "), this);
     Label2->setObjectName(QStringLiteral("Label2"));

@@ -39,7 +39,7 @@ void Tcpfind::createLayout()
     ComboBox1->setEditable(true);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Button1 = new QPushButton(QStringLiteral("查 询"), this);
+    Button1 = new QPushButton(QStringLiteral("查 询(&Q)"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setDefault(true);
 

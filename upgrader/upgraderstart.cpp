@@ -1,6 +1,7 @@
 #include "upgraderstart.h"
 
 #include "chinesedesktop.h"
+#include "windowmanners.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -12,6 +13,7 @@ void prepare(QApplication& app)
     app.setWindowIcon(QIcon(QStringLiteral(":/images/taxi.svg")));
     app.setDesktopFileName(QStringLiteral("taxi-office-upgrader"));
     ChineseDesktop::install(app);
+    WindowManners::install(app);
 }
 
 } // namespace UpgraderStart

@@ -49,6 +49,9 @@ TChangOwner::TChangOwner(TData1& data, QWidget* parent) : QDialog(parent), m_dat
             box->setReadOnly(side == 0);
             grid->addWidget(labelFor(QString::fromUtf16(kLabels[i]), box, this), 2 + i, side * 2);
             grid->addWidget(box, 2 + i, side * 2 + 1);
+            // The two columns share their labels; a screen reader tells them apart by the owner.
+            box->setAccessibleName((side == 0 ? QStringLiteral("原车主") : QStringLiteral("新车主"))
+                                   + QString::fromUtf16(kLabels[i]));
             boxes << box;
         }
         auto* address = new QLineEdit(this);
@@ -60,10 +63,10 @@ TChangOwner::TChangOwner(TData1& data, QWidget* parent) : QDialog(parent), m_dat
         boxes << address;
     }
 
-    auto* confirm = new QPushButton(QStringLiteral("确定"), this);
+    auto* confirm = new QPushButton(QStringLiteral("确定(&O)"), this);
     confirm->setObjectName(QStringLiteral("ConfirmButton"));
     confirm->setAutoDefault(false);
-    auto* quit = new QPushButton(QStringLiteral("退出"), this);
+    auto* quit = new QPushButton(QStringLiteral("退出(&X)"), this);
     quit->setObjectName(QStringLiteral("QuitButton"));
     quit->setDefault(true); // Enter in a box closes the window
     connect(confirm, &QPushButton::clicked, this, [this] { runGuarded([this] { ConfirmClick(); }); });

@@ -26,6 +26,7 @@ TForm8::TForm8(TData1& data, QWidget* parent) : QDialog(parent), m_data(data)
     auto* navigator = new Navigator(this);
     navigator->setObjectName(QStringLiteral("DBNavigator1"));
     navigator->setDataSource(m_data.DataSource7);
+    navigator->setSubject(QStringLiteral("历任车主"));
     navigator->setVisibleButtons({Navigator::Insert, Navigator::Delete, Navigator::Edit, Navigator::Post, Navigator::Cancel});
     layout->addWidget(navigator);
     resize(820, 360);

@@ -25,6 +25,7 @@ Tcp::Tcp(TData1& data, QWidget* parent) : QDialog(parent), m_data(data)
     auto* navigator = new Navigator(this);
     navigator->setObjectName(QStringLiteral("DBNavigator1"));
     navigator->setDataSource(m_data.DataSource5);
+    navigator->setSubject(QStringLiteral("车票记录"));
     navigator->setVisibleButtons({Navigator::Insert, Navigator::Delete, Navigator::Edit, Navigator::Post, Navigator::Cancel});
     layout->addWidget(navigator);
     resize(460, 360);

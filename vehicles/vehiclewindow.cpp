@@ -23,6 +23,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -60,8 +62,19 @@ Tcar::Tcar(TData1& data, QWidget* parent) : QDialog(parent), m_data(data)
     auto* layout = new QVBoxLayout(this);
     createTopBar(layout);
 
+    // The doors scroll beside the fields, so a laptop screen at 125 % still shows every field, the
+    // drivers and their buttons.
+    auto* doors = new QScrollArea(this);
+    doors->setObjectName(QStringLiteral("DoorsScroll"));
+    doors->setFrameShape(QFrame::NoFrame);
+    doors->setFocusPolicy(Qt::NoFocus);
+    doors->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    doors->setWidgetResizable(true);
+    QWidget* panel = createPicturePanel();
+    doors->setWidget(panel);
+    doors->setFixedWidth(panel->width() + doors->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     auto* middle = new QHBoxLayout;
-    middle->addWidget(createPicturePanel());
+    middle->addWidget(doors);
     auto* right = new QVBoxLayout;
     right->addWidget(createFields());
     right->addWidget(createDrivers(), 1);
@@ -101,13 +114,13 @@ void Tcar::createTopBar(QVBoxLayout* layout)
     m_byOwnNumber->setObjectName(QStringLiteral("CheckBox1"));
     connect(m_byOwnNumber, &QCheckBox::clicked, this, [this] { runGuarded([this] { CheckBox1Click(); }); });
 
-    auto* find = new QPushButton(QStringLiteral("查找"), this);
+    auto* find = new QPushButton(QStringLiteral("查找(&F)"), this);
     find->setObjectName(QStringLiteral("BitBtn1"));
     connect(find, &QPushButton::clicked, this, [this] { runGuarded([this] { BitBtn1Click(); }); });
-    m_save = new QPushButton(QStringLiteral("保存"), this);
+    m_save = new QPushButton(QStringLiteral("保存(&S)"), this);
     m_save->setObjectName(QStringLiteral("SaveButton"));
     connect(m_save, &QPushButton::clicked, this, [this] { runGuarded([this] { SaveClick(); }); });
-    auto* print = new QPushButton(QStringLiteral("打印"), this);
+    auto* print = new QPushButton(QStringLiteral("打印(&P)"), this);
     print->setObjectName(QStringLiteral("PrintButton"));
     connect(print, &QPushButton::clicked, this, &Tcar::printArchiveRequested);
     for (QPushButton* b : {find, m_save, print})
@@ -129,8 +142,9 @@ void Tcar::createTopBar(QVBoxLayout* layout)
                                     Navigator::Delete, Navigator::Edit, Navigator::Post, Navigator::Cancel});
     m_navigator->setHints({"车辆记录-第一个", "车辆记录-上一个", "车辆记录-下一个", "车辆记录-最后一个", "车辆记录-增加",
                            "车辆记录-删除", "车辆记录-修改", "车辆记录-保存", "车辆记录-取消"});
+    m_navigator->setSubject(QStringLiteral("车辆记录"));
     connect(m_navigator, &Navigator::clicked, this, &Tcar::afterNavigatorClick);
-    auto* layUp = new QPushButton(QStringLiteral("报停/恢复"), this);
+    auto* layUp = new QPushButton(QStringLiteral("报停/恢复(&L)"), this);
     layUp->setObjectName(QStringLiteral("LayUpButton"));
     layUp->setAutoDefault(false);
     connect(layUp, &QPushButton::clicked, this, [this] { runGuarded([this] { LayUpClick(); }); });
@@ -261,6 +275,8 @@ QWidget* Tcar::createDrivers()
                                                   {"从业资格证类型", {}, 110, {}, false},
                                                   {"住址", {}, 200, {}, false},
                                               });
+    // Room for a few drivers however small the screen.
+    m_drivers->setMinimumHeight(110);
     layout->addWidget(m_drivers, 1);
     auto* bottom = new QHBoxLayout;
     auto* navigator = new Navigator(box);
@@ -269,7 +285,8 @@ QWidget* Tcar::createDrivers()
     navigator->setVisibleButtons({Navigator::First, Navigator::Last, Navigator::Insert, Navigator::Delete, Navigator::Edit,
                                   Navigator::Post, Navigator::Cancel});
     navigator->setHints(QStringList(10, QStringLiteral("驾驶员记录")));
-    auto* print = new QPushButton(QStringLiteral("打印驾驶员表"), box);
+    navigator->setSubject(QStringLiteral("驾驶员"));
+    auto* print = new QPushButton(QStringLiteral("打印驾驶员表(&D)"), box);
     print->setObjectName(QStringLiteral("PrintDriversButton"));
     print->setAutoDefault(false);
     connect(print, &QPushButton::clicked, this, &Tcar::printDriversRequested);

@@ -9,14 +9,15 @@ struct ButtonLook {
     Navigator::Button button;
     const char16_t* glyph;
     const char16_t* hint;
+    const char16_t* action;  // in the button's accessible name
     const char* name;
 };
 constexpr ButtonLook kLooks[] = {
-    {Navigator::First, u"|◀", u"第一条", "First"},     {Navigator::Prior, u"◀", u"上一条", "Prior"},
-    {Navigator::Next, u"▶", u"下一条", "Next"},       {Navigator::Last, u"▶|", u"最后一条", "Last"},
-    {Navigator::Insert, u"＋", u"插入", "Insert"},    {Navigator::Delete, u"－", u"删除", "Delete"},
-    {Navigator::Edit, u"✎", u"修改", "Edit"},         {Navigator::Post, u"✔", u"保存", "Post"},
-    {Navigator::Cancel, u"✘", u"取消", "Cancel"},     {Navigator::Refresh, u"↻", u"刷新", "Refresh"},
+    {Navigator::First, u"|◀", u"第一条", u"第一个", "First"},     {Navigator::Prior, u"◀", u"上一条", u"上一个", "Prior"},
+    {Navigator::Next, u"▶", u"下一条", u"下一个", "Next"},       {Navigator::Last, u"▶|", u"最后一条", u"最后一个", "Last"},
+    {Navigator::Insert, u"＋", u"插入", u"增加", "Insert"},    {Navigator::Delete, u"－", u"删除", u"删除", "Delete"},
+    {Navigator::Edit, u"✎", u"修改", u"修改", "Edit"},         {Navigator::Post, u"✔", u"保存", u"保存", "Post"},
+    {Navigator::Cancel, u"✘", u"取消", u"取消", "Cancel"},     {Navigator::Refresh, u"↻", u"刷新", u"刷新", "Refresh"},
 };
 } // namespace
 
@@ -69,7 +70,22 @@ void Navigator::setHints(const QStringList& hints)
     for (int i = 0; i < hints.size() && i < int(std::size(kLooks)); ++i) {
         QToolButton* b = m_buttons.value(kLooks[i].button);
         b->setToolTip(hints[i]);
-        b->setAccessibleName(hints[i]);
+    }
+    nameButtons();
+}
+
+void Navigator::setSubject(const QString& subject)
+{
+    m_subject = subject;
+    nameButtons();
+}
+
+void Navigator::nameButtons()
+{
+    for (const ButtonLook& look : kLooks) {
+        QToolButton* b = m_buttons.value(look.button);
+        b->setAccessibleName(m_subject.isEmpty() ? b->toolTip()
+                                                 : m_subject + u'：' + QString::fromUtf16(look.action));
     }
 }
 

@@ -6,8 +6,9 @@
 #include <QToolButton>
 #include <QWidget>
 
-// The row of buttons that moves and edits a dataset. Each button carries its hint as tooltip and
-// as accessible name, so screen readers announce it.
+// The row of buttons that moves and edits a dataset. Each button carries its hint as tooltip; its
+// accessible name says what it acts on and what it does ("驾驶员：增加") once the navigator has a
+// subject, and is the hint before.
 class Navigator : public QWidget {
     Q_OBJECT
 public:
@@ -18,6 +19,8 @@ public:
     void setVisibleButtons(const QList<Button>& buttons);
     // Hints in button order (First … Refresh), as the navigators of the windows list them.
     void setHints(const QStringList& hints);
+    // What the rows are ("驾驶员"), for the buttons' names.
+    void setSubject(const QString& subject);
     QToolButton* button(Button b) const { return m_buttons.value(b); }
 
     // Runs a button's action (what a click does).
@@ -30,7 +33,10 @@ signals:
 private:
     void updateButtons();
 
+    void nameButtons();
+
     DataSource* m_source = nullptr;
+    QString m_subject;
     QMap<Button, QToolButton*> m_buttons;
 };
 

@@ -5,11 +5,13 @@
 #include "logindialog.h"
 #include "mainwindow.h"
 #include "programfolder.h"
+#include "windowmanners.h"
 
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
 
@@ -63,13 +65,19 @@ QString Shell::storedSetting(const QString& name) const
     return QSettings(folder.settingsFile(), QSettings::IniFormat).value(name).toString();
 }
 
+QString withoutAccelerator(QString text)
+{
+    static const QRegularExpression letter(QStringLiteral("\\(&.\\)"));
+    return text.remove(letter);
+}
+
 QAction* menuItem(QWidget* mainform, const QString& menu, const QString& item)
 {
     for (QAction* top : mainform->findChild<QMenuBar*>()->actions()) {
-        if (top->text() != menu || !top->menu())
+        if (withoutAccelerator(top->text()) != menu || !top->menu())
             continue;
         for (QAction* action : top->menu()->actions())
-            if (action->text() == item)
+            if (withoutAccelerator(action->text()) == item)
                 return action;
     }
     return nullptr;
@@ -80,5 +88,6 @@ int runShellTests(QObject& tests, int argc, char** argv)
     GuardedApplication app(argc, argv);
     app.setApplicationDisplayName(QStringLiteral("出租车管理"));
     ChineseDesktop::install(app);
+    WindowManners::install(app);
     return QTest::qExec(&tests, argc, argv);
 }

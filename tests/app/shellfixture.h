@@ -33,7 +33,9 @@ public:
     QString storedSetting(const QString& name) const;
 };
 
-// The menu item `item` of the main menu `menu`.
+// A menu text without its accelerator letter: "车辆缴费(&F)" is "车辆缴费".
+QString withoutAccelerator(QString text);
+// The menu item `item` of the main menu `menu`, named without accelerator letters.
 QAction* menuItem(QWidget* mainform, const QString& menu, const QString& item);
 
 // Runs a test class under the application that shows uncaught errors in the default error box.

@@ -66,13 +66,16 @@ void ModalAnswerer::poll()
         return;
     }
     auto plan = m_plans.takeFirst();
+    // A window opened while another one's action runs is answered inside it; the outer window
+    // stays in the hands of its own action afterwards.
+    QPointer<QWidget> outer(m_busyWith);
     m_busyWith = modal;
     QPointer<QWidget> target(modal);
     // Queued, so the nested exec() of the modal window runs the action instead of blocking it.
-    QMetaObject::invokeMethod(this, [this, plan, target] {
+    QMetaObject::invokeMethod(this, [this, plan, target, outer] {
         if (target)
             plan(target);
-        m_busyWith = nullptr;
+        m_busyWith = outer;
     }, Qt::QueuedConnection);
 }
 

@@ -1,0 +1,151 @@
+#include "windowmanners.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QScreen>
+
+namespace {
+
+// Title bar and borders of a window the system has not framed yet.
+constexpr QSize kUnframedMargins(16, 40);
+
+class DateTab : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    // A date box moves between its sections on Tab; starting from its last (first) section
+    // makes Tab (Shift+Tab) go on to the next control at once.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        auto* edit = qobject_cast<QDateTimeEdit*>(watched);
+        if (edit && key->key() == Qt::Key_Tab)
+            edit->setCurrentSectionIndex(edit->sectionCount() - 1);
+        else if (edit && key->key() == Qt::Key_Backtab)
+            edit->setCurrentSectionIndex(0);
+        return false;
+    }
+};
+
+class Manners : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto* window = static_cast<QWidget*>(watched);
+        const Qt::WindowType type = window->windowType();
+        if (!window->isWindow() || type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen)
+            return false;
+        WindowManners::nameByLabels(window);
+        WindowManners::leaveDatesOnTab(window);
+        WindowManners::fitToScreen(window);
+        return false;
+    }
+};
+
+// The widget an item starts with: itself, or the first of a row laid out inside it.
+QWidget* leadingWidget(QLayoutItem* item)
+{
+    while (item && !item->widget() && item->layout() && item->layout()->count() > 0)
+        item = item->layout()->itemAt(0);
+    return item ? item->widget() : nullptr;
+}
+
+} // namespace
+
+namespace WindowManners {
+
+void install(QApplication& app)
+{
+    app.installEventFilter(new Manners(&app));
+}
+
+void fitToScreen(QWidget* window)
+{
+    QScreen* screen = window->screen();
+    // A maximized window is the system's to fit.
+    if (!screen || window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize frame = window->frameGeometry().size() - window->size();
+    const QSize margins = frame.isEmpty() && !window->testAttribute(Qt::WA_WState_Created) ? kUnframedMargins : frame;
+    const QSize room = area.size() - margins;
+    if (window->width() > room.width() || window->height() > room.height())
+        window->resize(window->size().boundedTo(room).expandedTo(window->minimumSize()));
+    // Keep the frame on the screen, its title bar first.
+    QRect placed = window->frameGeometry();
+    placed.setSize(window->size() + margins);
+    if (placed.right() > area.right())
+        placed.moveRight(area.right());
+    if (placed.bottom() > area.bottom())
+        placed.moveBottom(area.bottom());
+    if (placed.left() < area.left())
+        placed.moveLeft(area.left());
+    if (placed.top() < area.top())
+        placed.moveTop(area.top());
+    if (placed.topLeft() != window->frameGeometry().topLeft())
+        window->move(placed.topLeft());
+}
+
+QString nameFromLabel(QString text)
+{
+    static const QRegularExpression mnemonic(QStringLiteral("\\(&.\\)|&(?=.)"));
+    static const QRegularExpression spaces(QStringLiteral("\\s+"));
+    text.remove(mnemonic).remove(spaces);
+    while (text.endsWith(u':') || text.endsWith(u'：'))
+        text.chop(1);
+    return text;
+}
+
+void nameByLabels(QWidget* window)
+{
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        QWidget* control = label->buddy();
+        if (control && control->accessibleName().isEmpty())
+            control->setAccessibleName(nameFromLabel(label->text()));
+    }
+    // A label just left of a control in a grid names it too (Qt's own file dialog lays out so).
+    for (QGridLayout* grid : window->findChildren<QGridLayout*>()) {
+        for (int i = 0; i < grid->count(); ++i) {
+            QWidget* control = leadingWidget(grid->itemAt(i));
+            int row = 0, column = 0, rows = 0, columns = 0;
+            grid->getItemPosition(i, &row, &column, &rows, &columns);
+            if (!control || column == 0 || !(control->focusPolicy() & Qt::TabFocus) || !control->accessibleName().isEmpty())
+                continue;
+            QLayoutItem* left = grid->itemAtPosition(row, column - 1);
+            if (auto* label = qobject_cast<QLabel*>(left ? left->widget() : nullptr); label && !label->text().isEmpty())
+                control->setAccessibleName(nameFromLabel(label->text()));
+        }
+    }
+    for (QComboBox* box : window->findChildren<QComboBox*>())
+        if (box->lineEdit() && box->lineEdit()->accessibleName().isEmpty())
+            box->lineEdit()->setAccessibleName(box->accessibleName());
+}
+
+void leaveDatesOnTab(QWidget* window)
+{
+    static const char* const kLeavesOnTab = "leavesOnTab";
+    for (QDateTimeEdit* edit : window->findChildren<QDateTimeEdit*>()) {
+        if (edit->property(kLeavesOnTab).toBool())
+            continue;
+        edit->installEventFilter(new DateTab(edit));
+        edit->setProperty(kLeavesOnTab, true);
+    }
+}
+
+} // namespace WindowManners

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+class QApplication;
+class QWidget;
+
+// What every window of a program does each time it appears, so that no window has to repeat it:
+// - it fits the screen's free area (an office laptop at 125 % leaves about 1093×580 of it);
+// - its controls carry their labels' texts as names for screen readers, an editable combo box's
+//   own edit included, so a box is not announced by the value it holds;
+// - its date boxes are left with one Tab; the arrow keys still move between year, month and day.
+namespace WindowManners {
+
+void install(QApplication& app);
+
+// The pieces, for windows shown without install().
+void fitToScreen(QWidget* window);
+void nameByLabels(QWidget* window);
+void leaveDatesOnTab(QWidget* window);
+
+// A label's text as a control's name: without mnemonic, spaces and the closing colon.
+QString nameFromLabel(QString text);
+
+} // namespace WindowManners
