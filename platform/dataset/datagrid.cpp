@@ -164,8 +164,29 @@ void DataGrid::setGridReadOnly(bool readOnly)
 {
     if (m_model)
         m_model->setReadOnly(readOnly);
-    if (readOnly)
-        setEditTriggers(QAbstractItemView::NoEditTriggers);
+    if (!readOnly)
+        return;
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QHeaderView* header = horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    header->setSortIndicatorShown(true);
+    // A click turns the indicator first (ascending, then the other way), then the rows follow it.
+    connect(header, &QHeaderView::sortIndicatorChanged, this, &DataGrid::sortByHeader, Qt::UniqueConnection);
+    // Rows read again come in the statement's order: no column's arrow stands over them.
+    if (m_model)
+        connect(m_model->dataSource()->dataset(), &Dataset::opened, header,
+                [header] { header->setSortIndicator(-1, Qt::AscendingOrder); });
+}
+
+void DataGrid::sortByHeader(int section, Qt::SortOrder order)
+{
+    if (!m_model || section < 0)
+        return;
+    Dataset* dataset = m_model->dataSource()->dataset();
+    const int field = m_model->fieldOf(section);
+    if (dataset->isOpen() && field >= 0)
+        runGuarded([&] { dataset->sort(dataset->fieldNames().at(field), order); });
 }
 
 void DataGrid::setAllColumnWidths(int width)

@@ -16,6 +16,7 @@ public:
     DatasetTableModel* tableModel() const { return m_model; }
     DataSource* dataSource() const { return m_model ? m_model->dataSource() : nullptr; }
     void setColumns(const QVector<DatasetTableModel::Column>& columns);
+    // A read-only grid also sorts its rows by a click on a column's title (again: the other way).
     void setGridReadOnly(bool readOnly);
     void setAllColumnWidths(int width);
 
@@ -31,6 +32,7 @@ private:
     // A cancelled row takes no typed cell with it.
     void dropEditor();
     QWidget* openEditor() const;
+    void sortByHeader(int section, Qt::SortOrder order);
 
     DatasetTableModel* m_model = nullptr;
     bool m_syncing = false;

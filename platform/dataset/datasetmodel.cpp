@@ -150,5 +150,7 @@ QVariant DatasetTableModel::headerData(int section, Qt::Orientation orientation,
     }
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignCenter);
+    if (role == Qt::InitialSortOrderRole)
+        return int(Qt::AscendingOrder);
     return {};
 }

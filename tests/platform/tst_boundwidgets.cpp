@@ -7,6 +7,7 @@
 #include "sql.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -210,6 +211,41 @@ private slots:
         box->setCurrentText(QStringLiteral("女"));
         QMetaObject::invokeMethod(&grid, "commitData", Q_ARG(QWidget*, box));
         QCOMPARE(m_set->fieldValue("sex").toString(), QStringLiteral("女"));
+    }
+
+    // A read-only grid sorts by a click on a title, the other way on a second click, and drops its
+    // arrow when the rows are read again.
+    void readOnlyGridSortsByAClickOnATitle()
+    {
+        Sql::exec(m_db, "insert into person values ('王五', '1980-05-06', '男')");
+        m_set->close();
+        m_set->open();
+        DataSource source(m_set, false);
+        DataGrid grid;
+        grid.setDataSource(&source, {{"name", "姓名", 0, {}, false}, {"born", "出生", 0, {}, false}});
+        grid.setGridReadOnly(true);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const auto names = [this] {
+            QStringList list;
+            for (int row = 0; row < m_set->recordCount(); ++row)
+                list << m_set->value(row, m_set->fieldIndex("name")).toString();
+            return list;
+        };
+        const auto clickTitle = [&grid](int section) {
+            QHeaderView* header = grid.horizontalHeader();
+            const QPoint centre(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2);
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, centre);
+        };
+        clickTitle(1);
+        QCOMPARE(names(), QStringList({"李四", "张三", "王五"})); // no date first
+        clickTitle(1);
+        QCOMPARE(names(), QStringList({"王五", "张三", "李四"}));
+        QCOMPARE(grid.horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+        m_set->close();
+        m_set->open();
+        QCOMPARE(grid.horizontalHeader()->sortIndicatorSection(), -1);
+        QCOMPARE(names(), QStringList({"张三", "李四", "王五"}));
     }
 };
 
