@@ -3,6 +3,7 @@
 #include "boundwidgets.h"
 #include "data1.h"
 #include "datagrid.h"
+#include "duedatelabel.h"
 #include "errors.h"
 #include "gbktext.h"
 #include "guardedapplication.h"
@@ -190,11 +191,26 @@ QWidget* Tcar::createFields()
         // Rows with fewer boxes let their last box take the rest of the line.
         const bool last = (&f == std::end(kFields) - 1) || (&f + 1)->row != f.row;
         const int span = last ? 2 * 4 - column - 1 : 1;
-        grid->addWidget(control, f.row, column + 1, 1, span);
+        grid->addWidget(withDueDate(control, field, box), f.row, column + 1, 1, span);
         column += 2;
     }
     new PlatePrefixGuard(m_plate, [this] { return prefix(); });
     return box;
+}
+
+// The dates that fall due again show beside them when they next do.
+QWidget* Tcar::withDueDate(QWidget* control, const QString& field, QWidget* parent)
+{
+    static const QStringList dated{QStringLiteral("年审日期"), QStringLiteral("营审日期"), QStringLiteral("投保日"),
+                                   QStringLiteral("二维日期")};
+    if (!dated.contains(field))
+        return control;
+    auto* pair = new QWidget(parent);
+    auto* layout = new QHBoxLayout(pair);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(control, 1);
+    layout->addWidget(new DueDateLabel(m_data.ADODataSet1, field, pair));
+    return pair;
 }
 
 QWidget* Tcar::createPicturePanel()

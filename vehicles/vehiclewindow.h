@@ -56,6 +56,7 @@ private:
     QString prefix() const;
     void createTopBar(class QVBoxLayout* layout);
     QWidget* createFields();
+    QWidget* withDueDate(QWidget* control, const QString& field, QWidget* parent);
     QWidget* createPicturePanel();
     QWidget* createDrivers();
     void afterNavigatorClick();

@@ -164,6 +164,33 @@ private slots:
         QCOMPARE(m_data->ADODataSet1->state(), Dataset::State::Browse);
     }
 
+    // Beside 年审日期 the date it next falls due, from the row on show and from a date being typed.
+    void dueDateShowsBesideItsDate()
+    {
+        const QDate lastInspection = QDate::currentDate().addDays(-360);
+        m_folder->exec("update 车辆 set 年审日期 = ? where 车号 = '鲁A10001'", {lastInspection});
+        m_data->ADODataSet1->close();
+        m_data->ADODataSet1->open();
+        openCar();
+        QVERIFY(m_data->ADODataSet1->locate(QStringLiteral("车号"), QStringLiteral("鲁A10001")));
+        auto* due = child<QLabel>(m_car.get(), QStringLiteral("年审日期到期"));
+        const auto shown = [](const QDate& d) { return QStringLiteral("到期 ") + d.toString(QStringLiteral("yyyy-M-d")); };
+        QCOMPARE(due->text(), shown(lastInspection.addYears(1)));
+        QVERIFY(due->accessibleName().startsWith(QStringLiteral("下次年审")));
+
+        press(Navigator::Edit);
+        QLineEdit* date = field(QStringLiteral("年审日期"));
+        date->setFocus();
+        date->selectAll();
+        typeText(date, QStringLiteral("2020-3-4"));
+        QTest::keyClick(date, Qt::Key_Tab);
+        QCOMPARE(due->text(), shown(QDate(2021, 3, 4)));
+
+        m_data->ADODataSet1->cancel();
+        QVERIFY(m_data->ADODataSet1->locate(QStringLiteral("车号"), QStringLiteral("京B20003")));
+        QCOMPARE(due->text(), QString()); // no date kept, none due
+    }
+
     void closingStoresAChangeAndAbandonsAnUntouchedEdit()
     {
         QSignalSpy closed(m_car.get(), &Tcar::closed);
