@@ -6,6 +6,7 @@
 #include "fileidentity.h"
 #include "messages.h"
 #include "progresswait.h"
+#include "sql.h"
 #include "sqlitebackup.h"
 
 #include <QDateTime>
@@ -245,7 +246,16 @@ bool DataBackup::restoreFrom(const QString& path, bool ask)
 
     const QString keep = copies.momentCopy(QDateTime::currentDateTime());
     if (ask) {
-        QString question = QStringLiteral("用“%1”替换当前数据吗？\n当前数据先另存为“%2”。").arg(name, native(keep));
+        const auto present = [this](const char* table) {
+            return Sql::scalar(m_data.ADOConnection1, QStringLiteral("select count(*) from ") + QString::fromUtf8(table)).toLongLong();
+        };
+        QString question = QStringLiteral("用“%1”中的 %2 辆车、%3 笔缴费替换现有的 %4 辆车、%5 笔缴费吗？\n当前数据先另存为“%6”。")
+                               .arg(name)
+                               .arg(copied.rows.value(QStringLiteral("车辆")))
+                               .arg(copied.rows.value(QStringLiteral("买费")))
+                               .arg(present("车辆"))
+                               .arg(present("买费"))
+                               .arg(native(keep));
         if (!copied.leftOut.isEmpty())
             question += QStringLiteral("\n文件中的这些列不属于本程序的数据，不会恢复：%1。").arg(copied.leftOut.join(QStringLiteral("、")));
         if (!Message::askYesNo(question, kCaptionRestore))

@@ -2,6 +2,7 @@
 
 #include "errors.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -77,6 +78,7 @@ QString integrityProblem(const QString& path, Job* job = nullptr);
 // layout has not.
 struct TableCopy {
     QStringList leftOut;
+    QHash<QString, qint64> rows; // per table of the layout, as read into the target
 };
 
 // Reads the file `foreign`, which may come from anywhere, into the new file `target` made from

@@ -258,8 +258,11 @@ TableCopy copyTables(const QString& foreign, const QString& target, const QStrin
         }
 
         qint64 rows = 0;
-        for (const Table& table : tables)
-            rows += reader.count(QStringLiteral("select count(*) from src.") + quoted(table.name));
+        for (const Table& table : tables) {
+            const qint64 count = reader.count(QStringLiteral("select count(*) from src.") + quoted(table.name));
+            result.rows.insert(table.name, count);
+            rows += count;
+        }
         reader.expectRows(rows);
         for (const Table& table : tables) {
             QStringList columns;

@@ -444,7 +444,11 @@ void OfficeToolsTest::restoredBackupBringsBackDeletedVehicle()
     shell.answerer.answer(QMessageBox::Yes).answer(QMessageBox::Ok);
     menuItem(form, "系统设置", "恢复数据…")->trigger();
     QCOMPARE(shell.answerer.pending(), 0);
-    QVERIFY2(shell.answerer.texts().last().startsWith(QStringLiteral("数据已从")), qPrintable(shell.answerer.texts().join('|')));
+    const QStringList texts = shell.answerer.texts();
+    // The question says what replaces what.
+    QVERIFY2(texts.value(texts.size() - 2).contains(QStringLiteral("中的 2 辆车、0 笔缴费替换现有的 1 辆车、0 笔缴费吗？")),
+             qPrintable(texts.join('|')));
+    QVERIFY2(texts.last().startsWith(QStringLiteral("数据已从")), qPrintable(texts.join('|')));
     QVERIFY(itemOf(form->ListView1, QStringLiteral("鲁A67890")));
     QCOMPARE(shell.folder.scalar(QStringLiteral("select count(*) from 车辆")).toInt(), 2);
     QVERIFY(vehicles.locate(QStringLiteral("车号"), QStringLiteral("鲁A67890")));
