@@ -2,6 +2,7 @@
 
 #include "messages.h"
 #include "errors.h"
+#include "money.h"
 #include "registeruse.h"
 #include "sql.h"
 #include "storelocation.h"
@@ -42,6 +43,13 @@ TData1::TData1(const QString& location, Register)
 
     ADODataSet3 = makeDataset(QStringLiteral("ADODataSet3"), QStringLiteral("select * from 买费"));
     ADODataSet3->setMaster(ADODataSet1, QStringLiteral("车号"), QStringLiteral("车号"));
+    // A payment edited in its grid obeys what the fee window asks of one: a receipt must be able
+    // to state it to the 分.
+    ADODataSet3->beforePost = [](Dataset& fees) {
+        const QVariant amount = fees.fieldValue(QStringLiteral("金额"));
+        if (!amount.isNull())
+            Money::fenFromEntered(amount.toDouble());
+    };
     DataSource3 = new DataSource(ADODataSet3, false, this);
 
     dqsql = makeDataset(QStringLiteral("dqsql"), QString());

@@ -1145,6 +1145,8 @@ void Dataset::post()
     if (!isEditing())
         return;
     collectEdits();
+    if (beforePost)
+        beforePost(*this);
     Row& row = m_rows[m_current];
     QStringList columns;
     QVariantList values;

@@ -118,6 +118,9 @@ public:
     std::function<void(Dataset&)> afterInsert;
     std::function<void(Dataset&)> beforeDelete;
     std::function<void(Dataset&)> afterScroll;
+    // Sees the row about to be stored, what bound controls held included; a throw keeps it in
+    // edit or insert state, unstored.
+    std::function<void(Dataset&)> beforePost;
     std::function<void(Dataset&, const std::exception&)> onEditError;
 
 signals:

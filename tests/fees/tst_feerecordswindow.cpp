@@ -1,6 +1,7 @@
 #include "chinesefonts.h"
 #include "datagrid.h"
 #include "dateformat.h"
+#include "errors.h"
 #include "feerecordswindow.h"
 #include "guardedapplication.h"
 #include "pdftext.h"
@@ -26,6 +27,8 @@ private slots:
     void reprintedReceipt();
     void nothingToReprint_data();
     void nothingToReprint();
+    void amountEditedInTheGrid_data();
+    void amountEditedInTheGrid();
 
 private:
     void addPayment(const QString& plate, const QVariant& feeKind, double amount);
@@ -95,6 +98,38 @@ void TestFeeRecordsWindow::showingRereadsTheCurrentVehiclesPayments()
     m_form->show();
     QCOMPARE(grid->model()->rowCount(), 2);
     QCOMPARE(grid->tableModel()->columns()[3].pickList, QStringList{u"保险费"_qs});
+}
+
+void TestFeeRecordsWindow::amountEditedInTheGrid_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("120.5") << 120.5 << true;
+    QTest::newRow("0") << 0.0 << true;
+    QTest::newRow("negative") << -35.0 << false;
+    QTest::newRow("a tenth of a 分") << 120.555 << false;
+    QTest::newRow("ten million") << 10000000.0 << false;
+}
+
+// An amount a receipt could not state is refused when the row is stored; the row stays in edit.
+void TestFeeRecordsWindow::amountEditedInTheGrid()
+{
+    QFETCH(double, amount);
+    QFETCH(bool, stored);
+    addPayment(kPlate, QStringLiteral("规费"), 350);
+    openWindow();
+    Dataset& fees = *m_fixture->data->ADODataSet3;
+    fees.edit();
+    fees.setFieldValue(QStringLiteral("金额"), amount);
+    if (stored) {
+        fees.post();
+        QCOMPARE(m_fixture->folder.scalar(QStringLiteral("select 金额 from 买费")).toDouble(), amount);
+        return;
+    }
+    QVERIFY_THROWS_EXCEPTION(AppError, fees.post());
+    QVERIFY(fees.isEditing());
+    QCOMPARE(m_fixture->folder.scalar(QStringLiteral("select 金额 from 买费")).toDouble(), 350.0);
+    fees.cancel();
 }
 
 void TestFeeRecordsWindow::reprintedReceipt_data()

@@ -18,6 +18,9 @@ constexpr std::int64_t kCeilingFen = 10'000'000'00;
 // ceiling ("0" is allowed). Throws AppError naming what is wrong, in Chinese.
 std::int64_t fenFromTyped(const QString& typed);
 
+// An amount entered in a grid, already a number: the same rules as a typed one. Throws AppError.
+std::int64_t fenFromEntered(double value);
+
 // A stored amount, rounded once to the nearest 分 (halves away from zero, as the engines' round()
 // does). Throws AppError when it is not a number or too large to be exact to the 分.
 std::int64_t fenFromStored(const QVariant& stored);

@@ -31,6 +31,13 @@ std::int64_t fenFromTyped(const QString& typed)
     return m.captured(1).toLongLong() * 100 + fraction.toLongLong();
 }
 
+std::int64_t fenFromEntered(double value)
+{
+    // Fifteen significant digits give the number back as it was typed (120.5, not
+    // 120.50000000000001); a value no clerk types (an exponent) is refused as no number.
+    return fenFromTyped(QString::number(value, 'g', 15));
+}
+
 std::int64_t fenFromStored(const QVariant& stored)
 {
     bool ok = false;
