@@ -44,10 +44,13 @@ TData1::TData1(const QString& location, Register)
     ADODataSet3 = makeDataset(QStringLiteral("ADODataSet3"), QStringLiteral("select * from 买费"));
     ADODataSet3->setMaster(ADODataSet1, QStringLiteral("车号"), QStringLiteral("车号"));
     // A payment edited in its grid obeys what the fee window asks of one: a receipt must be able
-    // to state it to the 分.
+    // to state it to the 分. A row an older register holds with another amount may still be edited
+    // in its other fields.
     ADODataSet3->beforePost = [](Dataset& fees) {
-        const QVariant amount = fees.fieldValue(QStringLiteral("金额"));
-        if (!amount.isNull())
+        const QString field = QStringLiteral("金额");
+        const QVariant amount = fees.fieldValue(field);
+        const QVariant before = fees.oldValue(field);
+        if (!amount.isNull() && (before.isNull() || amount != before))
             Money::fenFromEntered(amount.toDouble());
     };
     DataSource3 = new DataSource(ADODataSet3, false, this);

@@ -775,6 +775,14 @@ QVariant Dataset::value(int row, int field) const
     return m_rows[row].values.value(field);
 }
 
+QVariant Dataset::oldValue(const QString& name) const
+{
+    const int f = fieldIndex(name);
+    if (f < 0 || m_current < 0 || m_current >= m_rows.size())
+        return {};
+    return m_state == State::Insert ? QVariant() : m_rows[m_current].values.value(f);
+}
+
 QVariant Dataset::fieldValue(int field) const
 {
     return value(m_current, field);

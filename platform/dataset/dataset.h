@@ -77,6 +77,8 @@ public:
     QVariant value(int row, int field) const;
     QVariant fieldValue(const QString& name) const;
     QVariant fieldValue(int field) const;
+    // The current row's value as it was read, before the edit in progress (null in a new row).
+    QVariant oldValue(const QString& name) const;
     // Writes into the edit buffer; refused (AppError) unless the dataset is in edit or insert state.
     void setFieldValue(const QString& name, const QVariant& value);
     void setFieldValue(int field, const QVariant& value);

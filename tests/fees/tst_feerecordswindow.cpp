@@ -130,6 +130,15 @@ void TestFeeRecordsWindow::amountEditedInTheGrid()
     QVERIFY(fees.isEditing());
     QCOMPARE(m_fixture->folder.scalar(QStringLiteral("select 金额 from 买费")).toDouble(), 350.0);
     fees.cancel();
+
+    // Such an amount kept from before does not stop an edit of the row's other fields.
+    m_fixture->folder.exec("update 买费 set 金额 = ?", {amount});
+    m_form->hide();
+    m_form->show();
+    fees.edit();
+    fees.setFieldValue(QStringLiteral("费别"), QStringLiteral("管理费"));
+    fees.post();
+    QCOMPARE(m_fixture->folder.scalar(QStringLiteral("select 费别 from 买费")).toString(), QStringLiteral("管理费"));
 }
 
 void TestFeeRecordsWindow::reprintedReceipt_data()
