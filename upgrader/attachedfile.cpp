@@ -5,9 +5,7 @@
 #include "sql.h"
 #include "sqlitehandle.h"
 
-#include <QFileInfo>
 #include <QSqlQuery>
-#include <QUrl>
 #include <sqlite3.h>
 
 namespace {
@@ -18,10 +16,7 @@ const char* const kCountFunction = "upgrade_count_row";
 AttachedFile::AttachedFile(const QSqlDatabase& target, const QString& path) : m_target(target)
 {
     // Read-only by URI: the old installation's file is never written, not even its header.
-    const QString uri = QStringLiteral("file:")
-                        + QString::fromUtf8(QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/"))
-                        + QStringLiteral("?mode=ro");
-    Sql::exec(m_target, QStringLiteral("ATTACH DATABASE ? AS old"), {uri});
+    Sql::exec(m_target, QStringLiteral("ATTACH DATABASE ? AS old"), {Sql::fileUri(path, true)});
     try {
         Sql::exec(m_target, QStringLiteral("PRAGMA old.cache_size = -2048"));
         // Reading the catalogue is what tells a database from any other file.

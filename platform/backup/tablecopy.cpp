@@ -1,12 +1,12 @@
 #include "sqlitebackup.h"
 
 #include "engine.h"
+#include "sql.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QUrl>
 #include <optional>
 #include <utility>
 
@@ -63,7 +63,7 @@ public:
     // The foreign file, read-only: its own journal is never rolled back or written.
     void attach()
     {
-        const QByteArray uri = "file:" + QUrl::toPercentEncoding(QFileInfo(m_foreign).absoluteFilePath(), "/") + "?mode=ro";
+        const QByteArray uri = Sql::fileUri(m_foreign, true).toUtf8();
         Statement statement = prepare(QStringLiteral("ATTACH DATABASE ?1 AS src"));
         sqlite3_bind_text(statement.get(), 1, uri.constData(), int(uri.size()), SQLITE_TRANSIENT);
         step(statement.get(), QStringLiteral("读取"), m_foreign);

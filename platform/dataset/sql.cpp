@@ -189,17 +189,20 @@ void guardConnection(sqlite3* engine)
     sqlite3_busy_timeout(engine, busyTimeoutMs);
 }
 
+QString fileUri(const QString& path, bool readOnly)
+{
+    // mode=rw opens the file only if it exists: the engine never creates one this way.
+    return QStringLiteral("file:") + QString::fromUtf8(QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/"))
+        + (readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw"));
+}
+
 QSqlDatabase openExisting(const QString& path, const QString& connectionName, bool readOnly)
 {
     if (!QFileInfo(path).isFile())
         throw DatabaseError(QStringLiteral("找不到数据库文件“%1”。请把数据文件放回那里（或用备份恢复）后再启动程序。")
                                 .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-    // A URI with mode=rw opens the file only if it exists: the engine never creates one here.
-    QString uri = QStringLiteral("file:") + QString::fromUtf8(QUrl::toPercentEncoding(
-                      QFileInfo(path).absoluteFilePath(), "/"));
-    uri += readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw");
-    db.setDatabaseName(uri);
+    db.setDatabaseName(fileUri(path, readOnly));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
     if (!db.open()) {
         const DatabaseError error = SqlErrors::fromError(db.lastError(), QFileInfo(path).absoluteFilePath());

@@ -38,6 +38,10 @@ QSqlQuery exec(const QSqlDatabase& db, const QString& statement, const QVariantL
 // The first column of the first row, or a null value when there is no row.
 QVariant scalar(const QSqlDatabase& db, const QString& statement, const QVariantList& params = {});
 
+// The engine's URI of a file that must already exist: opened or attached read-only, or read-write
+// without ever being created.
+QString fileUri(const QString& path, bool readOnly);
+
 // Opens a SQLite file that must already exist; never creates one. Throws DatabaseError, in the
 // words of SqlErrors, when the file is missing or is not a database, and, unless `readOnly`, when
 // it cannot be written now (read-only, or locked by another program's write).
