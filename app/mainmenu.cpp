@@ -52,7 +52,8 @@ void Tmainform::createMenu()
     addCommand(system, QStringLiteral("退出"), [this] { close(); });
 
     QMenu* vehicles = menuBar()->addMenu(QStringLiteral("车辆管理"));
-    addWindowItem(vehicles, QStringLiteral("车辆缴费"), w.Form7);
+    // The office's most frequent errand gets a key of its own.
+    addWindowItem(vehicles, QStringLiteral("车辆缴费"), w.Form7)->setShortcut(Qt::Key_F2);
     addWindowItem(vehicles, QStringLiteral("车辆明细"), w.car);
     addWindowItem(vehicles, QStringLiteral("当天交费车辆"), w.ftoday);
     vehicles->addSeparator();

@@ -21,6 +21,7 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -70,6 +71,9 @@ TForm7::TForm7(TData1& data, QWidget* parent) : QDialog(parent), m_data(data)
     connect(previewButton, &QPushButton::clicked, this, &TForm7::previewButtonClick);
     connect(printButton, &QPushButton::clicked, this, &TForm7::printButtonClick);
     connect(printerSetupButton, &QPushButton::clicked, this, &TForm7::printerSetupButtonClick);
+    // Saving is what the clerk would answer to 打印's question anyway: one chord does both.
+    connect(new QShortcut(QKeySequence::Print, this), &QShortcut::activated, this,
+            [this] { runGuarded([this] { saveAndPrint(); }); });
 }
 
 void TForm7::createLayout()
@@ -116,6 +120,7 @@ void TForm7::createLayout()
     printerSetupButton = button(QStringLiteral("printerSetupButton"), QStringLiteral("打印机设置(&T)"), this);
     saveButton = button(QStringLiteral("saveButton"), QStringLiteral("保存(&S)"), this);
     printButton = button(QStringLiteral("printButton"), QStringLiteral("打印(&P)"), this);
+    printButton->setToolTip(QStringLiteral("Ctrl+P：保存并打印"));
     // Enter in any box books the payment.
     saveButton->setDefault(true);
     auto* buttons = new QVBoxLayout;
@@ -203,6 +208,18 @@ void TForm7::printButtonClick()
     applyPaperSize();
     if (Message::askYesNo(QStringLiteral("必须先保存！现在保存吗？"), QStringLiteral("车辆缴费")))
         saveButtonClick();
+    printReceipt();
+}
+
+void TForm7::saveAndPrint()
+{
+    applyPaperSize();
+    saveButtonClick();
+    printReceipt();
+}
+
+void TForm7::printReceipt()
+{
     if (fillReceipt())
         m_report.print(m_report.documentName() + u' ' + plateEdit->text());
 }

@@ -23,6 +23,8 @@ public:
     void previewButtonClick();
     void printButtonClick();
     void printerSetupButtonClick();
+    // Ctrl+P: books the payment and, once it is stored, prints its receipt without asking.
+    void saveAndPrint();
 
     void setVisible(bool visible) override;
 
@@ -32,6 +34,7 @@ private:
     void applyPaperSize();
     // Fills the receipt of the payment on screen; false after showing why it could not.
     bool fillReceipt();
+    void printReceipt();
 
     TData1& m_data;
     Report m_report;

@@ -138,6 +138,13 @@ void KeyboardTest::payAndPrint_data()
                                           type("350"), key(Qt::Key_P, Qt::AltModifier), key(Qt::Key_Return),
                                           key(Qt::Key_Return), key(Qt::Key_Escape)}
                             << QStringList{ask, saved};
+    // The short way, 14 keys: F2 opens 车辆缴费; plate digits; Tab, ↓; Alt+A; the amount; Ctrl+P books
+    // and prints without asking; Enter closes the confirmation. Esc then closes the window.
+    QTest::newRow("F2 与 Ctrl+P") << QList<Step>{key(Qt::Key_F2), type("10001"), key(Qt::Key_Tab), key(Qt::Key_Down),
+                                              key(Qt::Key_A, Qt::AltModifier), type("350"),
+                                              key(Qt::Key_P, Qt::ControlModifier), key(Qt::Key_Return),
+                                              key(Qt::Key_Escape)}
+                                << QStringList{saved};
     // Through both dates with one Tab each; Enter books (保存 is the default button), Enter closes
     // the confirmation, Alt+P prints and Esc (否) declines to save a second time.
     QTest::newRow("先保存后打印") << QList<Step>{key(Qt::Key_V, Qt::AltModifier), key(Qt::Key_F), type("10001"),
