@@ -79,10 +79,16 @@ void serverLogin(const QSqlDatabase& db, const QString& login, ClerkRole role, c
     const QString createRole = role == ClerkRole::Admin ? QStringLiteral(" CREATEROLE") : QString();
     Sql::exec(db, QStringLiteral("%1 ROLE %2 LOGIN%3 PASSWORD %4")
                       .arg(exists ? QStringLiteral("ALTER") : QStringLiteral("CREATE"), name, createRole, digest));
-    for (const RoleNames& r : kRoles)
-        if (r.role != role && exists)
+    for (const RoleNames& r : kRoles) {
+        const bool member = Sql::scalar(db, QStringLiteral("select count(*) from pg_auth_members m "
+                                                           "join pg_roles g on g.oid = m.roleid join pg_roles u on u.oid = m.member "
+                                                           "where g.rolname = ? and u.rolname = ?"),
+                                        {QLatin1String(r.group), login}).toInt() > 0;
+        if (r.role == role && !member)
+            Sql::exec(db, QStringLiteral("GRANT %1 TO %2").arg(QLatin1String(r.group), name));
+        else if (r.role != role && member)
             Sql::exec(db, QStringLiteral("REVOKE %1 FROM %2").arg(QLatin1String(r.group), name));
-    Sql::exec(db, QStringLiteral("GRANT %1 TO %2").arg(groupRole(role), name));
+    }
 }
 
 } // namespace
