@@ -191,13 +191,13 @@ void turnOn(const QSqlDatabase& db, const QString& password)
     if (onServer(db)) {
         // A register made before accounts existed, or by a login that could not make roles.
         if (!tableExists(db))
-            Sql::exec(db, ServerLayout::tableStatement(kTable));
+            for (const QString& statement : ServerLayout::tableStatements(kTable))
+                Sql::exec(db, statement);
         for (const QString& statement : ServerLayout::clerkRoleStatements())
             Sql::exec(db, statement);
     } else if (!tableExists(db)) {
-        for (const QString& statement : Schema::statements())
-            if (statement.startsWith(QStringLiteral("CREATE TABLE ") + kTable))
-                Sql::exec(db, statement);
+        for (const QString& statement : Schema::tableStatements(kTable))
+            Sql::exec(db, statement);
     }
     if (accountsOn(db))
         throw AppError(QStringLiteral("操作员已经启用。"));

@@ -147,9 +147,10 @@ CREATE TABLE 职工 (
 -- database server, where each clerk is a login of the server itself. A file older than this
 -- table is opened as a register without accounts.
 CREATE TABLE 操作员 (
-    登录名 TEXT COLLATE NOCASE NOT NULL UNIQUE,
+    登录名 TEXT COLLATE NOCASE,
     姓名   TEXT COLLATE NOCASE,
-    角色   TEXT COLLATE NOCASE NOT NULL,
+    角色   TEXT COLLATE NOCASE,
     密码   TEXT,
     停用   BOOLEAN NOT NULL DEFAULT 0
 );
+CREATE UNIQUE INDEX 操作员_登录名 ON 操作员 (登录名);

@@ -131,12 +131,18 @@ QStringList clerkRoleStatements()
     return out;
 }
 
-QString tableStatement(const QString& name)
+QStringList tableStatements(const QString& name)
 {
+    QStringList out;
     for (const Table& table : layout().tables)
         if (table.name == name)
-            return serverTable(table);
-    throw AppError(QStringLiteral("数据库结构中没有表“%1”").arg(name));
+            out << serverTable(table);
+    if (out.isEmpty())
+        throw AppError(QStringLiteral("数据库结构中没有表“%1”").arg(name));
+    for (const QString& statement : layout().others)
+        if (statement.contains(QStringLiteral(" ON %1 (").arg(name)))
+            out << statement;
+    return out;
 }
 
 QStringList statements()

@@ -21,8 +21,8 @@ QStringList columns(const QString& table);
 // The clerks' group roles taxi_admin, taxi_clerk and taxi_viewer, made where missing (roles belong
 // to the whole server, shared by its databases), and the rights of each on the register's tables.
 QStringList clerkRoleStatements();
-// One table of the layout as the server makes it.
-QString tableStatement(const QString& table);
+// One table of the layout and its indexes, as the server makes them.
+QStringList tableStatements(const QString& table);
 
 // Whether the database of `db` holds the register's tables.
 bool exists(const QSqlDatabase& db);

@@ -8,6 +8,7 @@
 #include "clerkaccounts.h"
 #include "clerksdialog.h"
 #include "data1.h"
+#include "datafilecheck.h"
 #include "errors.h"
 #include "logindialog.h"
 #include "mainwindow.h"
@@ -108,21 +109,28 @@ private slots:
     void administratorResetsAClerksPassword();
     void rightsOfEachRole_data();
     void rightsOfEachRole();
+    void copyFromBeforeAccountsRestores();
 };
 
 void ClerksTest::turningOnTakesTheProgramPassword_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("turnedOn");
-    QTest::newRow("the program's password") << kProgramPassword << true;
-    QTest::newRow("another password") << QStringLiteral("出租车") << false;
+    QTest::addColumn<bool>("older");  // a register made before accounts existed
+    QTest::newRow("the program's password") << kProgramPassword << true << false;
+    QTest::newRow("another password") << QStringLiteral("出租车") << false << false;
+    QTest::newRow("register without 操作员") << kProgramPassword << true << true;
+    QTest::newRow("register without 操作员, another password") << QStringLiteral("出租车") << false << true;
 }
 
 void ClerksTest::turningOnTakesTheProgramPassword()
 {
     QFETCH(QString, typed);
     QFETCH(bool, turnedOn);
+    QFETCH(bool, older);
     Fixture f;
+    if (older)
+        Sql::exec(f.store(), "drop table 操作员");
     f.shell.start(kProgramPassword);
     QVERIFY(f.loggedIn());
     QVERIFY(!f.shell.mainform()->findChild<QLabel*>("ClerkPanel"));
@@ -151,6 +159,11 @@ void ClerksTest::turningOnTakesTheProgramPassword()
     QCOMPARE(ClerkAccounts::accountsOn(f.store()), turnedOn);
     if (!turnedOn) {
         QCOMPARE(f.shell.answerer.texts().last(), QStringLiteral("密码不正确！"));
+        // Opening and refusing wrote nothing: an older register stays as it was.
+        QCOMPARE(Sql::scalar(f.store(), f.shell.folder.onServer() ? "select to_regclass('操作员') is not null"
+                                                                  : "select count(*) from sqlite_master where name = '操作员'")
+                     .toBool(),
+                 !older);
         return;
     }
     QCOMPARE(listed, QStringList{QStringLiteral("admin/管理员")});
@@ -389,6 +402,29 @@ void ClerksTest::rightsOfEachRole()
     }
     w.car->hide();
     QCOMPARE(f.shell.answerer.texts(), QStringList());
+}
+
+// A copy made before accounts existed passes the restore's check and comes back as a register
+// without accounts.
+void ClerksTest::copyFromBeforeAccountsRestores()
+{
+    SKIP_ON_SERVER();
+    Fixture f;
+    f.addAccounts();
+    Sql::exec(f.store(), "drop table 操作员");
+    f.store().close();
+    QSqlDatabase::removeDatabase(Fixture::kConnection);
+    QCOMPARE(DataFileCheck::problem(f.shell.folder.dataFile()), QString());
+    const QString restored = f.shell.folder.file("restored.vhx");
+    DataFileCheck::copyInto(f.shell.folder.dataFile(), restored);
+    const QString name = QStringLiteral("restored");
+    {
+        QSqlDatabase db = Sql::openExisting(restored, name);
+        QVERIFY(!ClerkAccounts::accountsOn(db));
+        QCOMPARE(Sql::scalar(db, "select count(*) from 车辆").toInt(), 1);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 int main(int argc, char** argv)
