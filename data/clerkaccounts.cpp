@@ -76,6 +76,12 @@ void serverLogin(const QSqlDatabase& db, const QString& login, ClerkRole role, c
     const QString name = identifier(login);
     const QString digest = literal(Sql::passwordDigest(db, login, password));
     const bool exists = Sql::scalar(db, QStringLiteral("select count(*) from pg_roles where rolname = ?"), {login}).toInt() > 0;
+    // A login of the server that is no clerk (the register's owner, say) is not taken over.
+    if (exists && !Sql::scalar(db, QStringLiteral("select exists (select from pg_auth_members m join pg_roles g on g.oid = m.roleid "
+                                                  "join pg_roles u on u.oid = m.member where u.rolname = ? "
+                                                  "and g.rolname in ('taxi_admin', 'taxi_clerk', 'taxi_viewer'))"),
+                                {login}).toBool())
+        throw AppError(QStringLiteral("数据库服务器上已有登录名“%1”，它不是本程序的操作员。请换一个登录名。").arg(login));
     const QString createRole = role == ClerkRole::Admin ? QStringLiteral(" CREATEROLE") : QString();
     Sql::exec(db, QStringLiteral("%1 ROLE %2 LOGIN%3 PASSWORD %4")
                       .arg(exists ? QStringLiteral("ALTER") : QStringLiteral("CREATE"), name, createRole, digest));

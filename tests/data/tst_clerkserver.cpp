@@ -121,6 +121,18 @@ private slots:
                                           : outcome == 1 ? int(ClerkAccounts::Check::Wrong) : int(ClerkAccounts::Check::Disabled));
     }
 
+    // The register's owner is a login of the server too, but no clerk: an account of that name
+    // would hand its password and rights to whoever resets it.
+    void ownersLoginNotTakenOver()
+    {
+        QSqlDatabase db = m_database->db();
+        const QString owner = Sql::scalar(db, "select current_user").toString();
+        QVERIFY_THROWS_EXCEPTION(AppError, ClerkAccounts::add(db, {owner, QStringLiteral("店主"), ClerkRole::Clerk, false}, "pw"));
+        QVERIFY(!ClerkAccounts::find(db, owner));
+        QCOMPARE(Sql::scalar(db, "select count(*) from pg_auth_members m join pg_roles u on u.oid = m.member "
+                                 "where u.rolname = current_user").toInt(), 0);
+    }
+
     void roleReadFromTheServer_data()
     {
         QTest::addColumn<QString>("login");
