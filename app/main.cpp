@@ -64,6 +64,8 @@ int main(int argc, char** argv)
     try {
         office = StartPlaces::settle(options.value(settingsOption), options.value(folderOption));
         windows = std::make_unique<ProgramWindows>();
+    } catch (const SilentStop&) {
+        return 0;  // the login was cancelled
     } catch (const std::exception& e) {
         Message::showDefaultError(errorText(e));
         return 1;

@@ -4,6 +4,7 @@
 #include "aboutbox.h"
 #include "appicons.h"
 #include "changepassworddialog.h"
+#include "clerksdialog.h"
 #include "helpwindow.h"
 #include "listeditor.h"
 #include "optionsdialog.h"
@@ -49,6 +50,7 @@ void Tmainform::createMenu()
     system->addSeparator();
     addWindowItem(system, QStringLiteral("修改密码"), w.changPW);
     addWindowItem(system, QStringLiteral("选项..."), w.Form2);
+    addCommand(system, QStringLiteral("操作员…"), [&w] { w.clerks->showClerks(); });
     addCommand(system, QStringLiteral("退出"), [this] { close(); });
 
     QMenu* vehicles = menuBar()->addMenu(QStringLiteral("车辆管理"));

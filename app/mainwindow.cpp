@@ -1,6 +1,8 @@
 #include "mainwindow.h"
 
 #include "appicons.h"
+#include "clerkaccounts.h"
+#include "clerkrights.h"
 #include "data1.h"
 #include "dateformat.h"
 #include "companybooks.h"
@@ -8,6 +10,8 @@
 #include "logindialog.h"
 #include "messages.h"
 #include "passworddigest.h"
+#include "serverconnection.h"
+#include "sql.h"
 #include "vehiclewindow.h"
 #include "programwindows.h"
 #include "startuplog.h"
@@ -18,6 +22,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QStatusBar>
+#include <QSysInfo>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -154,6 +159,14 @@ void Tmainform::FormShow()
 
 bool Tmainform::logIn()
 {
+    TData1& data = *m_windows.Data1;
+    // On a server the clerk has signed in before the register opened.
+    if (data.onServer() && !Sql::signedInLogin().isEmpty()) {
+        setClerk(ClerkAccounts::identify(data.ADOConnection1, Sql::signedInLogin()));
+        return true;
+    }
+    if (ClerkAccounts::accountsOn(data.ADOConnection1))
+        return clerkLogIn();
     m_passwordDlg = std::make_unique<TPasswordDlg>(m_settings.password);
     qCInfo(startupLog) << "login shown";
     if (m_passwordDlg->exec() != QDialog::Accepted)
@@ -162,7 +175,42 @@ bool Tmainform::logIn()
     // Should that fail, the plain text stays and still works.
     if (!m_settings.password.isEmpty() && !PasswordDigest::isDigest(m_settings.password))
         TaxiSettingsStore::writePassword(m_passwordDlg->Password->text());
+    setClerk(ClerkIdentity{});
     return true;
+}
+
+bool Tmainform::clerkLogIn()
+{
+    TData1& data = *m_windows.Data1;
+    m_passwordDlg = std::make_unique<TPasswordDlg>([&data](const QString& login, const QString& password) {
+        switch (ClerkAccounts::checkLogin(data.location(), data.ADOConnection1, login, password)) {
+        case ClerkAccounts::Check::Ok: return TPasswordDlg::Verdict::Ok;
+        case ClerkAccounts::Check::Disabled: return TPasswordDlg::Verdict::Disabled;
+        case ClerkAccounts::Check::Wrong: break;
+        }
+        return TPasswordDlg::Verdict::Wrong;
+    });
+    qCInfo(startupLog) << "login shown";
+    if (m_passwordDlg->exec() != QDialog::Accepted)
+        return false;
+    setClerk(ClerkAccounts::identify(data.ADOConnection1, m_passwordDlg->login()));
+    return true;
+}
+
+void Tmainform::setClerk(const ClerkIdentity& clerk)
+{
+    m_windows.Data1->setClerk(clerk);
+    Sql::setSessionIdentity(clerk.login, QSysInfo::machineHostName());
+    ClerkRights::apply(m_windows, clerk);
+    if (!clerk.accountsOn)
+        return;
+    if (!m_clerkPanel) {
+        m_clerkPanel = new QLabel(this);
+        m_clerkPanel->setObjectName(QStringLiteral("ClerkPanel"));
+        statusBar()->addPermanentWidget(m_clerkPanel);
+    }
+    m_clerkPanel->setText(QStringLiteral("操作员：%1（%2）")
+                              .arg(clerk.fullName.isEmpty() ? clerk.login : clerk.fullName, ClerkAccounts::roleName(clerk.role)));
 }
 
 void Tmainform::sortVehicles()

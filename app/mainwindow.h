@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clerk.h"
 #include "taxisettings.h"
 
 #include <QMainWindow>
@@ -42,6 +43,9 @@ public:
     QLabel* statusPanel(int index) const;
     // Builds the menu; called once every window of the program exists.
     void createMenu();
+    // The clerk at the keyboard from now on: the data module, the store and the status bar learn
+    // of it, and the menus and windows show only what the clerk may use.
+    void setClerk(const ClerkIdentity& clerk);
 
     QTabWidget* PageControl1;
     QWidget* TabSheet1;
@@ -71,6 +75,7 @@ private:
     QAction* addWindowItem(QMenu* menu, const QString& caption, QDialog* window);
     void FormShow();
     bool logIn();
+    bool clerkLogIn();
     void ListView1Click(const QModelIndex& index);
     void showVehicleCount(int count);
     void Timer1Timer();
@@ -80,5 +85,6 @@ private:
     TaxiSettings m_settings;
     std::unique_ptr<TPasswordDlg> m_passwordDlg;
     QLabel* m_panels[3] = {};
+    QLabel* m_clerkPanel = nullptr;  // the clerk's name, with accounts
     bool m_firstShowDone = false;
 };

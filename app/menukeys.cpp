@@ -18,7 +18,7 @@ struct MenuLetters {
 // Letters differ within each menu; they follow the English word where there is an obvious one.
 const MenuLetters kMenus[] = {
     {{u"系统设置", 'S'},
-     {{u"车型列表", 'M'}, {u"买费列表", 'F'}, {u"车票面值", 'T'}, {u"修改密码", 'W'}, {u"选项...", 'O'},
+     {{u"车型列表", 'M'}, {u"买费列表", 'F'}, {u"车票面值", 'T'}, {u"修改密码", 'W'}, {u"选项...", 'O'}, {u"操作员…", 'U'},
       {u"备份数据…", 'B'}, {u"恢复数据…", 'R'}, {u"退出", 'X'}}},
     {{u"车辆管理", 'V'},
      {{u"车辆缴费", 'F'}, {u"车辆明细", 'D'}, {u"当天交费车辆", 'T'}, {u"报停车辆", 'L'}, {u"到期查询", 'E'},

@@ -2,6 +2,8 @@
 
 #include "aboutbox.h"
 #include "changepassworddialog.h"
+#include "clerklogin.h"
+#include "clerksdialog.h"
 #include "data1.h"
 #include "startuplog.h"
 #include "helpwindow.h"
@@ -12,6 +14,7 @@
 #include "companybooks.h"
 #include "feepaymentwindow.h"
 #include "feerecordswindow.h"
+#include "errors.h"
 #include "guardedapplication.h"
 #include "importwindow.h"
 #include "printouts.h"
@@ -34,8 +37,12 @@
 ProgramWindows::ProgramWindows()
 {
     qCInfo(startupLog) << "building windows";
+    const QString location = TaxiSettingsStore::dataLocation();
+    // A server with clerks knows them before the register opens: each reads it as its own login.
+    if (!ClerkLogin::signInToServer(location))
+        throw SilentStop();
     // The data module first: its register is read meanwhile.
-    Data1 = std::make_unique<TData1>(TaxiSettingsStore::dataLocation(), TData1::Register::ReadAhead);
+    Data1 = std::make_unique<TData1>(location, TData1::Register::ReadAhead);
     mainform = std::make_unique<Tmainform>(*this);
     Data1->province = [form = mainform.get()] { return form->province(); };
     Data1->company = [form = mainform.get()] { return form->company(); };
@@ -51,6 +58,9 @@ ProgramWindows::ProgramWindows()
     mainform->attachCompanyBooks(companyBooks);
     ftj = companyBooks->statisticsWindow();
     changPW = new TchangPW(owner);
+    changPW->setData(Data1.get());
+    clerks = new TClerks(*Data1, [form = mainform.get()] { return form->password(); }, owner);
+    QObject::connect(clerks, &TClerks::accountsTurnedOn, mainform.get(), &Tmainform::setClerk);
     Form1 = new TForm1(*Data1, owner);
     cpfind = new Tcpfind(*Data1, owner);
     Form2 = new TForm2(mainform->settings(), *Data1->ADODataSet1, owner);
@@ -95,4 +105,5 @@ void ProgramWindows::closeWindowsFirst()
     AboutBox.reset();
     mainform.reset();
     Data1.reset();
+    ClerkLogin::signOut();
 }

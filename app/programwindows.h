@@ -12,6 +12,7 @@ class Tfdq;
 class Tcp;
 class Tftj;
 class TchangPW;
+class TClerks;
 class TForm1;
 class Tcpfind;
 class TForm2;
@@ -48,6 +49,7 @@ public:
     Tcp* cp = nullptr;
     Tftj* ftj = nullptr;
     TchangPW* changPW = nullptr;
+    TClerks* clerks = nullptr;  // 操作员…
     TForm1* Form1 = nullptr;
     Tcpfind* cpfind = nullptr;
     TForm2* Form2 = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clerk.h"
 #include "dataset.h"
 
 #include <QObject>
@@ -59,6 +60,12 @@ public:
     // Called after every move of the vehicle dataset (the vehicle window's laid-up label).
     std::function<void()> vehicleScrollHook;
 
+    // ---- who is at the keyboard ----
+    // Set by the login; with no accounts in the register it stays the default (all rights).
+    const ClerkIdentity& clerk() const { return m_clerk; }
+    void setClerk(ClerkIdentity clerk) { m_clerk = std::move(clerk); }
+    // ---- end of who is at the keyboard ----
+
     // Runs `statement` on the shared query: it replaces the statement and opens the query.
     void runOnSharedQuery(const QString& statement, const QVariantList& params = {});
 
@@ -76,4 +83,5 @@ private:
     QString m_connectionName;
     QString m_location;
     std::unique_ptr<RegisterUse> m_use;
+    ClerkIdentity m_clerk;
 };

@@ -1,5 +1,6 @@
 #include "datafilecheck.h"
 
+#include "clerkaccounts.h"
 #include "schema.h"
 
 namespace DataFileCheck {
@@ -7,7 +8,7 @@ namespace DataFileCheck {
 QString problem(const QString& path, SqliteBackup::Job* job)
 {
     try {
-        SqliteBackup::copyTables(path, QString(), Schema::statements(), job);
+        SqliteBackup::copyTables(path, QString(), Schema::statements(), job, {ClerkAccounts::kTable});
     } catch (const AppError& e) {
         return e.text();
     }
@@ -16,7 +17,8 @@ QString problem(const QString& path, SqliteBackup::Job* job)
 
 SqliteBackup::TableCopy copyInto(const QString& foreign, const QString& target, SqliteBackup::Job* job)
 {
-    return SqliteBackup::copyTables(foreign, target, Schema::statements(), job);
+    // A copy made before accounts existed is a register without accounts.
+    return SqliteBackup::copyTables(foreign, target, Schema::statements(), job, {ClerkAccounts::kTable});
 }
 
 } // namespace DataFileCheck

@@ -26,6 +26,16 @@ QStringList statements()
     return out;
 }
 
+QStringList tableStatements(const QString& table)
+{
+    QStringList out;
+    for (const QString& statement : statements())
+        if (statement.startsWith(QStringLiteral("CREATE TABLE %1 ").arg(table))
+            || statement.contains(QStringLiteral(" ON %1 (").arg(table)))
+            out << statement;
+    return out;
+}
+
 void create(const QSqlDatabase& db)
 {
     Transaction transaction(db);

@@ -9,6 +9,8 @@
 namespace Schema {
 
 QStringList statements();
+// The statements of `statements` that make `table` and its indexes.
+QStringList tableStatements(const QString& table);
 // Creates the tables in an empty database.
 void create(const QSqlDatabase& db);
 // Makes a new data file at `path`; refuses to touch one that exists.

@@ -141,3 +141,16 @@ CREATE TABLE 职工 (
     住址     TEXT COLLATE NOCASE,
     入职日期 DATE
 );
+
+-- Clerks by name. The register has accounts once this table holds a row; without one the program
+-- asks for its one password, as before. 密码 is an Argon2id digest in data.vhx and stays empty on a
+-- database server, where each clerk is a login of the server itself. A file older than this
+-- table is opened as a register without accounts.
+CREATE TABLE 操作员 (
+    登录名 TEXT COLLATE NOCASE,
+    姓名   TEXT COLLATE NOCASE,
+    角色   TEXT COLLATE NOCASE,
+    密码   TEXT,
+    停用   BOOLEAN NOT NULL DEFAULT 0
+);
+CREATE UNIQUE INDEX 操作员_登录名 ON 操作员 (登录名);

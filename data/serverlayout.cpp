@@ -83,7 +83,67 @@ QString serverTable(const Table& table)
     return QStringLiteral("CREATE TABLE %1 (\n%2\n)").arg(table.name, columns.join(QStringLiteral(",\n")));
 }
 
+// ---- clerks' group roles ---------------------------------------------------------------------
+// What a 收费员 may do beyond reading: fees and vehicle records, no deleting a taxi or a payment;
+// the company books and the accounts are read only.
+struct ClerkTable {
+    const char16_t* table;
+    const char* clerk;
+};
+constexpr ClerkTable kClerkTables[] = {
+    {u"车辆", "SELECT, INSERT, UPDATE"},
+    {u"驾驶员", "SELECT, INSERT, UPDATE, DELETE"},
+    {u"买费", "SELECT, INSERT, UPDATE"},
+    {u"车票", "SELECT, INSERT, UPDATE, DELETE"},
+    {u"历任车主", "SELECT, INSERT, UPDATE, DELETE"},
+    {u"收入", "SELECT"},
+    {u"支出", "SELECT"},
+    {u"出勤", "SELECT"},
+    {u"财产", "SELECT"},
+    {u"职工", "SELECT"},
+    {u"操作员", "SELECT"},
+};
+
+// Made once per server; two databases made at the same moment may race for it.
+QString makeRole(const QString& role)
+{
+    return QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = '%1') THEN "
+                          "CREATE ROLE %1 NOLOGIN; END IF; "
+                          "EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$").arg(role);
+}
+// ---- end of clerks' group roles --------------------------------------------------------------
+
 } // namespace
+
+QStringList clerkRoleStatements()
+{
+    QStringList out;
+    for (const char* role : {"taxi_admin", "taxi_clerk", "taxi_viewer"})
+        out << makeRole(QLatin1String(role));
+    for (const ClerkTable& t : kClerkTables) {
+        const QString table = QString::fromUtf16(t.table);
+        out << QStringLiteral("GRANT ALL ON %1 TO taxi_admin").arg(table)
+            << QStringLiteral("GRANT %1 ON %2 TO taxi_clerk").arg(QLatin1String(t.clerk), table)
+            << QStringLiteral("GRANT SELECT ON %1 TO taxi_viewer").arg(table);
+    }
+    out << QStringLiteral("DO $$ BEGIN EXECUTE format('GRANT USAGE ON ALL SEQUENCES IN SCHEMA %I TO taxi_admin, taxi_clerk', "
+                          "current_schema()); END $$");
+    return out;
+}
+
+QStringList tableStatements(const QString& name)
+{
+    QStringList out;
+    for (const Table& table : layout().tables)
+        if (table.name == name)
+            out << serverTable(table);
+    if (out.isEmpty())
+        throw AppError(QStringLiteral("数据库结构中没有表“%1”").arg(name));
+    for (const QString& statement : layout().others)
+        if (statement.contains(QStringLiteral(" ON %1 (").arg(name)))
+            out << statement;
+    return out;
+}
 
 QStringList statements()
 {
@@ -128,6 +188,11 @@ void create(const QSqlDatabase& db)
 {
     for (const QString& statement : statements())
         Sql::exec(db, statement);
+    // A login that may not make roles leaves them to the administrator who turns accounts on.
+    if (Sql::scalar(db, QStringLiteral("select (select rolsuper or rolcreaterole from pg_roles where rolname = current_user) "
+                                       "or exists (select from pg_roles where rolname = 'taxi_admin')")).toBool())
+        for (const QString& statement : clerkRoleStatements())
+            Sql::exec(db, statement);
 }
 
 void createDatabase(const QString& url, const std::optional<DemoData::Size>& demo)

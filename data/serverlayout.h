@@ -18,6 +18,12 @@ QStringList statements();
 QStringList tables();
 QStringList columns(const QString& table);
 
+// The clerks' group roles taxi_admin, taxi_clerk and taxi_viewer, made where missing (roles belong
+// to the whole server, shared by its databases), and the rights of each on the register's tables.
+QStringList clerkRoleStatements();
+// One table of the layout and its indexes, as the server makes them.
+QStringList tableStatements(const QString& table);
+
 // Whether the database of `db` holds the register's tables.
 bool exists(const QSqlDatabase& db);
 // Makes the layout; within the caller's transaction, if there is one.

@@ -47,6 +47,12 @@ fsync = off
 synchronous_commit = off
 full_page_writes = off
 EOF
+      # Clerks' logins: role taxi keeps logging in without a password, every other login needs
+      # its own SCRAM password, so a wrong one is refused as on an office's server.
+      cat >"$data/pg_hba.conf" <<EOF
+local all taxi trust
+local all all  scram-sha-256
+EOF
     fi
     as_owner "$bin/pg_ctl" -D "$data" -l "$dir/server.log" -w -s start
     url "$db"

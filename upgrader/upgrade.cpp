@@ -1,6 +1,7 @@
 #include "upgrade.h"
 
 #include "attachedfile.h"
+#include "clerkaccounts.h"
 #include "enginedefence.h"
 #include "enginewatch.h"
 #include "errors.h"
@@ -79,12 +80,14 @@ bool isPresentLayout(OldFile& old)
     return true;
 }
 
-// The register moves onto a server whole: every table replaced, every column by name.
+// The register moves onto a server whole: every table replaced, every column by name. The
+// accounts stay the server's own: its clerks are logins of the server.
 QVector<Step> presentPlan()
 {
     QVector<Step> steps;
     for (const QString& table : ServerLayout::tables())
-        steps.append({table, true, ServerLayout::columns(table)});
+        if (table != ClerkAccounts::kTable)
+            steps.append({table, true, ServerLayout::columns(table)});
     return steps;
 }
 

@@ -173,7 +173,8 @@ struct Table {
 
 } // namespace
 
-TableCopy copyTables(const QString& foreign, const QString& target, const QStringList& layout, Job* job)
+TableCopy copyTables(const QString& foreign, const QString& target, const QStringList& layout, Job* job,
+                     const QStringList& mayLack)
 {
     if (!target.isEmpty())
         QFile::remove(target);
@@ -213,6 +214,11 @@ TableCopy copyTables(const QString& foreign, const QString& target, const QStrin
             tables.push_back({name, reader.strings(QStringLiteral("select name from pragma_table_info(?1, 'main')"), {name})});
 
         QStringList missingTables, standIns, missingColumns;
+        std::erase_if(tables, [&](const Table& table) {
+            return mayLack.contains(table.name)
+                && reader.strings(QStringLiteral("select name from src.sqlite_master where name = ?1 collate nocase"),
+                                  {table.name}).isEmpty();
+        });
         for (const Table& table : tables) {
             const QStringList entry = reader.strings(
                 QStringLiteral("select type, sql from src.sqlite_master where name = ?1 collate nocase"), {table.name});

@@ -1259,8 +1259,10 @@ void Dataset::remove()
     }
     if (m_rows.isEmpty() || m_current < 0)
         throw AppError(QStringLiteral("数据集 %1 是空的，无法删除").arg(objectName()));
-    if (!canModify())
-        throw AppError(QStringLiteral("数据集 %1 只读，不能删除记录").arg(objectName()));
+    if (!canDelete())
+        throw AppError(m_restriction.isEmpty() || m_rights == Rights::All
+                           ? QStringLiteral("数据集 %1 只读，不能删除记录").arg(objectName())
+                           : m_restriction);
     if (m_state == State::Edit)
         cancel();
     {
@@ -1277,4 +1279,11 @@ void Dataset::remove()
     m_bof = m_eof = m_rows.isEmpty();
     emit rowRemoved(at);
     scrolled();
+}
+
+void Dataset::restrict(Rights rights, const QString& why)
+{
+    m_rights = rights;
+    m_restriction = why;
+    emit rightsChanged();
 }

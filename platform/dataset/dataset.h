@@ -37,8 +37,14 @@ public:
     void setParameters(const QVariantList& params) { m_params = params; }
     // The table rows are written back to; empty for a statement that cannot be edited.
     QString tableName() const { return m_table; }
-    bool canModify() const { return !m_table.isEmpty() && !m_readOnly; }
+    bool canModify() const { return !m_table.isEmpty() && !m_readOnly && m_rights != Rights::ReadOnly; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    // What the person at the keyboard may do with these rows, whatever the statement allows;
+    // `why` is told on the controls that are disabled for it.
+    enum class Rights { All, NoDelete, ReadOnly };
+    void restrict(Rights rights, const QString& why);
+    bool canDelete() const { return canModify() && m_rights == Rights::All; }
+    QString restriction() const { return m_rights == Rights::All ? QString() : m_restriction; }
 
     // Shows only the rows whose `detailField` equals the master's current `masterField`, re-read
     // through the engine at every move of the master; new rows take the master's value.
@@ -135,6 +141,7 @@ signals:
     void currentChanged(int row);
     void stateChanged(Dataset::State state);
     void fieldChanged(int field);
+    void rightsChanged();
     // The row is about to be stored or left: every bound control and open grid editor writes what
     // it still holds into the buffer. A handler throws to keep the row (a value that does not
     // convert, a value the window refuses); the error then stops the post or the move.
@@ -197,6 +204,8 @@ private:
     QString m_whereClause;
     QString m_tail;
     bool m_readOnly = false;
+    Rights m_rights = Rights::All;
+    QString m_restriction;
     QHash<QString, FieldType> m_declared;
     QStringList m_tableColumns; // the table's columns in order, without the server's hidden key
     struct TableLayout {

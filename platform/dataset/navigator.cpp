@@ -56,6 +56,7 @@ void Navigator::setDataSource(DataSource* source)
     connect(d, &Dataset::stateChanged, this, &Navigator::updateButtons);
     connect(d, &Dataset::rowRemoved, this, &Navigator::updateButtons);
     connect(d, &Dataset::rowInserted, this, &Navigator::updateButtons);
+    connect(d, &Dataset::rightsChanged, this, &Navigator::updateButtons);
     updateButtons();
 }
 
@@ -70,6 +71,7 @@ void Navigator::setHints(const QStringList& hints)
     for (int i = 0; i < hints.size() && i < int(std::size(kLooks)); ++i) {
         QToolButton* b = m_buttons.value(kLooks[i].button);
         b->setToolTip(hints[i]);
+        m_hints.insert(kLooks[i].button, hints[i]);
     }
     nameButtons();
 }
@@ -124,11 +126,15 @@ void Navigator::updateButtons()
     m_buttons[Next]->setEnabled(open && !atLast);
     m_buttons[Last]->setEnabled(open && !atLast);
     m_buttons[Insert]->setEnabled(modifiable);
-    m_buttons[Delete]->setEnabled(modifiable && hasRows);
+    m_buttons[Delete]->setEnabled(open && d->canDelete() && hasRows);
     m_buttons[Edit]->setEnabled(modifiable && hasRows && !editing);
     m_buttons[Post]->setEnabled(editing);
     m_buttons[Cancel]->setEnabled(editing);
     m_buttons[Refresh]->setEnabled(open);
+    // A button the person at the keyboard may not use says why.
+    const QString why = d ? d->restriction() : QString();
+    for (Button b : {Insert, Delete, Edit})
+        m_buttons[b]->setToolTip(!why.isEmpty() && !(b == Delete ? d->canDelete() : d->canModify()) ? why : m_hints.value(b));
 }
 
 bool leaveRecordsForClosing(std::initializer_list<Dataset*> datasets)

@@ -38,6 +38,7 @@ private:
     DataSource* m_source = nullptr;
     QString m_subject;
     QMap<Button, QToolButton*> m_buttons;
+    QMap<Button, QString> m_hints;
 };
 
 // For a window that closes: each dataset leaves its record as a move would (a changed row stored,

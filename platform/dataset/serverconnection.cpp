@@ -1,8 +1,11 @@
 #include "serverconnection.h"
 
 #include "errors.h"
+#include "serverhandle.h"
+#include "serverlibrary.h"
 
 #include <QCoreApplication>
+#include <QMutex>
 #include <QList>
 #include <QPair>
 #include <QRegularExpression>
@@ -14,6 +17,18 @@ namespace Sql {
 namespace {
 
 const QString kDriver = QStringLiteral("QPSQL");
+
+struct SignIn {
+    QString login;
+    QString password;
+};
+// Read by connections opened in worker threads as well.
+QMutex signInLock;
+SignIn& signIn()
+{
+    static SignIn s;
+    return s;
+}
 
 // The parts of a URL, decoded, as libpq takes them.
 struct ServerAddress {
@@ -130,18 +145,23 @@ QString connectOptions(const ServerAddress& address)
     return options.join(QLatin1Char(';'));
 }
 
+bool loginRefused(const QString& serverText)
+{
+    static const QRegularExpression refused(
+        QStringLiteral("authentication failed|no password supplied|role \"[^\"]*\" does not exist|pg_hba\\.conf|"
+                       "permission denied for database|is not permitted to log in|认证失败|角色 \"[^\"]*\" 不存在|权限不够|不允许登录"));
+    return refused.match(serverText).hasMatch();
+}
+
 // What went wrong, told from the text of libpq or the server, in English or Chinese.
 QString failure(const ServerAddress& address, const QString& serverText)
 {
     static const QRegularExpression missingDatabase(
         QStringLiteral("database \"[^\"]*\" does not exist|数据库 \"[^\"]*\" 不存在"));
-    static const QRegularExpression loginRefused(
-        QStringLiteral("authentication failed|no password supplied|role \"[^\"]*\" does not exist|pg_hba\\.conf|"
-                       "permission denied for database|认证失败|角色 \"[^\"]*\" 不存在|权限不够"));
     if (missingDatabase.match(serverText).hasMatch())
         return QStringLiteral("数据库服务器“%1”上没有数据库“%2”。请确认地址中的数据库名，或请管理员先建好这个数据库。")
             .arg(address.place(), address.database);
-    if (loginRefused.match(serverText).hasMatch())
+    if (loginRefused(serverText))
         return QStringLiteral("数据库服务器“%1”拒绝了%2的登录。请确认地址中的用户名，把密码写在 ~/.pgpass 文件中"
                               "（本程序不保存密码），或请管理员允许这个用户登录。")
             .arg(address.place(),
@@ -160,7 +180,15 @@ bool isServerUrl(const QString& text)
 
 QSqlDatabase openServer(const QString& url, const QString& connectionName)
 {
-    const ServerAddress address = parse(url);
+    QMutexLocker lock(&signInLock);
+    const SignIn as = signIn();
+    lock.unlock();
+    return openServerAs(url, connectionName, as.login, as.password);
+}
+
+QSqlDatabase openServerAs(const QString& url, const QString& connectionName, const QString& login, const QString& password)
+{
+    ServerAddress address = parse(url);
     if (address.hasPassword)
         throw DatabaseError(QStringLiteral("数据库服务器地址中不能写密码：本程序不保存密码。请把密码写在 ~/.pgpass 文件"
                                            "（或环境变量 PGPASSFILE 所指的文件）中，并从地址中删去它。"));
@@ -168,16 +196,25 @@ QSqlDatabase openServer(const QString& url, const QString& connectionName)
         throw DatabaseError(QStringLiteral("本机没有安装 PostgreSQL 数据库驱动，无法连接数据库服务器。"
                                            "请安装软件包 libqt6sql6-psql 后再试。"));
     QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, connectionName);
-    db.setUserName(address.user);
     db.setHostName(address.hosts.join(QLatin1Char(',')));
     db.setDatabaseName(address.database);
     db.setConnectOptions(connectOptions(address));
+    if (!login.isEmpty())
+        address.user = login;
+    db.setUserName(address.user);
+    db.setPassword(login.isEmpty() ? QString() : password);
     if (!db.open()) {
         const QString serverText = db.lastError().databaseText().trimmed();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName);
         const QString message = failure(address, serverText);
-        throw DatabaseError(serverText.isEmpty() ? message : message + QLatin1Char('\n') + serverText);
+        const QString text = serverText.isEmpty() ? message : message + QLatin1Char('\n') + serverText;
+        static const QRegularExpression disabled(QStringLiteral("is not permitted to log in|不允许登录"));
+        if (disabled.match(serverText).hasMatch())
+            throw LoginRefused(text, true);
+        if (loginRefused(serverText))
+            throw LoginRefused(text, false);
+        throw DatabaseError(text);
     }
     return db;
 }
@@ -185,6 +222,33 @@ QSqlDatabase openServer(const QString& url, const QString& connectionName)
 bool isServer(const QSqlDatabase& db)
 {
     return db.driverName() == kDriver;
+}
+
+void signInAs(const QString& login, const QString& password)
+{
+    QMutexLocker lock(&signInLock);
+    signIn() = {login, login.isEmpty() ? QString() : password};
+}
+
+QString signedInLogin()
+{
+    QMutexLocker lock(&signInLock);
+    return signIn().login;
+}
+
+QString passwordDigest(const QSqlDatabase& db, const QString& login, const QString& password)
+{
+    const ServerLibrary::Calls& pq = ServerLibrary::calls();
+    PGconn* connection = serverHandleOf(db);
+    if (!connection)
+        throw DatabaseError(QStringLiteral("没有与数据库服务器的连接，无法设置密码。"));
+    char* digest = pq.encryptPasswordConn(connection, password.toUtf8().constData(), login.toUtf8().constData(),
+                                          "scram-sha-256");
+    if (!digest)
+        throw DatabaseError(QStringLiteral("无法生成密码摘要：%1").arg(QString::fromUtf8(pq.errorMessage(connection)).trimmed()));
+    const QString out = QString::fromLatin1(digest);
+    pq.freemem(digest);
+    return out;
 }
 
 } // namespace Sql

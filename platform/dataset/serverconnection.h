@@ -3,6 +3,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include "errors.h"
+
 // The register on a PostgreSQL server, reached by a libpq URL:
 //   postgresql://[user@][host][:port][,host2[:port2]…]/dbname[?host=/socket/dir&port=…&…]
 // The server's password is never ours to keep: libpq finds it itself (~/.pgpass, PGPASSFILE),
@@ -16,8 +18,32 @@ bool isServerUrl(const QString& text);
 // Chinese message (bad URL, password in it, no PostgreSQL driver installed, server not reachable,
 // database missing, login refused) and the server's text on a second line.
 QSqlDatabase openServer(const QString& url, const QString& connectionName);
+// The same as `login` with `password` instead of the URL's user (LoginRefused when refused).
+QSqlDatabase openServerAs(const QString& url, const QString& connectionName, const QString& login,
+                          const QString& password);
 
 // Whether `db` is a connection to a server (rather than a data file).
 bool isServer(const QSqlDatabase& db);
+
+// The server refused a login: no or a wrong password, or a login it does not allow (`disabled`).
+class LoginRefused : public DatabaseError {
+public:
+    LoginRefused(const QString& text, bool disabled) : DatabaseError(text), m_disabled(disabled) {}
+    bool disabled() const { return m_disabled; }
+
+private:
+    bool m_disabled;
+};
+
+// From now on every connection of this program to a server logs in as `login` with `password`
+// (handed to libpq with each connection, kept in this process's memory only, never written
+// anywhere), instead of the URL's user and ~/.pgpass. An empty login goes back to the URL's own.
+void signInAs(const QString& login, const QString& password);
+QString signedInLogin();
+
+// libpq's SCRAM digest of `password` for role `login`, made on this side of the connection `db`:
+// CREATE ROLE and ALTER ROLE send it instead of the password, so no clear password reaches the
+// server or its log.
+QString passwordDigest(const QSqlDatabase& db, const QString& login, const QString& password);
 
 } // namespace Sql

@@ -46,6 +46,8 @@ Loaded load()
     find(library, "PQputCopyData", c.putCopyData, out.error);
     find(library, "PQputCopyEnd", c.putCopyEnd, out.error);
     find(library, "PQgetResult", c.getResult, out.error);
+    find(library, "PQencryptPasswordConn", c.encryptPasswordConn, out.error);
+    find(library, "PQfreemem", c.freemem, out.error);
     return out;
 }
 

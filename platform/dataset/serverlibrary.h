@@ -18,6 +18,8 @@ struct Calls {
     decltype(&::PQputCopyData) putCopyData;
     decltype(&::PQputCopyEnd) putCopyEnd;
     decltype(&::PQgetResult) getResult;
+    decltype(&::PQencryptPasswordConn) encryptPasswordConn;
+    decltype(&::PQfreemem) freemem;
 };
 
 // Loads libpq once; throws DatabaseError, in Chinese, when it is not installed or lacks a call.

@@ -56,6 +56,12 @@ constexpr int busyTimeoutMs = 5000;
 // in its catalogue; none of it may act with the program's rights.
 void guardConnection(sqlite3* engine);
 
+// Who works at this program and on which computer, for the store to record with a change. Set once
+// after the login; "" for the login when the register has no accounts.
+void setSessionIdentity(const QString& login, const QString& computer);
+QString sessionLogin();
+QString sessionComputer();
+
 } // namespace Sql
 
 // Writes that belong together: rolls back on destruction unless committed. Nests through

@@ -36,6 +36,17 @@ void Shell::planLogin(const QString& password)
     });
 }
 
+void Shell::planClerkLogin(const QString& login, const QString& password)
+{
+    answerer.handle([login, password](QWidget* w) {
+        auto* dialog = qobject_cast<TPasswordDlg*>(w);
+        QVERIFY2(dialog && dialog->Clerk, "expected the login dialog with 操作员");
+        typeText(dialog->Clerk, login);
+        typeText(dialog->Password, password);
+        dialog->OKBtn->click();
+    });
+}
+
 void Shell::start(const QString& password)
 {
     planLogin(password);

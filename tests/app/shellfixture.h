@@ -29,6 +29,8 @@ public:
 
     // Plans typing `password` into the login dialog and pressing its OK button.
     void planLogin(const QString& password);
+    // The same with accounts: `login` as 操作员, then `password`.
+    void planClerkLogin(const QString& login, const QString& password);
     void writeSettings(const QVariantMap& values);
     QString storedSetting(const QString& name) const;
 };

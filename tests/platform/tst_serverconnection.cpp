@@ -65,7 +65,7 @@ private slots:
         QTest::newRow("database missing") << "postgresql://taxi@/nosuchbase?host={socket}&port={port}"
                                           << "上没有数据库“nosuchbase”" << "does not exist";
         QTest::newRow("unknown user") << "postgresql://stranger@/postgres?host={socket}&port={port}"
-                                      << "拒绝了用户“stranger”的登录" << "stranger";
+                                      << "拒绝了用户“stranger”的登录" << "password";
         QTest::newRow("no server there") << "postgresql://taxi@/postgres?host=/nonexistent&port={port}"
                                          << "无法连接数据库服务器“本机:" << "/nonexistent";
     }

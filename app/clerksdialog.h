@@ -1,0 +1,64 @@
+#pragma once
+
+#include "clerk.h"
+
+#include <QDialog>
+#include <functional>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class TData1;
+
+// 系统设置 → 操作员…: turns accounts on (the first one is the administrator admin, whose password
+// is the program's present password), lists the clerks, adds one, disables or enables one and
+// resets a clerk's password.
+class TClerks : public QDialog {
+    Q_OBJECT
+public:
+    // `programPassword`: the program's password in its stored form, as the login checks it.
+    TClerks(TData1& data, std::function<QString()> programPassword, QWidget* parent = nullptr);
+
+    // What the menu item does: without accounts, first offers to turn them on.
+    void showClerks();
+
+    QTableWidget* Grid;
+    QPushButton* AddButton;
+    QPushButton* DisableButton;
+    QPushButton* ResetButton;
+    QPushButton* CloseButton;
+
+signals:
+    // Accounts are on now; this session is the first administrator.
+    void accountsTurnedOn(const ClerkIdentity& administrator);
+
+private:
+    bool turnOn();
+    void reload();
+    QString selectedLogin() const;
+    void AddClick();
+    void DisableClick();
+    void ResetClick();
+
+    TData1& m_data;
+    std::function<QString()> m_programPassword;
+};
+
+// One clerk's login, name, role and password, typed twice; for a reset only the password.
+class TClerkForm : public QDialog {
+    Q_OBJECT
+public:
+    enum class Mode { New, Reset };
+    TClerkForm(Mode mode, const QString& login, QWidget* parent = nullptr);
+
+    QLineEdit* LoginEdit;
+    QLineEdit* NameEdit;
+    QComboBox* RoleBox;
+    QLineEdit* PasswordEdit;
+    QLineEdit* AgainEdit;
+    QPushButton* OKButton;
+
+private:
+    void OKClick();
+};
