@@ -253,6 +253,19 @@ void DataGrid::dropEditor()
         closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
+// F2 edits the cell, as in any grid, even where the window gives the key a command of its own.
+bool DataGrid::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier && (editTriggers() & EditKeyPressed)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QTableView::event(event);
+}
+
 void DataGrid::keyPressEvent(QKeyEvent* event)
 {
     Dataset* d = m_model ? m_model->dataSource()->dataset() : nullptr;
