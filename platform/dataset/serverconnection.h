@@ -20,4 +20,14 @@ QSqlDatabase openServer(const QString& url, const QString& connectionName);
 // Whether `db` is a connection to a server (rather than a data file).
 bool isServer(const QSqlDatabase& db);
 
+// The name of the database `url` names (empty when it names none).
+QString serverDatabase(const QString& url);
+// `url` naming the database `database` on the same server, everything else as it was.
+QString withServerDatabase(const QString& url, const QString& database);
+
+// Whether `url` reaches a server on another machine (not over a Unix socket, not this machine by
+// name or loopback address) without saying how the link is encrypted (no sslmode): what it sends
+// may then cross the office network in clear text.
+bool sendsInClear(const QString& url);
+
 } // namespace Sql
