@@ -112,7 +112,8 @@ QByteArray run(const QString& tool, const QStringList& arguments, SqliteBackup::
     if (text.contains(QLatin1String("server version mismatch")))
         sentence = QStringLiteral("本机的 %1 比数据库服务器的版本旧，无法备份。请安装与服务器同一版本或更新版本的 "
                                   "postgresql-client 后再试。").arg(tool);
-    else if (text.contains(QLatin1String("unsupported version")))
+    // Archives of every version so far are 1.x; other numbers are a header that is no archive's.
+    else if (text.contains(QRegularExpression(QStringLiteral("unsupported version \\(1\\.\\d+\\)"))))
         sentence = QStringLiteral("这个备份是较新版本的 PostgreSQL 做的，本机的 %1 读不了它。请安装更新版本的 "
                                   "postgresql-client 后再试。").arg(tool);
     else if (text.contains(QLatin1String("No space left on device")) || text.contains(QLatin1String("Disk quota exceeded")))
