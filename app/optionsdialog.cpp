@@ -71,8 +71,10 @@ TForm2::TForm2(TaxiSettings& settings, Dataset& vehicles, QWidget* parent)
     databaseLabel->setBuddy(Edit3);
     form->addRow(databaseLabel, Edit3);
     // A note, not a refusal: an office network may be trusted, but the clerk should know.
-    SslNote = new QLabel(QStringLiteral("注意：这个地址连到另一台电脑，却没有写 sslmode，数据会不加密地在网络上传送。"
-                                        "建议在地址后加上 ?sslmode=verify-full&sslrootcert=本单位根证书的文件名。"));
+    SslNote = new QLabel(QStringLiteral("注意：这个地址连到另一台电脑，却没有要求加密，数据会不加密地在网络上传送。"
+                                        "请管理员设置加密连接（鼠标停在这里可看写法）。"));
+    SslNote->setToolTip(QStringLiteral("在地址后加上 ?sslmode=verify-full&sslrootcert=本单位根证书的文件名，"
+                                       "或把根证书放在 ~/.postgresql/root.crt 后只加 ?sslmode=verify-full。"));
     SslNote->setObjectName(QStringLiteral("SslNote"));
     SslNote->setWordWrap(true);
     SslNote->setStyleSheet(QStringLiteral("color: #b00000;"));
