@@ -2,10 +2,12 @@
 
 #include "dataset.h"
 #include "messages.h"
+#include "serverconnection.h"
 #include "storelocation.h"
 #include "taxisettings.h"
 #include "widgetstyle.h"
 
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -68,6 +70,23 @@ TForm2::TForm2(TaxiSettings& settings, Dataset& vehicles, QWidget* parent)
     auto* databaseLabel = new QLabel(QStringLiteral("数据库"));
     databaseLabel->setBuddy(Edit3);
     form->addRow(databaseLabel, Edit3);
+    // A note, not a refusal: an office network may be trusted, but the clerk should know.
+    SslNote = new QLabel(QStringLiteral("注意：这个地址连到另一台电脑，却没有要求加密，数据会不加密地在网络上传送。"
+                                        "请管理员设置加密连接（鼠标停在这里可看写法）。"));
+    SslNote->setToolTip(QStringLiteral("在地址后加上 ?sslmode=verify-full&sslrootcert=本单位根证书的文件名，"
+                                       "或把根证书放在 ~/.postgresql/root.crt 后只加 ?sslmode=verify-full。"));
+    SslNote->setObjectName(QStringLiteral("SslNote"));
+    SslNote->setWordWrap(true);
+    SslNote->setStyleSheet(QStringLiteral("color: #b00000;"));
+    SslNote->hide();
+    form->addRow(SslNote);
+    connect(Edit3, &QLineEdit::textChanged, this, &TForm2::Edit3Change);
+
+    CheckBox1 = new QCheckBox(QStringLiteral("本机是备份电脑：每天登录后把服务器上的数据备份到本机的“备份”文件夹"));
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    // Only a register on a server needs one PC to copy it; data.vhx is copied by every PC itself.
+    CheckBox1->setVisible(Sql::isServer(m_vehicles.connection()));
+    form->addRow(CheckBox1);
 
     BitBtn1 = new QPushButton(QStringLiteral("确定"));
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
@@ -85,6 +104,12 @@ void TForm2::showEvent(QShowEvent* event)
     SpinEdit1->setValue(TaxiSettingsStore::readWarningDays());
     SpinEdit2->setValue(TaxiSettingsStore::readFeeWarningDays());
     Edit3->setText(TaxiSettingsStore::storedDatabase());
+    CheckBox1->setChecked(TaxiSettingsStore::readBackupComputer());
+}
+
+void TForm2::Edit3Change()
+{
+    SslNote->setVisible(Sql::sendsInClear(Edit3->text().trimmed()));
 }
 
 // Empty, or a server URL without a password; anything else is refused with the reason.
@@ -122,6 +147,8 @@ void TForm2::BitBtn1Click()
         m_settings.sort = sort;
     TaxiSettingsStore::writeWarningDays(SpinEdit1->value());
     TaxiSettingsStore::writeFeeWarningDays(SpinEdit2->value());
+    if (!CheckBox1->isHidden())
+        TaxiSettingsStore::writeBackupComputer(CheckBox1->isChecked());
     m_vehicles.sort(byOwnNumber ? QStringLiteral("自编号") : QStringLiteral("车号"));
     Message::show(QStringLiteral("重新运行程序可见公司名称已改！"), QString(), Message::Icon::None);
     if (databaseChanged)

@@ -3,6 +3,8 @@
 #include <QDialog>
 
 class Dataset;
+class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -23,6 +25,8 @@ public:
     QSpinBox* SpinEdit1;  // warning period of renewals due, in days
     QSpinBox* SpinEdit2;  // warning period of fees due, in days
     QLineEdit* Edit3;  // the database: empty for data.vhx, or a postgresql:// URL
+    QLabel* SslNote;  // shown while Edit3 names another machine without saying how to encrypt
+    QCheckBox* CheckBox1;  // this PC makes the daily copy of the server's register; only on a server
     QPushButton* BitBtn1;
 
 protected:
@@ -30,6 +34,7 @@ protected:
 
 private:
     void BitBtn1Click();
+    void Edit3Change();
 
     TaxiSettings& m_settings;
     Dataset& m_vehicles;

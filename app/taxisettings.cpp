@@ -175,4 +175,15 @@ bool writeFeeWarningDays(int days)
     return store().write({{QStringLiteral("feewarndays"), QString::number(days)}});
 }
 
+bool readBackupComputer()
+{
+    const auto values = store().read({QStringLiteral("backuppc")});
+    return values && values->value(QStringLiteral("backuppc")).trimmed() == QLatin1String("1");
+}
+
+bool writeBackupComputer(bool isBackupComputer)
+{
+    return store().write({{QStringLiteral("backuppc"), isBackupComputer ? QStringLiteral("1") : QStringLiteral("0")}});
+}
+
 } // namespace TaxiSettingsStore

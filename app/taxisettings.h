@@ -67,4 +67,9 @@ inline constexpr int defaultFeeWarningDays = 7;
 int readFeeWarningDays();
 bool writeFeeWarningDays(int days);
 
+// Whether this PC is the office's backup computer ("backuppc" = "1"; off when absent): the one
+// that makes the daily copy of the register on a database server after its login.
+bool readBackupComputer();
+bool writeBackupComputer(bool isBackupComputer);
+
 } // namespace TaxiSettingsStore

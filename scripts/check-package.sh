@@ -26,6 +26,8 @@ done
 ! grep -q 'makedb' "$work/contents" || fail "a build tool is in the package"
 # libpq is loaded at run time, so only the declared dependency brings it.
 dpkg-deb --field "$deb" Depends | grep -qw libpq5 || fail "libpq5 is not among the dependencies"
+# pg_dump and pg_restore are run as programs for the copies of a server's register.
+dpkg-deb --field "$deb" Depends | grep -qw postgresql-client || fail "postgresql-client is not among the dependencies"
 
 root="$work/root"
 dpkg -x "$deb" "$root"

@@ -10,9 +10,10 @@ packages=(
   libsqlite3-dev libicu-dev libsodium-dev libjpeg-dev
   libxlsxwriter-dev libminizip-dev libfreexl-dev libquazip1-qt6-dev mdbtools-dev libwmf-dev libemf2svg-dev
   libexpat1-dev
-  # the register on a database server: Qt's driver, libpq for the benchmarks' reference, and a
-  # server (with citext) for the tests and the try-out
-  libqt6sql6-psql libpq-dev postgresql postgresql-contrib
+  # the register on a database server: Qt's driver, libpq for the benchmarks' reference, a
+  # server (with citext) for the tests and the try-out, pg_dump/pg_restore for its copies, and
+  # openssl for the test cluster's CA
+  libqt6sql6-psql libpq-dev postgresql postgresql-contrib postgresql-client openssl
   xvfb xauth poppler-utils fonts-arphic-uming fonts-noto-cjk
   # libwmf draws no WMF without these; Debian only recommends them
   fonts-urw-base35

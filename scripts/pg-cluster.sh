@@ -7,6 +7,10 @@
 # The server listens on a Unix socket in DIR only, so nothing outside the machine reaches it and
 # two clusters never meet. Its role `taxi` is a superuser that logs in without a password over
 # that socket. The server may not run as root: as root, the cluster belongs to `nobody`.
+# With TAXI_CLUSTER_TLS=1 the cluster also has encrypted links: its own office CA and a server
+# certificate for localhost in DIR/tls, ssl on, and TCP on 127.0.0.1 at a free port (the socket
+# takes the same port number); start and url then print a URL with
+# sslmode=verify-full&sslrootcert=DIR/tls/root.crt.
 set -euo pipefail
 
 usage() { echo "usage: $0 start|stop|url DIR [DB]" >&2; exit 2; }
@@ -16,6 +20,8 @@ dir=$(realpath -m "$2")
 db=${3:-postgres}
 port=54329
 data="$dir/data"
+tls_dir="$dir/tls"
+[ -f "$dir/port" ] && port=$(cat "$dir/port")
 
 bin=${PG_BIN:-$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)}
 [ -x "$bin/pg_ctl" ] || { echo "PostgreSQL is not installed (no pg_ctl under /usr/lib/postgresql)" >&2; exit 1; }
@@ -25,7 +31,43 @@ as_owner() {
   if [ "$(id -u)" -eq 0 ]; then runuser -u nobody -- "$@"; else "$@"; fi
 }
 
-url() { echo "postgresql://taxi@/$1?host=$dir&port=$port"; }
+url() {
+  if [ "${TAXI_CLUSTER_TLS:-}" = 1 ] && [ -e "$tls_dir/root.crt" ]; then
+    echo "postgresql://taxi@localhost:$port/$1?sslmode=verify-full&sslrootcert=$tls_dir/root.crt"
+  else
+    echo "postgresql://taxi@/$1?host=$dir&port=$port"
+  fi
+}
+
+# Encrypted links: an office CA of the cluster's own, a server certificate it signed for the name
+# localhost (not for 127.0.0.1, so a URL naming the address shows a refused host name), ssl on
+# and TCP on the loopback address at the first free port from 54330.
+make_tls() {
+  mkdir -p "$tls_dir"
+  (
+    cd "$tls_dir"
+    openssl req -x509 -new -nodes -newkey rsa:2048 -days 3650 -subj "/CN=taxi test office CA" \
+      -keyout root.key -out root.crt 2>/dev/null
+    openssl req -new -nodes -newkey rsa:2048 -subj "/CN=localhost" -keyout server.key -out server.csr 2>/dev/null
+    printf 'subjectAltName=DNS:localhost\n' >server.ext
+    openssl x509 -req -in server.csr -CA root.crt -CAkey root.key -CAcreateserial -days 3650 \
+      -extfile server.ext -out server.crt 2>/dev/null
+    chmod 600 server.key
+  )
+  if [ "$(id -u)" -eq 0 ]; then chown -R nobody "$tls_dir"; fi
+  local p
+  for p in $(seq 54330 54999); do
+    if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then port=$p; break; fi
+  done
+  echo "$port" >"$dir/port"
+  cat >>"$data/postgresql.conf" <<EOF
+listen_addresses = '127.0.0.1'
+port = $port
+ssl = on
+ssl_cert_file = '$tls_dir/server.crt'
+ssl_key_file = '$tls_dir/server.key'
+EOF
+}
 
 case "$command" in
   start)
@@ -53,6 +95,9 @@ EOF
 local all taxi trust
 local all all  scram-sha-256
 EOF
+    fi
+    if [ "${TAXI_CLUSTER_TLS:-}" = 1 ] && [ ! -e "$tls_dir/server.crt" ]; then
+      make_tls
     fi
     as_owner "$bin/pg_ctl" -D "$data" -l "$dir/server.log" -w -s start
     url "$db"

@@ -8,11 +8,13 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
 # The tests of the server store get a private PostgreSQL cluster, stopped and removed whatever
-# happens; each test makes its own databases there.
+# happens; each test makes its own databases there. It also takes encrypted links with its own
+# CA: the *_tls tests reach it that way (TAXI_TEST_SERVER_TLS), the others over its socket.
 cluster=$(mktemp -d)
 trap 'scripts/pg-cluster.sh stop "$cluster" || true; rm -rf "$cluster"' EXIT
-TAXI_TEST_SERVER=$(scripts/pg-cluster.sh start "$cluster")
-export TAXI_TEST_SERVER
+TAXI_TEST_SERVER_TLS=$(TAXI_CLUSTER_TLS=1 scripts/pg-cluster.sh start "$cluster")
+TAXI_TEST_SERVER=$(scripts/pg-cluster.sh url "$cluster")
+export TAXI_TEST_SERVER TAXI_TEST_SERVER_TLS
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j 2 "$@")
 if [ $# -eq 0 ]; then
   scripts/package.sh

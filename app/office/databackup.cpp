@@ -7,7 +7,10 @@
 #include "messages.h"
 #include "progresswait.h"
 #include "sql.h"
+#include "serverdump.h"
+#include "serverrestore.h"
 #include "sqlitebackup.h"
+#include "taxisettings.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -50,7 +53,11 @@ struct DataBackup::Daily {
 };
 
 DataBackup::DataBackup(TData1& data, QWidget* window)
-    : QObject(window), m_data(data), m_window(window), m_dataFile(data.onServer() ? QString() : SqliteBackup::fileOf(data.ADOConnection1))
+    : QObject(window), m_data(data), m_window(window),
+      m_dataFile(data.onServer() ? QString() : SqliteBackup::fileOf(data.ADOConnection1)),
+      m_serverUrl(data.onServer() ? data.location() : QString()),
+      // The server's copies go to the office folder, where the program works.
+      m_copiesOf(data.onServer() ? QDir::current().absoluteFilePath(QStringLiteral("data.dump")) : m_dataFile)
 {
 }
 
@@ -79,19 +86,28 @@ void DataBackup::afterLogin()
     const BackupFolder copies = folder();
     const QDate today = QDate::currentDate();
     const QString target = copies.dailyCopy(today);
-    if (m_background || QFileInfo::exists(target)) {
+    // On a server one PC of the office, the backup computer, copies the register for all.
+    const bool copyHere = !onServer() || TaxiSettingsStore::readBackupComputer();
+    if (!copyHere || m_background || QFileInfo::exists(target)) {
         emit dailyFinished(QString());
         return;
     }
     const QString file = m_dataFile;
+    const QString url = m_serverUrl;
     auto job = std::make_shared<SqliteBackup::Job>();
     auto outcome = std::make_shared<Daily>();
     m_backgroundJob = job;
-    m_background = QThread::create([file, copies, target, today, job, outcome] {
+    m_background = QThread::create([file, url, copies, target, today, job, outcome] {
         try {
             if (!QDir().mkpath(copies.path()))
                 throw AppError(QStringLiteral("无法建立文件夹“%1”。").arg(copies.path()));
             copies.removeLeftovers();
+            if (!url.isEmpty()) {
+                // pg_dump's archive is read back whole before it takes its name.
+                ServerDump::dump(url, target, job.get());
+                copies.keepNewest(keptCopies, today);
+                return;
+            }
             outcome->checked = true;
             // Checked before it takes its name: a damaged file's copy never pushes a good one out
             // of the folder, and a killed check leaves no unchecked copy of today. The copy holds
@@ -130,7 +146,7 @@ void DataBackup::afterLogin()
         thread->deleteLater();
         dailyFinishedOnGui(*outcome);
     });
-    // Reading the whole file takes seconds for a large register: only time no window wants.
+    // Reading the whole register takes seconds for a large one: only time no window wants.
     m_background->start(QThread::IdlePriority);
 }
 
@@ -162,12 +178,18 @@ void DataBackup::dailyFinishedOnGui(const Daily& outcome)
 
 bool DataBackup::backupTo(const QString& path)
 {
-    if (FileIdentity::same(path, m_dataFile))
+    if (!onServer() && FileIdentity::same(path, m_dataFile))
         throw AppError(QStringLiteral("不能备份到当前数据文件本身。"));
     const QString file = m_dataFile;
+    const QString url = m_serverUrl;
     const ProgressWait::Outcome outcome =
         ProgressWait::run(m_window, kCaptionBackup, QStringLiteral("正在备份数据到“%1”…").arg(native(path)),
-                          [file, path](SqliteBackup::Job& job) { SqliteBackup::copyFile(file, path, &job); });
+                          [file, url, path](SqliteBackup::Job& job) {
+                              if (url.isEmpty())
+                                  SqliteBackup::copyFile(file, path, &job);
+                              else
+                                  ServerDump::dump(url, path, &job);
+                          });
     if (!outcome.error.isEmpty())
         throw AppError(outcome.error);
     return !outcome.cancelled;
@@ -209,6 +231,8 @@ bool DataBackup::restoreFrom(const QString& path, bool ask)
         bool& flag;
         ~Clear() { flag = false; }
     } clear{m_busy};
+    if (onServer())
+        return restoreServerFrom(path, ask);
 
     const QString name = native(path);
     // By identity, not by name: the same file through a link or another folder name is refused
@@ -299,6 +323,97 @@ bool DataBackup::restoreFrom(const QString& path, bool ask)
     return true;
 }
 
+bool DataBackup::restoreServerFrom(const QString& path, bool ask)
+{
+    const QString name = native(path);
+    stopBackground();  // a copy of the register being replaced would be of no use
+
+    ServerRestore::Loaded loaded;
+    const QString url = m_serverUrl;
+    const ProgressWait::Outcome read =
+        ProgressWait::run(m_window, kCaptionRestore, QStringLiteral("正在把“%1”读入数据库服务器…").arg(name),
+                          [&url, &path, &loaded](SqliteBackup::Job& job) { loaded = ServerRestore::load(url, path, &job); });
+    if (read.cancelled)
+        return false;
+    if (!read.error.isEmpty()) {
+        Message::show(QStringLiteral("“%1”不能用来恢复：\n%2\n数据库服务器上的数据没有改动。").arg(name, read.error), kCaptionRestore,
+                      Message::Icon::Warning);
+        return false;
+    }
+    const auto dropLoaded = [&url, &loaded] {
+        try {
+            ServerRestore::discard(url, loaded.database);
+        } catch (const std::exception& e) {
+            qWarning("the restore's database %s stays: %s", qPrintable(loaded.database), e.what());
+        }
+    };
+
+    const BackupFolder copies = folder();
+    const QString keep = copies.momentCopy(QDateTime::currentDateTime());
+    if (ask) {
+        const auto present = [this](const char* table) {
+            return Sql::scalar(m_data.ADOConnection1, QStringLiteral("select count(*) from ") + QString::fromUtf8(table)).toLongLong();
+        };
+        const QString question =
+            QStringLiteral("用“%1”中的 %2 辆车、%3 笔缴费替换数据库服务器上现有的 %4 辆车、%5 笔缴费吗？\n"
+                           "现有数据先另存为“%6”。\n其他电脑上的出租车管理会断开与服务器的连接，下一步操作时自动重新连接，"
+                           "看到恢复后的数据；它们正在修改、还没有保存的内容不会保存。")
+                .arg(name)
+                .arg(loaded.rows.value(QStringLiteral("车辆")))
+                .arg(loaded.rows.value(QStringLiteral("买费")))
+                .arg(present("车辆"))
+                .arg(present("买费"))
+                .arg(native(keep));
+        if (!Message::askYesNo(question, kCaptionRestore)) {
+            dropLoaded();
+            return false;
+        }
+    }
+    if (!QDir().mkpath(copies.path())) {
+        dropLoaded();
+        Message::show(QStringLiteral("无法建立文件夹“%1”，没有恢复。").arg(native(copies.path())), kCaptionRestore,
+                      Message::Icon::Error);
+        return false;
+    }
+
+    bool replaced = false;
+    ProgressWait::Outcome restored;
+    try {
+        reopenAfter([&] {
+            // The register is renamed only while nobody, this program included, is connected.
+            QSqlDatabase link = m_data.ADOConnection1;
+            link.close();
+            restored = ProgressWait::run(m_window, kCaptionRestore, QStringLiteral("正在恢复数据…"), [&](SqliteBackup::Job& job) {
+                ServerDump::dump(url, keep, &job);
+                if (job.stopped())
+                    throw SqliteBackup::Cancelled();
+                ServerRestore::replace(url, loaded.database);
+                replaced = true;
+            });
+            if (!link.open())
+                throw AppError(QStringLiteral("恢复后无法重新连接数据库服务器，请重新运行程序。"));
+        });
+    } catch (const AppError& e) {
+        restored.error = e.text();
+    }
+    if (onRestored)
+        onRestored();
+    if (!replaced) {
+        dropLoaded();
+        QFile::remove(keep);  // the register did not change: nothing to keep aside
+    }
+    if (restored.cancelled)
+        return false;
+    if (!restored.error.isEmpty()) {
+        const QString text = replaced ? QStringLiteral("数据已恢复，但是：\n%1") : QStringLiteral("恢复失败，数据库服务器上的数据没有改动：\n%1");
+        Message::show(text.arg(restored.error), kCaptionRestore, Message::Icon::Error);
+        return replaced;
+    }
+    Message::show(QStringLiteral("数据已从“%1”恢复。\n原来的数据保存在“%2”。").arg(name, native(keep)), kCaptionRestore,
+                  Message::Icon::Information);
+    return true;
+}
+
 void DataBackup::chooseAndBackup()
 {
     if (m_busy)
@@ -307,8 +422,8 @@ void DataBackup::chooseAndBackup()
     dialog.setObjectName(QStringLiteral("BackupDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral("数据文件 (*.vhx)"));
-    dialog.setDefaultSuffix(QStringLiteral("vhx"));
+    dialog.setNameFilter(onServer() ? QStringLiteral("数据库备份 (*.dump)") : QStringLiteral("数据文件 (*.vhx)"));
+    dialog.setDefaultSuffix(onServer() ? QStringLiteral("dump") : QStringLiteral("vhx"));
     dialog.setDirectory(folder().path());
     dialog.selectFile(QFileInfo(folder().momentCopy(QDateTime::currentDateTime())).fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -339,7 +454,8 @@ void DataBackup::chooseAndRestore()
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(QStringLiteral("数据文件 (*.vhx);;所有文件 (*)"));
+    dialog.setNameFilter(onServer() ? QStringLiteral("数据库备份 (*.dump);;所有文件 (*)")
+                                    : QStringLiteral("数据文件 (*.vhx);;所有文件 (*)"));
     dialog.setDirectory(folder().path());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;

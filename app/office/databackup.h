@@ -19,6 +19,9 @@ class QWidget;
 // it takes its name, in the background: a damaged file is reported with the newest good copy,
 // offered for restoring. A file restored from is read into a file of the program's own layout
 // first, so nothing but its rows arrives.
+// With the register on a database server the copies are pg_dump's archives (data-YYYY-MM-DD.dump
+// in the office folder's 备份): the day's copy is made by the office's backup computer only, and a
+// restore reads the archive into a new database on the server first (ServerRestore).
 class DataBackup : public QObject {
     Q_OBJECT
 public:
@@ -28,7 +31,7 @@ public:
     ~DataBackup() override;
 
     QString dataFile() const { return m_dataFile; }
-    BackupFolder folder() const { return BackupFolder(m_dataFile, QStringLiteral("备份")); }
+    BackupFolder folder() const { return BackupFolder(m_copiesOf, QStringLiteral("备份")); }
 
     // After the login: the day's copy, when it is missing, checked before it takes its name.
     void afterLogin();
@@ -59,10 +62,15 @@ private:
     // Stops the day's copy and its check at once; never waits for long.
     void stopBackground();
     void reopenAfter(const std::function<void()>& change);
+    void dailyServerCopy();
+    bool restoreServerFrom(const QString& path, bool ask);
+    bool onServer() const { return !m_serverUrl.isEmpty(); }
 
     TData1& m_data;
     QWidget* m_window;
     QString m_dataFile;
+    QString m_serverUrl;  // the register's server, or empty for data.vhx
+    QString m_copiesOf;   // the file whose dated copies the folder 备份 holds
     QThread* m_background = nullptr;  // the day's copy and its check
     std::shared_ptr<SqliteBackup::Job> m_backgroundJob;
     bool m_busy = false;

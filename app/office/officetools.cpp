@@ -85,9 +85,8 @@ OfficeTools::OfficeTools(ProgramWindows& windows) : QObject(windows.mainform.get
         searchBox->listRebuilt();
         refreshMarks();
     });
-    // A database server is backed up on the server, by its administrator.
-    if (!data.onServer())
-        connect(form, &Tmainform::loggedIn, backup, &DataBackup::afterLogin);
+    // On a database server only the backup computer makes the day's copy (DataBackup decides).
+    connect(form, &Tmainform::loggedIn, backup, &DataBackup::afterLogin);
     // A changed warning period shows at once.
     connect(windows.Form2, &QDialog::accepted, this, &OfficeTools::refreshMarks);
     addMenuItems();
@@ -102,8 +101,6 @@ void OfficeTools::addMenuItems()
     connect(due, &QAction::triggered, renewals, [this] { renewals->exec(); });
     vehicles->insertAction(vehicles->actions().value(vehicles->actions().indexOf(expiry) + 1), due);
 
-    if (m_windows.Data1->onServer())
-        return;
     QMenu* system = menuNamed(bar, QStringLiteral("系统设置"));
     QAction* quit = itemNamed(system, QStringLiteral("退出"));
     auto* save = new QAction(QStringLiteral("备份数据…"), system);

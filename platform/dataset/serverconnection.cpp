@@ -156,6 +156,25 @@ bool loginRefused(const QString& serverText)
 // What went wrong, told from the text of libpq or the server, in English or Chinese.
 QString failure(const ServerAddress& address, const QString& serverText)
 {
+    static const QRegularExpression noRootCertificate(QStringLiteral("root certificate file \"[^\"]*\" does not exist|"
+                                                                     "could not read root certificate file"));
+    static const QRegularExpression refusedCertificate(
+        QStringLiteral("certificate verify failed|does not match host name|server certificate for|"
+                       "SSL error|SSL SYSCALL error|SSL connection has been closed unexpectedly"));
+    static const QRegularExpression noSsl(QStringLiteral("server does not support SSL"));
+    if (noRootCertificate.match(serverText).hasMatch())
+        return QStringLiteral("找不到本单位的根证书，无法核验数据库服务器“%1”。请把根证书放在地址中 sslrootcert 所指的位置"
+                              "（或 ~/.postgresql/root.crt），然后再试。")
+            .arg(address.place());
+    if (refusedCertificate.match(serverText).hasMatch())
+        return QStringLiteral("数据库服务器“%1”的证书没有通过核验，连接已拒绝：证书不是本单位的根证书签发的，"
+                              "或证书上的名字与地址中的服务器名不符。请确认 sslrootcert 指向本单位的根证书，"
+                              "地址中的服务器名与证书上的一致；若服务器刚换了证书，请与管理员联系。")
+            .arg(address.place());
+    if (noSsl.match(serverText).hasMatch())
+        return QStringLiteral("数据库服务器“%1”没有开启加密连接（ssl），而地址要求加密。请管理员开启服务器的 ssl，"
+                              "或确认地址中的 sslmode。")
+            .arg(address.place());
     static const QRegularExpression missingDatabase(
         QStringLiteral("database \"[^\"]*\" does not exist|数据库 \"[^\"]*\" 不存在"));
     if (missingDatabase.match(serverText).hasMatch())
@@ -249,6 +268,54 @@ QString passwordDigest(const QSqlDatabase& db, const QString& login, const QStri
     const QString out = QString::fromLatin1(digest);
     pq.freemem(digest);
     return out;
+QString serverDatabase(const QString& url)
+{
+    const ServerAddress address = parse(url);
+    const QString named = address.parameter(QStringLiteral("dbname"));
+    return named.isEmpty() ? address.database : named;
+}
+
+QString withServerDatabase(const QString& url, const QString& database)
+{
+    static const QRegularExpression parts(QStringLiteral("^(postgres(?:ql)?://[^/?]*)(?:/([^?]*))?(?:\\?(.*))?$"));
+    const QRegularExpressionMatch match = parts.match(url.trimmed());
+    if (!match.hasMatch())
+        badUrl(QStringLiteral("应以 postgresql:// 开头"));
+    const QString encoded = QString::fromUtf8(QUrl::toPercentEncoding(database));
+    QStringList query = match.captured(3).split(QLatin1Char('&'), Qt::SkipEmptyParts);
+    bool named = false;
+    for (QString& item : query) {
+        if (decoded(item.section(QLatin1Char('='), 0, 0)) == QLatin1String("dbname")) {
+            item = QStringLiteral("dbname=") + encoded;
+            named = true;
+        }
+    }
+    QString result = match.captured(1) + QLatin1Char('/') + (named ? match.captured(2) : encoded);
+    if (!query.isEmpty())
+        result += QLatin1Char('?') + query.join(QLatin1Char('&'));
+    return result;
+}
+
+bool sendsInClear(const QString& url)
+{
+    ServerAddress address;
+    try {
+        address = parse(url);
+    } catch (const DatabaseError&) {
+        return false;  // not a URL to warn about: it is refused with its own message
+    }
+    if (!address.parameter(QStringLiteral("sslmode")).isEmpty())
+        return false;
+    QStringList hosts = address.parameter(QStringLiteral("host")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (hosts.isEmpty())
+        hosts = address.hosts;
+    static const QStringList thisMachine{QStringLiteral("localhost"), QStringLiteral("127.0.0.1"), QStringLiteral("::1")};
+    for (const QString& host : hosts) {
+        if (!host.isEmpty() && !host.startsWith(QLatin1Char('/')) && !host.startsWith(QLatin1Char('@'))
+            && !thisMachine.contains(host.toLower()))
+            return true;
+    }
+    return false;
 }
 
 } // namespace Sql

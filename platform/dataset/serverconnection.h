@@ -46,4 +46,14 @@ QString signedInLogin();
 // server or its log.
 QString passwordDigest(const QSqlDatabase& db, const QString& login, const QString& password);
 
+// The name of the database `url` names (empty when it names none).
+QString serverDatabase(const QString& url);
+// `url` naming the database `database` on the same server, everything else as it was.
+QString withServerDatabase(const QString& url, const QString& database);
+
+// Whether `url` reaches a server on another machine (not over a Unix socket, not this machine by
+// name or loopback address) without saying how the link is encrypted (no sslmode): what it sends
+// may then cross the office network in clear text.
+bool sendsInClear(const QString& url);
+
 } // namespace Sql

@@ -6,6 +6,7 @@
 #include "optionsdialog.h"
 #include "passworddigest.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,6 +47,8 @@ private slots:
     void optionsTakeEffectAtOnceExceptCaption();
     void optionsWithUnwritableStore();
     void optionsClosedByCloseBoxChangeNothing();
+    void optionsNoteALinkInClearText_data();
+    void optionsNoteALinkInClearText();
 };
 
 void SettingsDialogsTest::changePasswordMismatchKeepsDialogOpen()
@@ -272,6 +275,42 @@ void SettingsDialogsTest::optionsClosedByCloseBoxChangeNothing()
     QCOMPARE(shell.mainform()->province(), QStringLiteral("鲁A"));
     QCOMPARE(shell.storedSetting("province"), QStringLiteral("鲁A"));
     QVERIFY(shell.answerer.shown().isEmpty());
+}
+
+void SettingsDialogsTest::optionsNoteALinkInClearText_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("noted");
+    QTest::newRow("another machine without sslmode") << "postgresql://taxi@192.168.1.10/taxi" << true;
+    QTest::newRow("another machine, verify-full") << "postgresql://taxi@server/taxi?sslmode=verify-full&sslrootcert=/etc/taxi/root.crt"
+                                                  << false;
+    QTest::newRow("this machine's socket") << "postgresql:///taxi?host=/var/run/postgresql" << false;
+    QTest::newRow("data.vhx") << "" << false;
+}
+
+void SettingsDialogsTest::optionsNoteALinkInClearText()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, noted);
+    Shell shell;
+    shell.start();
+    shell.answerer
+        .handle([url, noted](QWidget* w) {
+            auto* d = qobject_cast<TForm2*>(w);
+            QVERIFY(!d->SslNote->isVisible());
+            // Only a register on a server has a backup computer.
+            QVERIFY(!d->CheckBox1->isVisible());
+            typeText(d->Edit3, url);
+            QCOMPARE(d->SslNote->isVisible(), noted);
+            QVERIFY(!noted || d->SslNote->text().contains(QStringLiteral("不加密")));
+            d->BitBtn1->click();  // a note, not a refusal: the URL is stored
+        })
+        .answer(QMessageBox::Ok);
+    if (!url.isEmpty())
+        shell.answerer.answer(QMessageBox::Ok);  // 数据库已改为…，重新运行程序后生效。
+    menuItem(shell.mainform(), "系统设置", "选项...")->trigger();
+    QCOMPARE(shell.answerer.pending(), 0);
+    QCOMPARE(shell.storedSetting("database"), url);
 }
 
 int main(int argc, char** argv)

@@ -30,7 +30,12 @@ void administer(const QString& statement)
 
 QString ServerDatabase::serverUrl()
 {
-    return qEnvironmentVariable("TAXI_TEST_SERVER");
+    return qEnvironmentVariableIsSet("TAXI_TEST_TLS") ? tlsServerUrl() : qEnvironmentVariable("TAXI_TEST_SERVER");
+}
+
+QString ServerDatabase::tlsServerUrl()
+{
+    return qEnvironmentVariable("TAXI_TEST_SERVER_TLS");
 }
 
 QString ServerDatabase::withDatabase(const QString& url, const QString& name)

@@ -8,8 +8,12 @@
 // starts a private one), dropped again when the test ends. The server's role may create databases.
 class ServerDatabase {
 public:
-    // The URL of the test server's maintenance database; empty when no server is given.
+    // The URL of the test server's maintenance database; empty when no server is given. With
+    // TAXI_TEST_TLS set it is the one over the encrypted link (tlsServerUrl()).
     static QString serverUrl();
+    // The test server over an encrypted link, verify-full against the cluster's own CA
+    // (TAXI_TEST_SERVER_TLS); empty when none is given.
+    static QString tlsServerUrl();
     // `url` with its database name replaced by `name`.
     static QString withDatabase(const QString& url, const QString& name);
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "sqlitebackup.h"
+
+#include <QString>
+#include <QStringList>
+
+// Copies of a database on a PostgreSQL server through the server's own client programs, pg_dump
+// and pg_restore, run as child processes of the caller's thread with a time bound, stoppable
+// through a Job. They reach the server by the URL the program itself uses: the password, if the
+// server wants one, is found by libpq in ~/.pgpass (or PGPASSFILE), never passed to them.
+namespace ServerDump {
+
+// How long each kind of run may take before it is stopped.
+constexpr int dumpMs = 60 * 60 * 1000;
+constexpr int restoreMs = 30 * 60 * 1000;
+constexpr int listMs = 60 * 1000;
+
+// Writes the database of `url` to `target` in pg_dump's own (custom) format, under
+// SqliteBackup::partName(target) until its table of contents has been read back whole, then
+// renamed: `target` is either a whole, readable copy or untouched. Throws AppError with a Chinese
+// text (client programs missing or older than the server, disk full, time up, server refusing),
+// SqliteBackup::Cancelled when stopped.
+void dump(const QString& url, const QString& target, SqliteBackup::Job* job = nullptr);
+
+// The table of contents of the archive at `archive` (pg_restore --list), one entry a line,
+// comments left out. The archive may come from anywhere: the reading is bounded in time and
+// memory. Throws AppError with a Chinese text when it is no archive, damaged, or made by a newer
+// server than the client programs read.
+QStringList contents(const QString& archive, SqliteBackup::Job* job = nullptr);
+
+// The entry of contents() that holds the rows of table `table` in schema public; empty if none.
+QString tableDataEntry(const QStringList& contents, const QString& table);
+
+// Loads the entries `entries` (lines of contents()) of `archive` into the database of `url`, in
+// one transaction that stops at the first error: loaded whole, or not at all. Throws AppError
+// with a Chinese text, SqliteBackup::Cancelled when stopped.
+void restoreEntries(const QString& url, const QString& archive, const QStringList& entries,
+                    SqliteBackup::Job* job = nullptr);
+
+} // namespace ServerDump

@@ -1,0 +1,209 @@
+// Copies of the register on a database server: pg_dump's archive of it read back into a new
+// database equal row for row, archives that are not fit refused with nothing changed, the
+// register replaced in one step, and the client programs' failures said in Chinese.
+#include "errors.h"
+#include "serverconnection.h"
+#include "serverdatabase.h"
+#include "serverdump.h"
+#include "serverlayout.h"
+#include "serverlink.h"
+#include "serverrestore.h"
+#include "sql.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+// How many rows a table holds and a checksum over all of them, key included, in key order.
+QString tableSum(const QSqlDatabase& db, const QString& table)
+{
+    return Sql::scalar(db, QStringLiteral("select count(*) || ' ' || md5(coalesce(string_agg(t::text, E'\\n' order by rowid), ''))"
+                                          " from \"%1\" t").arg(table))
+        .toString();
+}
+
+// The databases on the server whose names start with `prefix`.
+QStringList databasesLike(const QSqlDatabase& db, const QString& prefix)
+{
+    QStringList names;
+    QSqlQuery query = Sql::exec(db, QStringLiteral("select datname from pg_database where starts_with(datname, ?)"), {prefix});
+    while (query.next())
+        names << query.value(0).toString();
+    return names;
+}
+
+void writeScript(const QString& path, const QByteArray& body)
+{
+    QFile script(path);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n" + body);
+    script.close();
+    QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+}
+
+} // namespace
+
+class ServerRestoreTest : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<ServerDatabase> m_register;
+    QTemporaryDir m_dir;
+    QString m_archive;
+    QHash<QString, QString> m_sums;  // of the register when the archive was made
+
+private slots:
+    void initTestCase()
+    {
+        SKIP_WITHOUT_SERVER();
+        m_register = std::make_unique<ServerDatabase>(false);
+        ServerLayout::createDatabase(m_register->url(), DemoData::Size{});
+        const QSqlDatabase db = m_register->db();
+        // Values COPY must carry through as they are: quotes, a tab, a line break, a backslash, NULL.
+        Sql::exec(db, QStringLiteral("insert into 历任车主 (车号, 车主姓名, 住址, 止日) values (?, ?, ?, ?)"),
+                  {QStringLiteral("鲁A00001"), QStringLiteral("王\t\"五\""), QStringLiteral("一行\n二行\\三"), QVariant()});
+        for (const QString& table : ServerLayout::tables()) {
+            QVERIFY2(Sql::scalar(db, QStringLiteral("select count(*) from \"%1\"").arg(table)).toLongLong() > 0, qPrintable(table));
+            m_sums.insert(table, tableSum(db, table));
+        }
+        m_archive = m_dir.filePath(QStringLiteral("data-2024-01-01.dump"));
+        ServerDump::dump(m_register->url(), m_archive);
+        QVERIFY(QFile::exists(m_archive));
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
+    }
+
+    void archiveLoadsIntoANewDatabaseRowForRow_data()
+    {
+        QTest::addColumn<QString>("table");
+        for (const QString& table : ServerLayout::tables())
+            QTest::newRow(qPrintable(table)) << table;
+    }
+    void archiveLoadsIntoANewDatabaseRowForRow()
+    {
+        SKIP_WITHOUT_SERVER();
+        QFETCH(QString, table);
+        const ServerRestore::Loaded loaded = ServerRestore::load(m_register->url(), m_archive);
+        const QString url = Sql::withServerDatabase(m_register->url(), loaded.database);
+        const QString connection = QStringLiteral("loaded");
+        {
+            const QSqlDatabase db = Sql::openServer(url, connection);
+            QCOMPARE(tableSum(db, table), m_sums.value(table));
+            QCOMPARE(QString::number(loaded.rows.value(table)), m_sums.value(table).section(QLatin1Char(' '), 0, 0));
+            // New rows go on after the keys the archive brought.
+            const qint64 before = Sql::scalar(db, QStringLiteral("select max(rowid) from \"%1\"").arg(table)).toLongLong();
+            Sql::exec(db, QStringLiteral("insert into \"%1\" default values").arg(table));
+            QVERIFY(Sql::scalar(db, QStringLiteral("select max(rowid) from \"%1\"").arg(table)).toLongLong() > before);
+        }
+        QSqlDatabase::removeDatabase(connection);
+        ServerRestore::discard(m_register->url(), loaded.database);
+        QCOMPARE(databasesLike(m_register->db(), loaded.database), QStringList());
+    }
+
+    void unfitArchiveChangesNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not an archive") << "text" << "不是数据库服务器的备份文件，或已损坏";
+        QTest::newRow("cut short") << "cut" << "不是数据库服务器的备份文件，或已损坏";
+        QTest::newRow("another program's database") << "foreign" << "不是出租车管理数据的备份：其中没有表“车辆”的数据";
+        QTest::newRow("a fee table of another layout") << "layout" << "备份中的数据与本程序的数据表不符";
+    }
+    void unfitArchiveChangesNothing()
+    {
+        SKIP_WITHOUT_SERVER();
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        const QString path = m_dir.filePath(kind + QStringLiteral(".dump"));
+        if (kind == QLatin1String("text")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("PGDMP but not really\n");
+        } else if (kind == QLatin1String("cut")) {
+            QFile whole(m_archive);
+            QVERIFY(whole.open(QIODevice::ReadOnly));
+            QFile cut(path);
+            QVERIFY(cut.open(QIODevice::WriteOnly));
+            cut.write(whole.read(whole.size() / 3));
+        } else {
+            ServerDatabase other(kind == QLatin1String("layout"));
+            if (kind == QLatin1String("foreign"))
+                Sql::exec(other.db(), QStringLiteral("create table accounts (id int, owner text)"));
+            else
+                Sql::exec(other.db(), QStringLiteral("alter table 买费 add column 备注 text"));
+            ServerDump::dump(other.url(), path);
+        }
+        const QString name = m_register->name();
+        try {
+            ServerRestore::load(m_register->url(), path);
+            QFAIL("loaded");
+        } catch (const AppError& e) {
+            QVERIFY2(e.text().contains(message), qPrintable(e.text()));
+        }
+        QCOMPARE(databasesLike(m_register->db(), name + QStringLiteral("_")), QStringList());
+        for (const QString& table : ServerLayout::tables())
+            QCOMPARE(tableSum(m_register->db(), table), m_sums.value(table));
+    }
+
+    // Last: it changes the register.
+    void loadedDatabaseTakesTheRegistersPlace()
+    {
+        SKIP_WITHOUT_SERVER();
+        const QSqlDatabase clerk = m_register->db();  // another PC, working on the register
+        Sql::exec(clerk, QStringLiteral("delete from 买费"));
+        const ServerRestore::Loaded loaded = ServerRestore::load(m_register->url(), m_archive);
+        ServerRestore::replace(m_register->url(), loaded.database);
+
+        // The other PC's session was ended; its next statement connects again and finds the
+        // register as the archive had it.
+        QVERIFY(!QSqlQuery(clerk).exec(QStringLiteral("select 1")));
+        QVERIFY(ServerLink::lost(clerk));
+        for (const QString& table : ServerLayout::tables())
+            QCOMPARE(tableSum(clerk, table), m_sums.value(table));
+        QCOMPARE(databasesLike(clerk, m_register->name() + QStringLiteral("_")), QStringList());
+    }
+
+    void clientProgramsFailInChinese_data()
+    {
+        QTest::addColumn<QByteArray>("pgDump");  // the script standing in for pg_dump; empty: none there
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not installed") << QByteArray() << "没有安装 PostgreSQL 的客户端程序 pg_dump";
+        QTest::newRow("older than the server")
+            << QByteArray("echo 'pg_dump: error: aborting because of server version mismatch' >&2\n"
+                          "echo 'pg_dump: detail: server version: 16.2; pg_dump version: 15.18' >&2\nexit 1\n")
+            << "本机的 pg_dump 比数据库服务器的版本旧";
+        QTest::newRow("disk full")
+            << QByteArray("for a in \"$@\"; do case $a in --file=*) printf 'PGDMP' > \"${a#--file=}\";; esac; done\n"
+                          "echo 'pg_dump: error: could not write to output file: No space left on device' >&2\nexit 1\n")
+            << "磁盘已满";
+    }
+    void clientProgramsFailInChinese()
+    {
+        QFETCH(QByteArray, pgDump);
+        QFETCH(QString, message);
+        QTemporaryDir tools;
+        if (!pgDump.isEmpty())
+            writeScript(tools.filePath(QStringLiteral("pg_dump")), pgDump);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", tools.path().toLocal8Bit());
+        const struct RestorePath {
+            QByteArray value;
+            ~RestorePath() { qputenv("PATH", value); }
+        } restorePath{path};
+        QTemporaryDir copies;
+        const QString target = copies.filePath(QStringLiteral("data-2024-01-02.dump"));
+        try {
+            ServerDump::dump(QStringLiteral("postgresql://taxi@/taxi?host=/nonexistent"), target);
+            QFAIL("dumped");
+        } catch (const AppError& e) {
+            QVERIFY2(e.text().contains(message), qPrintable(e.text()));
+        }
+        // Nothing under the copy's name, nothing half-written left beside it.
+        QCOMPARE(QDir(copies.path()).entryList(QDir::Files), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(ServerRestoreTest)
+#include "tst_serverrestore.moc"
