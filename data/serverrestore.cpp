@@ -1,5 +1,7 @@
 #include "serverrestore.h"
 
+#include "clerkaccounts.h"
+#include "dumprows.h"
 #include "errors.h"
 #include "serverconnection.h"
 #include "serverdump.h"
@@ -94,9 +96,11 @@ Loaded load(const QString& url, const QString& archive, SqliteBackup::Job* job)
     QStringList entries;
     for (const QString& table : ServerLayout::tables()) {
         const QString entry = ServerDump::tableDataEntry(contents, table);
-        if (entry.isEmpty())
+        // A copy made before the register had accounts restores as a register without them.
+        if (entry.isEmpty() && table != ClerkAccounts::kTable)
             throw AppError(QStringLiteral("它不是出租车管理数据的备份：其中没有表“%1”的数据。").arg(table));
-        entries << entry;
+        if (!entry.isEmpty())
+            entries << entry;
     }
 
     Loaded loaded;
@@ -117,8 +121,8 @@ Loaded load(const QString& url, const QString& archive, SqliteBackup::Job* job)
     try {
         // The register's own layout first: the copy brings rows, nothing else.
         ServerLayout::createDatabase(fresh);
-        ServerDump::restoreEntries(fresh, archive, entries, job);
         const Session session(fresh);
+        DumpRows::load(session.db(), archive, entries, job);
         if (!ServerLayout::exists(session.db()))
             throw AppError(QStringLiteral("恢复出的数据库没有出租车管理的数据表。"));
         for (const QString& table : ServerLayout::tables()) {

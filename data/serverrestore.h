@@ -8,7 +8,8 @@
 // Replacing the register on a database server by a copy pg_dump made: the copy's rows go into a
 // new database of the register's own layout first, and only once they are all there does that
 // database take the register's name. A copy may come from anywhere: only the rows of the
-// register's tables are read from it, never its own tables, functions or triggers.
+// register's tables are read from it (DumpRows), never its own tables, functions, triggers or
+// statements.
 namespace ServerRestore {
 
 struct Loaded {

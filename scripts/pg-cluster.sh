@@ -90,10 +90,13 @@ synchronous_commit = off
 full_page_writes = off
 EOF
       # Clerks' logins: role taxi keeps logging in without a password, every other login needs
-      # its own SCRAM password, so a wrong one is refused as on an office's server.
+      # its own SCRAM password, so a wrong one is refused as on an office's server. Over TCP (the
+      # encrypted links, when asked for) only with ssl.
       cat >"$data/pg_hba.conf" <<EOF
 local all taxi trust
 local all all  scram-sha-256
+hostssl all taxi 127.0.0.1/32 trust
+hostssl all all  127.0.0.1/32 scram-sha-256
 EOF
     fi
     if [ "${TAXI_CLUSTER_TLS:-}" = 1 ] && [ ! -e "$tls_dir/server.crt" ]; then

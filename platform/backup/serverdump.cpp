@@ -22,6 +22,8 @@ namespace {
 // What a run may send back: a table of contents of a real register is a few hundred lines.
 constexpr qint64 maxOutput = 16 * 1024 * 1024;
 constexpr qint64 maxErrors = 64 * 1024;
+// One row of a register's table as COPY text: a long note or a picture's path stays far below.
+constexpr qint64 maxLine = 64 * 1024 * 1024;
 
 QString native(const QString& path)
 {
@@ -49,8 +51,10 @@ QString toolText(const QByteArray& errors)
 // bounded address space; it is killed when `job` stops or `timeoutMs` pass. Throws AppError
 // naming the tool's failure in Chinese with its own text below (`otherwise` for a failure none of
 // the known ones), Cancelled when stopped.
+// `consume`, when given, is handed what the tool writes as it comes (it takes what it uses from
+// the front of the buffer), and nothing is gathered.
 QByteArray run(const QString& tool, const QStringList& arguments, SqliteBackup::Job* job, int timeoutMs,
-               const QString& otherwise = {})
+               const QString& otherwise = {}, const std::function<void(QByteArray&)>& consume = {})
 {
     const QString program = QStandardPaths::findExecutable(tool);
     if (program.isEmpty())
@@ -84,6 +88,8 @@ QByteArray run(const QString& tool, const QStringList& arguments, SqliteBackup::
     while (process.state() != QProcess::NotRunning) {
         process.waitForFinished(100);
         output += process.readAllStandardOutput();
+        if (consume)
+            consume(output);
         errors += process.readAllStandardError();
         if (errors.size() > maxErrors)
             errors = errors.right(maxErrors);
@@ -99,6 +105,8 @@ QByteArray run(const QString& tool, const QStringList& arguments, SqliteBackup::
         }
     }
     output += process.readAllStandardOutput();
+    if (consume && !timedOut && !tooMuch)
+        consume(output);
     errors += process.readAllStandardError();
     if (timedOut)
         throw AppError(QStringLiteral("%1 在 %2 分钟内没有做完，已停止。").arg(tool).arg(timeoutMs / 60000.0, 0, 'g', 2));
@@ -178,16 +186,25 @@ QString tableDataEntry(const QStringList& contents, const QString& table)
     return {};
 }
 
-void restoreEntries(const QString& url, const QString& archive, const QStringList& entries, SqliteBackup::Job* job)
+void readEntries(const QString& archive, const QStringList& entries, const std::function<void(const QByteArray&)>& line,
+                 SqliteBackup::Job* job)
 {
     QTemporaryFile list(QDir::temp().filePath(QStringLiteral("taxi-restore-XXXXXX.list")));
     if (!list.open() || list.write((entries.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) < 0 || !list.flush())
         throw AppError(QStringLiteral("无法写临时文件“%1”。").arg(native(list.fileName())));
+    // pg_restore only writes the entries out as text here; nothing of it reaches a server.
+    const auto lines = [&line](QByteArray& output) {
+        qsizetype start = 0;
+        for (qsizetype end; (end = output.indexOf('\n', start)) >= 0; start = end + 1)
+            line(QByteArray::fromRawData(output.constData() + start, end - start));
+        output.remove(0, start);
+        if (output.size() > maxLine)
+            throw AppError(QStringLiteral("备份中的一行数据过长，不是本程序的数据，没有装入。"));
+    };
     run(QStringLiteral("pg_restore"),
-        {QStringLiteral("--no-password"), QStringLiteral("--exit-on-error"), QStringLiteral("--single-transaction"),
-         QStringLiteral("--data-only"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
-         QStringLiteral("--use-list=") + list.fileName(), QStringLiteral("--dbname=") + url, archive},
-        job, restoreMs, QStringLiteral("备份中的数据与本程序的数据表不符，没有装入。"));
+        {QStringLiteral("--data-only"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
+         QStringLiteral("--use-list=") + list.fileName(), QStringLiteral("--file=-"), archive},
+        job, restoreMs, QStringLiteral("备份中的数据与本程序的数据表不符，没有装入。"), lines);
 }
 
 } // namespace ServerDump

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Copies of a database on a PostgreSQL server through the server's own client programs, pg_dump
 // and pg_restore, run as child processes of the caller's thread with a time bound, stoppable
 // through a Job. They reach the server by the URL the program itself uses: the password, if the
@@ -32,10 +34,11 @@ QStringList contents(const QString& archive, SqliteBackup::Job* job = nullptr);
 // The entry of contents() that holds the rows of table `table` in schema public; empty if none.
 QString tableDataEntry(const QStringList& contents, const QString& table);
 
-// Loads the entries `entries` (lines of contents()) of `archive` into the database of `url`, in
-// one transaction that stops at the first error: loaded whole, or not at all. Throws AppError
-// with a Chinese text, SqliteBackup::Cancelled when stopped.
-void restoreEntries(const QString& url, const QString& archive, const QStringList& entries,
-                    SqliteBackup::Job* job = nullptr);
+// Hands each line of the entries `entries` (lines of contents()) of `archive`, as pg_restore writes
+// them out as text (for table data: a COPY line, the rows in COPY's text form, then "\."), to
+// `line`, as they come; nothing is run on a server. Throws AppError with a Chinese text,
+// SqliteBackup::Cancelled when stopped, and whatever `line` throws.
+void readEntries(const QString& archive, const QStringList& entries, const std::function<void(const QByteArray&)>& line,
+                 SqliteBackup::Job* job = nullptr);
 
 } // namespace ServerDump

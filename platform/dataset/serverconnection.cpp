@@ -268,6 +268,8 @@ QString passwordDigest(const QSqlDatabase& db, const QString& login, const QStri
     const QString out = QString::fromLatin1(digest);
     pq.freemem(digest);
     return out;
+}
+
 QString serverDatabase(const QString& url)
 {
     const ServerAddress address = parse(url);

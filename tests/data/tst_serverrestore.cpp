@@ -1,6 +1,7 @@
 // Copies of the register on a database server: pg_dump's archive of it read back into a new
 // database equal row for row, archives that are not fit refused with nothing changed, the
 // register replaced in one step, and the client programs' failures said in Chinese.
+#include "dumprows.h"
 #include "errors.h"
 #include "serverconnection.h"
 #include "serverdatabase.h"
@@ -65,6 +66,8 @@ private slots:
         // Values COPY must carry through as they are: quotes, a tab, a line break, a backslash, NULL.
         Sql::exec(db, QStringLiteral("insert into 历任车主 (车号, 车主姓名, 住址, 止日) values (?, ?, ?, ?)"),
                   {QStringLiteral("鲁A00001"), QStringLiteral("王\t\"五\""), QStringLiteral("一行\n二行\\三"), QVariant()});
+        Sql::exec(db, QStringLiteral("insert into 操作员 (登录名, 姓名, 角色, 停用) values (?, ?, ?, ?)"),
+                  {QStringLiteral("zhang"), QStringLiteral("张三"), QStringLiteral("收费员"), false});
         for (const QString& table : ServerLayout::tables()) {
             QVERIFY2(Sql::scalar(db, QStringLiteral("select count(*) from \"%1\"").arg(table)).toLongLong() > 0, qPrintable(table));
             m_sums.insert(table, tableSum(db, table));
@@ -110,6 +113,7 @@ private slots:
         QTest::newRow("cut short") << "cut" << "不是数据库服务器的备份文件，或已损坏";
         QTest::newRow("another program's database") << "foreign" << "不是出租车管理数据的备份：其中没有表“车辆”的数据";
         QTest::newRow("a fee table of another layout") << "layout" << "备份中的数据与本程序的数据表不符";
+        QTest::newRow("a statement in place of the rows") << "statement" << "备份中的数据与本程序的数据表不符";
     }
     void unfitArchiveChangesNothing()
     {
@@ -127,6 +131,21 @@ private slots:
             QFile cut(path);
             QVERIFY(cut.open(QIODevice::WriteOnly));
             cut.write(whole.read(whole.size() / 3));
+        } else if (kind == QLatin1String("statement")) {
+            // The archive's own text of how to load the vehicles' rows, turned into a statement of
+            // the same length: a loader that ran it would make a role on the server.
+            QFile whole(m_archive);
+            QVERIFY(whole.open(QIODevice::ReadOnly));
+            QByteArray bytes = whole.readAll();
+            const qsizetype start = bytes.indexOf(QByteArrayLiteral("COPY public.\"车辆\""));
+            const qsizetype end = bytes.indexOf(QByteArrayLiteral("FROM stdin;\n"), start) + 12;
+            QVERIFY(start >= 0 && end > start);
+            QByteArray statement("CREATE ROLE pwned; --");
+            statement = statement.leftJustified(end - start - 1, ' ') + '\n';
+            bytes.replace(start, end - start, statement);
+            QFile crafted(path);
+            QVERIFY(crafted.open(QIODevice::WriteOnly));
+            crafted.write(bytes);
         } else {
             ServerDatabase other(kind == QLatin1String("layout"));
             if (kind == QLatin1String("foreign"))
@@ -145,6 +164,34 @@ private slots:
         QCOMPARE(databasesLike(m_register->db(), name + QStringLiteral("_")), QStringList());
         for (const QString& table : ServerLayout::tables())
             QCOMPARE(tableSum(m_register->db(), table), m_sums.value(table));
+        QCOMPARE(Sql::scalar(m_register->db(), QStringLiteral("select count(*) from pg_roles where rolname = 'pwned'")).toInt(), 0);
+    }
+
+    // Only a COPY line of the register's own tables and columns opens a block of rows.
+    void copyLineTakenOnlyWhenItIsOurs_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("table");  // empty: refused
+        QTest::newRow("ours") << QByteArray("COPY public.\"车辆\" (\"车号\", \"自编号\", rowid) FROM stdin;") << "车辆";
+        QTest::newRow("from a program") << QByteArray("COPY public.\"车辆\" (\"车号\") FROM PROGRAM 'id';") << "";
+        QTest::newRow("another table") << QByteArray("COPY public.pg_authid (rolname) FROM stdin;") << "";
+        QTest::newRow("another schema") << QByteArray("COPY pg_catalog.\"车辆\" (\"车号\") FROM stdin;") << "";
+        QTest::newRow("a column it lacks") << QByteArray("COPY public.\"车辆\" (\"车号\", 备注) FROM stdin;") << "";
+        QTest::newRow("a column twice") << QByteArray("COPY public.\"车辆\" (\"车号\", \"车号\") FROM stdin;") << "";
+        QTest::newRow("a statement after") << QByteArray("COPY public.\"车辆\" (\"车号\") FROM stdin; drop table 买费;") << "";
+        QTest::newRow("a quote left open") << QByteArray("COPY public.\"车辆 (\"车号\") FROM stdin;") << "";
+    }
+    void copyLineTakenOnlyWhenItIsOurs()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, table);
+        try {
+            const DumpRows::Block block = DumpRows::header(line);
+            QCOMPARE(block.table, table);
+        } catch (const AppError& e) {
+            QVERIFY2(table.isEmpty(), qPrintable(e.text()));
+            QVERIFY(e.text().contains(QStringLiteral("不符")));
+        }
     }
 
     // Last: it changes the register.
