@@ -128,6 +128,9 @@ QStringList clerkRoleStatements()
     }
     out << QStringLiteral("DO $$ BEGIN EXECUTE format('GRANT USAGE ON ALL SEQUENCES IN SCHEMA %I TO taxi_admin, taxi_clerk', "
                           "current_schema()); END $$");
+    // Reading where the keys stand lets whoever is signed in on the backup PC copy the register.
+    out << QStringLiteral("DO $$ BEGIN EXECUTE format('GRANT SELECT ON ALL SEQUENCES IN SCHEMA %I TO taxi_admin, taxi_clerk, "
+                          "taxi_viewer', current_schema()); END $$");
     return out;
 }
 

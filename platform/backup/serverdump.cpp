@@ -1,6 +1,7 @@
 #include "serverdump.h"
 
 #include "engine.h"
+#include "serverconnection.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -54,7 +55,8 @@ QString toolText(const QByteArray& errors)
 // `consume`, when given, is handed what the tool writes as it comes (it takes what it uses from
 // the front of the buffer), and nothing is gathered.
 QByteArray run(const QString& tool, const QStringList& arguments, SqliteBackup::Job* job, int timeoutMs,
-               const QString& otherwise = {}, const std::function<void(QByteArray&)>& consume = {})
+               const QString& otherwise = {}, const std::function<void(QByteArray&)>& consume = {},
+               const QString& passwordFile = {})
 {
     const QString program = QStandardPaths::findExecutable(tool);
     if (program.isEmpty())
@@ -63,6 +65,8 @@ QByteArray run(const QString& tool, const QStringList& arguments, SqliteBackup::
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     environment.remove(QStringLiteral("LANGUAGE"));
+    if (!passwordFile.isEmpty())
+        environment.insert(QStringLiteral("PGPASSFILE"), passwordFile);
     if (!environment.contains(QStringLiteral("PGCONNECT_TIMEOUT")))
         environment.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
     process.setProcessEnvironment(environment);
@@ -147,9 +151,11 @@ void dump(const QString& url, const QString& target, SqliteBackup::Job* job)
         QString path;
         ~Remove() { QFile::remove(path); }
     } remove{partial};
-    run(QStringLiteral("pg_dump"), {QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
-                                    QStringLiteral("--file=") + partial, QStringLiteral("--dbname=") + url},
-        job, dumpMs);
+    const Sql::ChildLogin login(url);
+    run(QStringLiteral("pg_dump"),
+        {QStringLiteral("--format=custom"), QStringLiteral("--no-password"), QStringLiteral("--file=") + partial,
+         QStringLiteral("--dbname=") + login.url()},
+        job, dumpMs, {}, {}, login.passwordFile());
     // Read back before it takes its name: a copy cut short never stands under a backup's name.
     if (contents(partial, job).isEmpty())
         throw AppError(QStringLiteral("备份文件“%1”写好后读不出内容，没有保留。").arg(native(target)));

@@ -9,8 +9,9 @@
 
 // Copies of a database on a PostgreSQL server through the server's own client programs, pg_dump
 // and pg_restore, run as child processes of the caller's thread with a time bound, stoppable
-// through a Job. They reach the server by the URL the program itself uses: the password, if the
-// server wants one, is found by libpq in ~/.pgpass (or PGPASSFILE), never passed to them.
+// through a Job. They reach the server by the URL the program itself uses, as the login the
+// program is signed in with (Sql::ChildLogin): the password, if the server wants one, is found by
+// libpq in a private password file or ~/.pgpass, never on a command line or in the environment.
 namespace ServerDump {
 
 // How long each kind of run may take before it is stopped.

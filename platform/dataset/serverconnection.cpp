@@ -5,8 +5,9 @@
 #include "serverlibrary.h"
 
 #include <QCoreApplication>
-#include <QMutex>
+#include <QDir>
 #include <QList>
+#include <QMutex>
 #include <QPair>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -253,6 +254,36 @@ QString signedInLogin()
 {
     QMutexLocker lock(&signInLock);
     return signIn().login;
+}
+
+ChildLogin::ChildLogin(const QString& url) : m_url(url)
+{
+    QMutexLocker lock(&signInLock);
+    const SignIn as = signIn();
+    lock.unlock();
+    if (as.login.isEmpty())
+        return;
+    // libpq takes the last value of a parameter, so the login given here wins over the URL's user.
+    m_url += (url.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) + QStringLiteral("user=")
+        + QString::fromLatin1(QUrl::toPercentEncoding(as.login));
+    const auto escaped = [](QString text) {
+        return text.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char(':'), QLatin1String("\\:"));
+    };
+    m_file = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("taxi-pgpass-XXXXXX")));
+    // A new temporary file is readable by its owner only, as libpq demands of a password file.
+    if (!m_file->open()
+        || m_file->write((QStringLiteral("*:*:*:") + escaped(as.login) + QLatin1Char(':') + escaped(as.password) + QLatin1Char('\n'))
+                             .toUtf8())
+            < 0
+        || !m_file->flush())
+        throw DatabaseError(QStringLiteral("无法写临时文件“%1”。").arg(QDir::toNativeSeparators(m_file->fileName())));
+}
+
+ChildLogin::~ChildLogin() = default;
+
+QString ChildLogin::passwordFile() const
+{
+    return m_file ? m_file->fileName() : QString();
 }
 
 QString passwordDigest(const QSqlDatabase& db, const QString& login, const QString& password)

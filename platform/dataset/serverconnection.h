@@ -2,6 +2,8 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QTemporaryFile>
+#include <memory>
 
 #include "errors.h"
 
@@ -40,6 +42,25 @@ private:
 // anywhere), instead of the URL's user and ~/.pgpass. An empty login goes back to the URL's own.
 void signInAs(const QString& login, const QString& password);
 QString signedInLogin();
+
+// How a program this one starts (pg_dump) logs in as this one does: with the signed-in login as
+// the URL's user and its password in a private file for libpq (PGPASSFILE, readable by this user
+// only, removed when this goes), never on a command line or in the environment. Without a
+// signed-in login, the URL as it is and ~/.pgpass as usual.
+class ChildLogin {
+public:
+    explicit ChildLogin(const QString& url);
+    ~ChildLogin();
+    ChildLogin(const ChildLogin&) = delete;
+    ChildLogin& operator=(const ChildLogin&) = delete;
+    const QString& url() const { return m_url; }
+    // PGPASSFILE, when there is a file; empty otherwise.
+    QString passwordFile() const;
+
+private:
+    QString m_url;
+    std::unique_ptr<QTemporaryFile> m_file;
+};
 
 // libpq's SCRAM digest of `password` for role `login`, made on this side of the connection `db`:
 // CREATE ROLE and ALTER ROLE send it instead of the password, so no clear password reaches the

@@ -5,8 +5,11 @@
 #include "errors.h"
 #include "serverconnection.h"
 #include "serverdatabase.h"
+#include "serverdump.h"
 #include "sql.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
@@ -56,6 +59,31 @@ private slots:
         ClerkAccounts::add(db, {kViewer, QStringLiteral("王五"), ClerkRole::Viewer, false}, "viewer-pw");
     }
     void cleanup() { m_database.reset(); }
+
+    // The day's copy is made by whoever is signed in on the backup PC, through pg_dump: it logs in
+    // as that clerk, with the password only in a private file.
+    void copyOfTheRegisterAsTheSignedInClerk_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("管理员") << kAdmin << "admin-pw";
+        QTest::newRow("收费员") << kClerk << "clerk-pw";
+        QTest::newRow("查询员") << kViewer << "viewer-pw";
+    }
+    void copyOfTheRegisterAsTheSignedInClerk()
+    {
+        QFETCH(QString, login);
+        QFETCH(QString, password);
+        QTemporaryDir folder;
+        const QString target = folder.filePath(QStringLiteral("data-2024-01-02.dump"));
+        Sql::signInAs(login, password);
+        const struct SignOut {
+            ~SignOut() { Sql::signInAs({}, {}); }
+        } signOut;
+        ServerDump::dump(m_database->url(), target);
+        QVERIFY(ServerDump::contents(target).size() > 10);
+        QCOMPARE(QDir(QDir::tempPath()).entryList({QStringLiteral("taxi-pgpass-*")}), QStringList());
+    }
 
     void serverRefusesWhatTheRoleMayNotDo_data()
     {
