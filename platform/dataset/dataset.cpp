@@ -589,10 +589,26 @@ void Dataset::readServerRows(const Plan& plan)
     useRead(std::move(read));
 }
 
+// The master's key this detail reads its rows by; null when the master has no row.
+QVariant Dataset::masterKey() const
+{
+    return m_master && m_master->isOpen() && m_master->currentRow() >= 0 ? m_master->fieldValue(m_masterField) : QVariant();
+}
+
 void Dataset::readRows()
 {
+    ++m_generation;
+    m_followed.reset();
     readDeclaredTypes();
     const Plan plan = readPlan();
+    const std::optional<Followed> followed =
+        m_master ? std::optional<Followed>(Followed{m_master->m_generation, masterKey()}) : std::nullopt;
+    readRowsOf(plan);
+    m_followed = followed;
+}
+
+void Dataset::readRowsOf(const Plan& plan)
+{
     if (Sql::isServer(m_db)) {
         readServerRows(plan);
         return;
@@ -675,6 +691,7 @@ void Dataset::close()
 {
     if (!isOpen())
         return;
+    m_followed.reset();
     m_rows.clear();
     m_current = -1;
     m_bof = m_eof = true;
@@ -712,6 +729,11 @@ void Dataset::refreshRecord()
 void Dataset::followMaster()
 {
     if (!isOpen())
+        return;
+    // The master sorted its rows or told of the same row again: across a network every
+    // statement costs a round trip, and these rows are that row's already.
+    if (!isEditing() && m_followed && m_followed->masterGeneration == m_master->m_generation
+        && m_followed->key == masterKey())
         return;
     if (isEditing()) {
         // Stored already when the master left its row by a move; a master that changed by other
@@ -1205,6 +1227,7 @@ void Dataset::post()
     }
     setState(State::Browse);
     emit rowChanged(m_current);
+    ++m_generation;
     emit posted();
 }
 

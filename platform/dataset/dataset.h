@@ -170,6 +170,8 @@ private:
     struct Ahead;
 
     void readRows();
+    void readRowsOf(const Plan& plan);
+    QVariant masterKey() const;
     void readServerRows(const Plan& plan);
     void readDeclaredTypes();
     EngineStatement& prepared(const QString& statement);
@@ -214,6 +216,14 @@ private:
     Dataset* m_master = nullptr;
     QString m_masterField;
     QString m_detailField;
+    // Reads of this dataset's rows and posts of its rows: a detail whose master read or stored
+    // nothing since, and stands on the same key, holds that key's rows already.
+    quint64 m_generation = 0;
+    struct Followed {
+        quint64 masterGeneration;
+        QVariant key;
+    };
+    std::optional<Followed> m_followed; // the master's state this detail's rows were read for
 
     QStringList m_fields;
     QVector<FieldType> m_types;
