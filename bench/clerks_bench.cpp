@@ -22,10 +22,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSet>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QUrl>
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -38,24 +40,28 @@ using Clock = std::chrono::steady_clock;
 
 const QString kFeeKind = QStringLiteral("负载测试");
 const QDate kStart(2030, 1, 1);
-// Amounts of this run's payments start here; each is a clerk's own (clerk × step + its count).
-constexpr qint64 kAmountStep = 100000;
+// How long a clerk takes to read a message that something failed before going on.
+constexpr std::chrono::milliseconds kReadingTheMessage(500);
 
 enum class Period { Before, During, After };
 const char* const kPeriodNames[] = {"before", "during", "after"};
 
+// Each payment of a run has an amount of its own: the clerk's count of actions in yuan, the
+// clerk's number in 分.
 struct Payment {
     QString plate;
-    qint64 amount;
+    qint64 fen;
     FeePayment booking() const
     {
-        return {plate, kFeeKind, kStart, kStart.addDays(30), QString::number(amount)};
+        return {plate, kFeeKind, kStart, kStart.addDays(30),
+                QStringLiteral("%1.%2").arg(fen / 100).arg(fen % 100, 2, 10, QLatin1Char('0'))};
     }
 };
 
 struct Edit {
     QString plate;
     QString colour;
+    Clock::time_point began; // before the row is read for the edit
     Clock::time_point confirmed;
 };
 
@@ -67,6 +73,7 @@ struct Findings {
     std::vector<Payment> resentStored; // a payment sent again was stored again
     std::vector<Edit> confirmedEdits;
     QStringList failedColours;
+    QStringList refusedColours; // edits refused for another clerk's change
     qint64 resentRefused = 0;
     qint64 newRefused = 0; // a new payment taken for one already stored
     qint64 conflicts = 0;
@@ -111,6 +118,7 @@ void clerk(int number, const QString& url, const QStringList& plates, Clock::tim
     qint64 count = 0;
     while (Clock::now() < end) {
         ++count;
+        bool failedNow = false;
         try {
             if (!data) {
                 data = std::make_unique<TData1>(url);
@@ -120,9 +128,9 @@ void clerk(int number, const QString& url, const QStringList& plates, Clock::tim
             const bool resend = count % 5 == 0;
             const bool pay = !resend && random() % 10 < 7;
             if (pay) {
-                const Payment payment{plates[int(random() % plates.size())], (number + 1) * kAmountStep + count};
+                const Payment payment{plates[int(random() % plates.size())], count * 100 + number + 1};
                 const Clock::time_point began = Clock::now();
-                FeeStored stored;
+                FeeStored stored = FeeStored::NotKept;
                 try {
                     stored = storeFeePayment(data->ADOConnection1, payment.booking());
                 } catch (const std::exception& e) {
@@ -130,6 +138,10 @@ void clerk(int number, const QString& url, const QStringList& plates, Clock::tim
                     findings.failed.push_back(payment);
                     ++findings.failures[int(timeline.periodOf(began))];
                     noteError(findings, e);
+                    failedNow = true;
+                }
+                if (failedNow) {
+                    std::this_thread::sleep_for(kReadingTheMessage);
                     continue;
                 }
                 const Clock::time_point ended = Clock::now();
@@ -162,6 +174,7 @@ void clerk(int number, const QString& url, const QStringList& plates, Clock::tim
                 const QString plate = plates[int(random() % plates.size())];
                 const QString colour = QStringLiteral("色%1-%2").arg(number).arg(count);
                 const Clock::time_point began = Clock::now();
+                bool refused = false;
                 try {
                     if (!vehicles.locate(QStringLiteral("车号"), plate))
                         throw AppError(QStringLiteral("no vehicle ") + plate);
@@ -173,17 +186,24 @@ void clerk(int number, const QString& url, const QStringList& plates, Clock::tim
                         vehicles.cancel();
                     std::lock_guard<std::mutex> l(findings.lock);
                     // Refused because another clerk changed the row first: nothing stored, as told.
-                    if (QString::fromUtf8(e.what()).startsWith(QStringLiteral("更新出错!"))) {
+                    refused = QString::fromUtf8(e.what()).startsWith(QStringLiteral("更新出错!"));
+                    if (refused) {
                         ++findings.conflicts;
+                        findings.refusedColours << colour;
                     } else {
                         findings.failedColours << colour;
                         ++findings.failures[int(timeline.periodOf(began))];
                         noteError(findings, e);
+                        failedNow = true;
                     }
-                    continue;
                 }
+                if (failedNow)
+                    std::this_thread::sleep_for(kReadingTheMessage);
+                if (failedNow || refused)
+                    continue;
+                const Clock::time_point confirmed = Clock::now();
                 std::lock_guard<std::mutex> l(findings.lock);
-                findings.confirmedEdits.push_back({plate, colour, Clock::now()});
+                findings.confirmedEdits.push_back({plate, colour, began, confirmed});
                 ++findings.edits[int(timeline.periodOf(began))];
                 findings.lastSuccess[number] = Clock::now();
             }
@@ -191,10 +211,11 @@ void clerk(int number, const QString& url, const QStringList& plates, Clock::tim
             std::lock_guard<std::mutex> l(findings.lock);
             ++findings.failures[int(timeline.periodOf(Clock::now()))];
             noteError(findings, e);
-            // A data module that could not even be opened is tried again after a pause.
-            if (!data)
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            failedNow = true;
         }
+        // A clerk told that something failed reads the message before trying again.
+        if (failedNow)
+            std::this_thread::sleep_for(kReadingTheMessage);
     }
     data.reset();
 }
@@ -270,13 +291,13 @@ int main(int argc, char** argv)
     const double total = std::chrono::duration<double>(Clock::now() - timeline.start).count();
 
     // The register read back.
-    QHash<qint64, int> stored; // amount → rows of this run's fee kind
+    QHash<qint64, int> stored; // amount in 分 → rows of this run's fee kind
     QHash<QString, QString> colours;
     {
         QSqlDatabase db = Sql::openServer(url, QStringLiteral("clerks-check"));
         QSqlQuery q = Sql::exec(db, QStringLiteral("select 金额 from 买费 where 费别 = ?"), {kFeeKind});
         while (q.next())
-            ++stored[q.value(0).toLongLong()];
+            ++stored[std::llround(q.value(0).toDouble() * 100)];
         QSqlQuery v = Sql::exec(db, QStringLiteral("select 车号, 颜色 from 车辆"));
         while (v.next())
             colours.insert(v.value(0).toString(), v.value(1).toString());
@@ -285,19 +306,27 @@ int main(int argc, char** argv)
 
     int lost = 0, doubled = 0, failedStored = 0, wrongEdits = 0, failedEditsStored = 0, stuck = 0;
     for (const Payment& p : findings.confirmed) {
-        lost += stored.value(p.amount) == 0;
-        doubled += stored.value(p.amount) > 1;
+        lost += stored.value(p.fen) == 0;
+        doubled += stored.value(p.fen) > 1;
     }
     for (const Payment& p : findings.failed)
-        failedStored += stored.value(p.amount) > 0;
-    QHash<QString, Edit> lastEdit;
+        failedStored += stored.value(p.fen) > 0;
+    // A vehicle holds one of its confirmed edits, and no confirmed edit of it began after that one
+    // was confirmed: that later one read the row after it and was stored over it.
+    QHash<QString, std::vector<const Edit*>> editsOf;
     for (const Edit& e : findings.confirmedEdits)
-        if (!lastEdit.contains(e.plate) || lastEdit[e.plate].confirmed < e.confirmed)
-            lastEdit.insert(e.plate, e);
-    for (const Edit& e : std::as_const(lastEdit))
-        wrongEdits += colours.value(e.plate) != e.colour;
-    for (const QString& c : std::as_const(findings.failedColours))
-        failedEditsStored += std::find(colours.cbegin(), colours.cend(), c) != colours.cend();
+        editsOf[e.plate].push_back(&e);
+    for (auto it = editsOf.cbegin(); it != editsOf.cend(); ++it) {
+        const QString held = colours.value(it.key());
+        const auto last = std::find_if(it->begin(), it->end(), [&](const Edit* e) { return e->colour == held; });
+        wrongEdits += last == it->end()
+            || std::any_of(it->begin(), it->end(), [&](const Edit* e) { return e->began > (*last)->confirmed; });
+    }
+    QSet<QString> held;
+    for (const QString& c : std::as_const(colours))
+        held.insert(c);
+    for (const QString& c : findings.failedColours + findings.refusedColours)
+        failedEditsStored += held.contains(c);
     for (const Clock::time_point& t : findings.lastSuccess)
         stuck += t <= restarted;
 
@@ -321,7 +350,7 @@ int main(int argc, char** argv)
     const bool ok = lost == 0 && doubled == 0 && findings.newRefused == 0 && failedStored == 0 && findings.resentStored.empty() && wrongEdits == 0
         && failedEditsStored == 0 && stuck == 0;
     std::printf("check: confirmed lost %d, stored twice %d, failed but stored %d, sent again and stored %zu, vehicles "
-                "without their last edit %d, failed edits stored %d, clerks without success after the restart %d: %s\n",
+                "without their last edit %d, failed or refused edits stored %d, clerks without success after the restart %d: %s\n",
                 lost, doubled, failedStored, findings.resentStored.size(), wrongEdits, failedEditsStored, stuck,
                 ok ? "PASSED" : "FAILED");
     return ok ? 0 : 1;

@@ -192,6 +192,16 @@ void openProgram(Side& side)
     side.program = std::make_unique<ProgramWindows>();
 }
 
+// `text` and blanks up to `width` columns of a terminal, where a Chinese character takes two.
+QString padded(const char* text, int width)
+{
+    const QString s = QString::fromUtf8(text);
+    int columns = 0;
+    for (const QChar c : s)
+        columns += c.unicode() >= 0x1100 ? 2 : 1;
+    return s + QString(std::max(0, width - columns), QLatin1Char(' '));
+}
+
 // Run r of two sides: even runs start with the first, odd ones with the second.
 void alternate(int r, const std::function<void(int)>& side)
 {
@@ -266,7 +276,7 @@ int main(int argc, char** argv)
                 options.fees, delayUs, options.runs);
     std::printf("%-36s %6s %6s %5s %22s %22s %6s\n", "action", "stmts", "trips", "conns", "direct", "relay", "ratio");
     const auto line = [](const char* name, const LatencyRelay::Counts& c, const std::vector<double>* ms) {
-        std::printf("%-36s %6lld %6lld %5lld %22s %22s %6.2f\n", name, c.statements, c.roundTrips, c.connections,
+        std::printf("%s %6lld %6lld %5lld %22s %22s %6.2f\n", qPrintable(padded(name, 36)), c.statements, c.roundTrips, c.connections,
                     qPrintable(spread(ms[0])), qPrintable(spread(ms[1])), median(ms[1]) / median(ms[0]));
     };
     line("start to the list", startCounted, startMs);
