@@ -8,6 +8,7 @@
 // The URL names a database whose role may create databases (scripts/pg-cluster.sh start DIR
 // prints one); the benchmark's databases are made there once and kept for later runs.
 #include "benchdata.h"
+#include "benchserver.h"
 #include "data1.h"
 #include "expiryquery.h"
 #include "feestatistics.h"
@@ -27,49 +28,6 @@
 #include <functional>
 
 namespace {
-
-QString withDatabase(const QString& url, const QString& name)
-{
-    static const QRegularExpression parts(QStringLiteral("^(postgres(?:ql)?://[^/?]*)(?:/[^?]*)?(\\?.*)?$"));
-    const QRegularExpressionMatch m = parts.match(url);
-    return m.captured(1) + QLatin1Char('/') + name + m.captured(2);
-}
-
-void administer(const QString& url, const QStringList& statements)
-{
-    {
-        QSqlDatabase db = Sql::openServer(url, QStringLiteral("bench-admin"));
-        for (const QString& statement : statements)
-            Sql::exec(db, statement);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
-}
-
-// A demo database of the given size on the server, made once (under another name first, so an
-// interrupted run leaves no half-filled one behind), vacuumed and analysed as autovacuum would.
-QString benchDatabase(const QString& server, int vehicles, int fees)
-{
-    const QString name = QStringLiteral("bench_%1_%2_m%3").arg(vehicles).arg(fees).arg(kBenchSpreadMonths);
-    bool exists = false;
-    {
-        QSqlDatabase db = Sql::openServer(server, QStringLiteral("bench-admin"));
-        exists = Sql::scalar(db, QStringLiteral("select count(*) from pg_database where datname = ?"), {name}).toInt() > 0;
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
-    if (exists)
-        return withDatabase(server, name);
-    QElapsedTimer timer;
-    timer.start();
-    const QString partial = name + QStringLiteral("_part");
-    administer(server, {QStringLiteral("DROP DATABASE IF EXISTS %1").arg(partial), QStringLiteral("CREATE DATABASE %1").arg(partial)});
-    ServerLayout::createDatabase(withDatabase(server, partial), DemoData::Size{vehicles, fees, true, kBenchSpreadMonths});
-    administer(withDatabase(server, partial), {QStringLiteral("VACUUM ANALYZE")});
-    administer(server, {QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(partial, name)});
-    std::printf("generated %s in %.1f s\n", qPrintable(name), timer.elapsed() / 1000.0);
-    return withDatabase(server, name);
-}
 
 struct Case {
     const char* name;
@@ -204,8 +162,8 @@ int main(int argc, char** argv)
     const QString server = qEnvironmentVariable("TAXI_BENCH_SERVER");
     if (server.isEmpty())
         qFatal("TAXI_BENCH_SERVER is not set: the URL of a server database whose role may create databases");
-    const QString large = benchDatabase(server, options.vehicles, options.fees);
-    const QString empty = benchDatabase(server, options.vehicles, 0);
+    const QString large = benchServerDatabase(server, options.vehicles, options.fees);
+    const QString empty = benchServerDatabase(server, options.vehicles, 0);
     benchWindows(large, options.runs);
     benchOpen(large, empty, options.runs);
     return 0;

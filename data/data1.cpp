@@ -107,6 +107,7 @@ Dataset* TData1::makeDataset(const QString& name, const QString& statement)
 {
     auto* dataset = new Dataset(name, this);
     dataset->setConnection(ADOConnection1);
+    dataset->shareLayouts(m_layouts);
     dataset->setCommandText(statement);
     dataset->beforeDelete = &TData1::ConfirmRecordDelete;
     dataset->onEditError = &TData1::ShowUpdateError;

@@ -80,6 +80,8 @@ public:
 
 private:
     Dataset* makeDataset(const QString& name, const QString& statement);
+    // The tables' layouts, read once for every dataset on the connection.
+    std::shared_ptr<Dataset::TableLayouts> m_layouts = std::make_shared<Dataset::TableLayouts>();
     QString m_connectionName;
     QString m_location;
     std::unique_ptr<RegisterUse> m_use;

@@ -204,7 +204,7 @@ void Dataset::setConnection(const QSqlDatabase& db)
 {
     m_db = db;
     m_declaredRead = false;
-    m_layouts.clear();
+    m_layouts = std::make_shared<TableLayouts>();
     m_prepared.clear();
 }
 
@@ -252,26 +252,41 @@ void Dataset::readDeclaredTypes()
     if (m_declaredRead)
         return;
     // A shared query dataset goes from table to table: each table's layout is read once.
-    if (const auto known = m_layouts.constFind(m_table); known != m_layouts.constEnd()) {
+    auto known = m_layouts->constFind(m_table);
+    if (known == m_layouts->constEnd()) {
+        readLayouts();
+        known = m_layouts->constFind(m_table);
+    }
+    if (known != m_layouts->constEnd()) {
         m_declared = known->declared;
         m_tableColumns = known->columns;
-        m_declaredRead = true;
-        return;
     }
-    QSqlQuery info = Sql::isServer(m_db)
-        ? Sql::exec(m_db, QStringLiteral("select column_name, data_type from information_schema.columns "
-                                         "where table_schema = current_schema() and table_name = ? order by ordinal_position"),
-                    {m_table})
-        : Sql::exec(m_db, QStringLiteral("select name, type from pragma_table_info(?)"), {m_table});
-    while (info.next()) {
-        const QString name = info.value(0).toString();
-        if (Sql::isServer(m_db) && name == kServerKey)
-            continue;
-        m_tableColumns << name;
-        m_declared.insert(name.toLower(), typeFromDeclaration(info.value(1).toString()));
-    }
-    m_layouts.insert(m_table, {m_declared, m_tableColumns});
     m_declaredRead = true;
+}
+
+// The layout of this dataset's table; on the server, where each statement is a round trip, that
+// of every table at once. A table that does not exist gets an empty layout, and its statement
+// says what is wrong.
+void Dataset::readLayouts()
+{
+    const bool server = Sql::isServer(m_db);
+    QSqlQuery info = server
+        ? Sql::exec(m_db, QStringLiteral("select table_name, column_name, data_type from information_schema.columns "
+                                         "where table_schema = current_schema() order by table_name, ordinal_position"))
+        : Sql::exec(m_db, QStringLiteral("select ?, name, type from pragma_table_info(?)"), {m_table, m_table});
+    TableLayouts read;
+    while (info.next()) {
+        const QString name = info.value(1).toString();
+        if (server && name == kServerKey)
+            continue;
+        TableLayout& layout = read[info.value(0).toString()];
+        layout.columns << name;
+        layout.declared.insert(name.toLower(), typeFromDeclaration(info.value(2).toString()));
+    }
+    if (!read.contains(m_table))
+        read.insert(m_table, {});
+    for (auto it = read.begin(); it != read.end(); ++it)
+        m_layouts->insert(it.key(), std::move(*it));
 }
 
 // The select list as the engine runs it: on the server "*" names the columns, leaving out the key.
@@ -589,10 +604,26 @@ void Dataset::readServerRows(const Plan& plan)
     useRead(std::move(read));
 }
 
+// The master's key this detail reads its rows by; null when the master has no row.
+QVariant Dataset::masterKey() const
+{
+    return m_master && m_master->isOpen() && m_master->currentRow() >= 0 ? m_master->fieldValue(m_masterField) : QVariant();
+}
+
 void Dataset::readRows()
 {
+    ++m_generation;
+    m_followed.reset();
     readDeclaredTypes();
     const Plan plan = readPlan();
+    const std::optional<Followed> followed =
+        m_master ? std::optional<Followed>(Followed{m_master->m_generation, masterKey()}) : std::nullopt;
+    readRowsOf(plan);
+    m_followed = followed;
+}
+
+void Dataset::readRowsOf(const Plan& plan)
+{
     if (Sql::isServer(m_db)) {
         readServerRows(plan);
         return;
@@ -675,6 +706,7 @@ void Dataset::close()
 {
     if (!isOpen())
         return;
+    m_followed.reset();
     m_rows.clear();
     m_current = -1;
     m_bof = m_eof = true;
@@ -712,6 +744,11 @@ void Dataset::refreshRecord()
 void Dataset::followMaster()
 {
     if (!isOpen())
+        return;
+    // The master sorted its rows or told of the same row again: across a network every
+    // statement costs a round trip, and these rows are that row's already.
+    if (!isEditing() && m_followed && m_followed->masterGeneration == m_master->m_generation
+        && m_followed->key == masterKey())
         return;
     if (isEditing()) {
         // Stored already when the master left its row by a move; a master that changed by other
@@ -1205,6 +1242,7 @@ void Dataset::post()
     }
     setState(State::Browse);
     emit rowChanged(m_current);
+    ++m_generation;
     emit posted();
 }
 

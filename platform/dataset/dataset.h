@@ -31,6 +31,16 @@ public:
     void setConnection(const QSqlDatabase& db);
     QSqlDatabase connection() const { return m_db; }
 
+    // The layouts of the tables (columns in order, their declared types), read once. Datasets on
+    // one connection may share them: on the server a missing one brings every table's layout in
+    // one statement, so the first dataset to open reads them for all.
+    struct TableLayout {
+        QHash<QString, FieldType> declared;
+        QStringList columns;
+    };
+    using TableLayouts = QHash<QString, TableLayout>;
+    void shareLayouts(std::shared_ptr<TableLayouts> layouts) { m_layouts = std::move(layouts); }
+
     // The statement; changing it closes nothing by itself, the next open runs it.
     void setCommandText(const QString& statement);
     QString commandText() const { return m_commandText; }
@@ -177,8 +187,11 @@ private:
     struct Ahead;
 
     void readRows();
+    void readRowsOf(const Plan& plan);
+    QVariant masterKey() const;
     void readServerRows(const Plan& plan);
     void readDeclaredTypes();
+    void readLayouts();
     EngineStatement& prepared(const QString& statement);
     QString columnList() const;
     void updateConflict();
@@ -208,11 +221,8 @@ private:
     QString m_restriction;
     QHash<QString, FieldType> m_declared;
     QStringList m_tableColumns; // the table's columns in order, without the server's hidden key
-    struct TableLayout {
-        QHash<QString, FieldType> declared;
-        QStringList columns;
-    };
-    QHash<QString, TableLayout> m_layouts; // the layout of a table does not change while the program runs
+    // The layout of a table does not change while the program runs.
+    std::shared_ptr<TableLayouts> m_layouts = std::make_shared<TableLayouts>();
     std::vector<std::pair<QString, std::unique_ptr<EngineStatement>>> m_prepared; // most recent last
     bool m_modified = false;
     int m_controlsDisabled = 0;
@@ -223,6 +233,14 @@ private:
     Dataset* m_master = nullptr;
     QString m_masterField;
     QString m_detailField;
+    // Reads of this dataset's rows and posts of its rows: a detail whose master read or stored
+    // nothing since, and stands on the same key, holds that key's rows already.
+    quint64 m_generation = 0;
+    struct Followed {
+        quint64 masterGeneration;
+        QVariant key;
+    };
+    std::optional<Followed> m_followed; // the master's state this detail's rows were read for
 
     QStringList m_fields;
     QVector<FieldType> m_types;

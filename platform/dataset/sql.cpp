@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QUrl>
 #include <QUuid>
 #include <sqlite3.h>
@@ -137,13 +138,55 @@ QVariant toStorage(const QVariant& value, Dialect dialect)
 
 namespace {
 
-bool run(QSqlQuery& query, const QString& statement, const QVariantList& params, Dialect dialect)
+// The server's driver sends a statement with values as three: PREPARE, then EXECUTE with each
+// value written out by the driver as a literal, then DEALLOCATE; across an office network each
+// is a round trip. The same literals, written by the same driver, go into the statement itself
+// instead: one round trip. Each stands in parentheses, so a negative number never meets a minus
+// before it as a comment. Empty when the marks and the values do not pair up.
+QString withValues(const QSqlDatabase& db, const QString& statement, const QVariantList& params)
+{
+    const QSqlDriver* driver = db.driver();
+    QString out;
+    out.reserve(statement.size() + params.size() * 16);
+    qsizetype next = 0;
+    QChar quote;
+    for (const QChar c : statement) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'?') {
+            if (next == params.size())
+                return {};
+            const QVariant& value = params[next++];
+            QSqlField field(QString(), value.metaType());
+            if (!value.isNull())
+                field.setValue(value);
+            out += u'(' + driver->formatValue(field) + u')';
+            continue;
+        }
+        out += c;
+    }
+    return next == params.size() ? out : QString();
+}
+
+bool run(QSqlQuery& query, const QSqlDatabase& db, const QString& statement, const QVariantList& params, Dialect dialect)
 {
     query.setForwardOnly(true);
     // The server prepares only queries and data changes (not BEGIN, SAVEPOINT, CREATE DATABASE):
     // a statement without values goes as it stands.
     if (dialect == Dialect::Server && params.isEmpty())
         return query.exec(statement);
+    if (dialect == Dialect::Server) {
+        QVariantList stored;
+        stored.reserve(params.size());
+        for (const QVariant& p : params)
+            stored << toStorage(p, dialect);
+        const QString written = withValues(db, statement, stored);
+        if (!written.isEmpty())
+            return query.exec(written);
+    }
     if (!query.prepare(statement))
         return false;
     for (const QVariant& p : params)
@@ -163,11 +206,11 @@ QSqlQuery exec(const QSqlDatabase& db, const QString& statement, const QVariantL
     if (mayReconnect && ServerLink::lost(db))
         ServerLink::reconnect(db);
     QSqlQuery query(db);
-    if (run(query, translated, params, dialect))
+    if (run(query, db, translated, params, dialect))
         return query;
     if (mayReconnect && ServerLink::lost(db) && ServerLink::reconnect(db)) {
         QSqlQuery again(db);
-        if (run(again, translated, params, dialect))
+        if (run(again, db, translated, params, dialect))
             return again;
         throw SqlErrors::fromError(again.lastError(), db);
     }

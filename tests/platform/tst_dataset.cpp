@@ -322,6 +322,60 @@ private slots:
         QCOMPARE(column(d, "x"), (QStringList{"c-one"}));
     }
 
+    // A detail reads again whenever its rows may differ from the server's: the master moved to
+    // another row, read its rows again or stored one. A master that only sorted its rows or told
+    // of the same row again leaves the detail as it stands, current row included: across a
+    // network each read is a round trip. Rows another program added show at the next real read.
+    void detailReadsAgainOnlyWhenItsRowsMayHaveChanged_data()
+    {
+        QTest::addColumn<QString>("masterDoes");
+        QTest::addColumn<bool>("readAgain");
+        QTest::newRow("sorts") << "sort" << false;
+        QTest::newRow("stays on its row") << "same row" << false;
+        QTest::newRow("moves away and back") << "away and back" << true;
+        QTest::newRow("reads its rows again") << "refresh" << true;
+        QTest::newRow("stores its row") << "post" << true;
+        QTest::newRow("closes and opens") << "reopen" << true;
+    }
+    void detailReadsAgainOnlyWhenItsRowsMayHaveChanged()
+    {
+        QFETCH(QString, masterDoes);
+        QFETCH(bool, readAgain);
+        Dataset m(QStringLiteral("m"));
+        m.setConnection(m_db);
+        m.setCommandText(QStringLiteral("select * from master"));
+        Dataset d(QStringLiteral("d"));
+        d.setConnection(m_db);
+        d.setCommandText(QStringLiteral("select * from detail"));
+        d.setMaster(&m, QStringLiteral("k"), QStringLiteral("k"));
+        m.open();
+        d.open();
+        d.moveTo(1);
+        Sql::exec(m_db, "insert into detail values ('b2', 'b-three')");
+        if (masterDoes == "sort") {
+            m.sort(QStringLiteral("n"), Qt::DescendingOrder);
+        } else if (masterDoes == "same row") {
+            m.moveTo(m.currentRow());
+        } else if (masterDoes == "away and back") {
+            const int row = m.currentRow();
+            m.moveTo(row + 1);
+            m.moveTo(row);
+        } else if (masterDoes == "refresh") {
+            m.refresh();
+        } else if (masterDoes == "post") {
+            m.edit();
+            m.setFieldValue("n", 3);
+            m.post();
+        } else {
+            m.close();
+            m.open();
+        }
+        QCOMPARE(m.fieldValue("k").toString(), QStringLiteral("b2"));
+        const QStringList before{"b-one", "b-two"};
+        QCOMPARE(column(d, "x"), readAgain ? before + QStringList{"b-three"} : before);
+        QCOMPARE(d.currentRow(), readAgain ? 0 : 1);
+    }
+
     // Every statement of the program waits a while for another program's lock: one let go
     // within the wait costs the clerk nothing.
     void lockLetGoWithinTheWaitIsWaitedFor()

@@ -1,11 +1,12 @@
 // Opening the register on a database server by URL: the forms of libpq's URLs, encrypted links
 // checked against the office's CA, and the Chinese message for every way it fails, with the
-// server's own text below it.
+// server's own text below it; values given with a statement reach the server as given.
 #include "errors.h"
 #include "serverconnection.h"
 #include "serverdatabase.h"
 #include "sql.h"
 
+#include <QDate>
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -86,6 +87,39 @@ private slots:
                      encrypted);
         }
         QSqlDatabase::removeDatabase(QStringLiteral("form"));
+    }
+
+    // Values reach the server as given, whatever they hold: quotes, backslashes, question marks,
+    // a negative number after a minus, no value at all.
+    void valuesReachTheServerAsGiven_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("quote") << "select ?::text" << QVariantList{QStringLiteral("it's")} << "it's";
+        QTest::newRow("backslashes") << "select ?::text" << QVariantList{QStringLiteral("a\\b\\")} << "a\\b\\";
+        QTest::newRow("statement in a value") << "select ?::text" << QVariantList{QStringLiteral("鲁A'; drop table x; --")}
+                                              << "鲁A'; drop table x; --";
+        QTest::newRow("question mark in a value") << "select ? || ?" << QVariantList{QStringLiteral("what?"), QStringLiteral("x")}
+                                                  << "what?x";
+        QTest::newRow("question mark in the statement's text") << "select '?' || ? || \"?column?\" from (select 'y' as \"?column?\") t"
+                                                                << QVariantList{QStringLiteral("x")} << "?xy";
+        QTest::newRow("negative after a minus") << "select 10 -?" << QVariantList{-5} << "15";
+        QTest::newRow("fraction") << "select ? * 3" << QVariantList{0.1} << "0.3";
+        QTest::newRow("no value") << "select ? is null" << QVariantList{QVariant()} << "true";
+        QTest::newRow("date") << "select ?::date + 1" << QVariantList{QDate(2024, 2, 28)} << "2024-02-29";
+        QTest::newRow("yes/no") << "select not ?" << QVariantList{true} << "false";
+    }
+    void valuesReachTheServerAsGiven()
+    {
+        SKIP_WITHOUT_SERVER();
+        QFETCH(QString, statement);
+        QFETCH(QVariantList, values);
+        QFETCH(QString, result);
+        ServerDatabase database(false);
+        QSqlDatabase db = database.db();
+        const QVariant value = Sql::scalar(db, statement, values);
+        QCOMPARE(value.typeId() == QMetaType::Bool ? QString(value.toBool() ? "true" : "false") : value.toString(), result);
     }
 
     void refusesWithAChineseMessage_data()

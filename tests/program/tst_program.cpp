@@ -89,6 +89,7 @@ private slots:
     void safetyNoteStoredOnLeaving();
     void gridCellStoredOnLeaving_data();
     void gridCellStoredOnLeaving();
+    void driversFollowTheVehicleNotItsSort();
 
 private:
     Tcar* openVehicle();
@@ -444,6 +445,38 @@ void ProgramTest::gridCellStoredOnLeaving()
     QCOMPARE(this->stored(table, field, "rowid", key).toString(), stored);
     QCOMPARE(m_shell->answerer.texts(), QStringList());
     QVERIFY(!grid->dataSource()->dataset()->isEditing());
+}
+
+// The vehicle window's drivers are read when the register moves to another vehicle; a new order
+// of the list keeps them as they are, the clerk's row included. Rows another PC added show at the
+// next move.
+void ProgramTest::driversFollowTheVehicleNotItsSort()
+{
+    Tcar* car = openVehicle();
+    Dataset& vehicles = *m_shell->windows->Data1->ADODataSet1;
+    Dataset& drivers = *m_shell->windows->Data1->drivers;
+    QCOMPARE(vehicles.fieldValue("车号").toString(), kFirst);
+    QCOMPARE(drivers.recordCount(), 2);
+    drivers.moveTo(1);
+    m_shell->folder.exec("insert into 驾驶员 (车号, 驾驶员, 性别) values (?, '孙七', '男')", {kFirst});
+
+    // As the options dialog orders the list by the company's own numbers.
+    vehicles.sort(QStringLiteral("自编号"));
+    QCOMPARE(vehicles.fieldValue("车号").toString(), kFirst);
+    QCOMPARE(drivers.recordCount(), 2);
+    QCOMPARE(drivers.currentRow(), 1);
+
+    Navigator* navigator = child<Navigator>(car, "DBNavigator1");
+    clickButton(navigator, Navigator::Next);
+    QCOMPARE(vehicles.fieldValue("车号").toString(), kSecond);
+    QCOMPARE(drivers.recordCount(), 0);
+    clickButton(navigator, Navigator::Prior);
+    QCOMPARE(vehicles.fieldValue("车号").toString(), kFirst);
+    QStringList names;
+    for (int row = 0; row < drivers.recordCount(); ++row)
+        names << drivers.value(row, drivers.fieldIndex("驾驶员")).toString();
+    names.sort();
+    QCOMPARE(names, (QStringList{QStringLiteral("孙七"), QStringLiteral("王五"), QStringLiteral("赵六")}));
 }
 
 int main(int argc, char** argv)
