@@ -18,8 +18,8 @@ namespace ChartBuilder {
 
 namespace {
 
-// A bar chart names every category; a line alone over many days names about a dozen of them.
-constexpr int kLabelledCategories = 12;
+// A bar chart names every category; a line alone over many days names about seven of them.
+constexpr int kLabelledCategories = 7;
 
 QAbstractAxis* categoryAxis(const ChartSpec& spec)
 {
@@ -38,16 +38,29 @@ QAbstractAxis* categoryAxis(const ChartSpec& spec)
     return axis;
 }
 
-// A round top above the highest bar or point, so the axis reads in plain steps.
-double niceTop(double highest)
+// Steps of 1, 2 or 5 times a power of ten (whole numbers: the values are yuan or taxis), about
+// five of them from below the lowest value to above the highest.
+struct Scale {
+    double low;
+    double high;
+    int ticks;
+};
+
+Scale niceScale(double lowest, double highest)
 {
-    if (!(highest > 0))
-        return 1;
-    const double magnitude = std::pow(10.0, std::floor(std::log10(highest)));
-    for (double step : {1.0, 2.0, 2.5, 5.0, 10.0})
-        if (highest <= step * magnitude)
-            return step * magnitude;
-    return 10 * magnitude;
+    const double span = std::max(highest - lowest, 1.0);
+    const double rough = span / 5;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(std::max(rough, 1.0))));
+    double step = 10 * magnitude;
+    for (double factor : {1.0, 2.0, 5.0}) {
+        if (rough <= factor * magnitude) {
+            step = factor * magnitude;
+            break;
+        }
+    }
+    const double low = std::floor(lowest / step) * step;
+    const double high = std::max(std::ceil(highest / step) * step, low + step);
+    return {low, high, int(std::lround((high - low) / step)) + 1};
 }
 
 double highestValue(const ChartSpec& spec)
@@ -90,20 +103,26 @@ QChart* build(const ChartSpec& spec)
     chart->setMargins(QMargins(4, 4, 4, 4));
     chart->setTitleFont(ChartStyle::font(11));
     chart->setTitle(spec.title);
+    chart->setTitleBrush(QColor(0x20, 0x20, 0x20));
     chart->legend()->setFont(ChartStyle::font(9));
+    chart->legend()->setLabelColor(QColor(0x20, 0x20, 0x20));
     chart->legend()->setAlignment(Qt::AlignBottom);
 
     QAbstractAxis* categories = categoryAxis(spec);
     auto* values = new QValueAxis;
-    const double top = niceTop(highestValue(spec));
-    const double lowest = lowestValue(spec);
-    values->setRange(lowest < 0 ? -niceTop(-lowest) : 0, top);
+    const Scale scale = niceScale(lowestValue(spec), highestValue(spec));
+    values->setRange(scale.low, scale.high);
+    values->setTickCount(scale.ticks);
     values->setLabelFormat(QStringLiteral("%.0f"));
-    values->setTickCount(6);
     values->setTitleText(spec.unit);
+    // Dark text and grid lines: the light theme's greys fade away on a printed page.
     for (QAbstractAxis* axis : {categories, static_cast<QAbstractAxis*>(values)}) {
         axis->setLabelsFont(ChartStyle::font(8));
+        axis->setLabelsBrush(QColor(0x20, 0x20, 0x20));
         axis->setTitleFont(ChartStyle::font(9));
+        axis->setTitleBrush(QColor(0x20, 0x20, 0x20));
+        axis->setLinePenColor(QColor(0x40, 0x40, 0x40));
+        axis->setGridLineColor(QColor(0xc8, 0xc8, 0xc8));
     }
     chart->addAxis(categories, Qt::AlignBottom);
     chart->addAxis(values, Qt::AlignLeft);
