@@ -121,15 +121,17 @@ ChartSpec timeChart(const Totals& now, const Totals& before, const QDate& first,
     spec.unit = QStringLiteral("元");
     const bool daily = first.daysTo(last) < kDailyDays;
     spec.title = daily ? QStringLiteral("每日收费合计") : QStringLiteral("每月收费合计");
-    QDate from = last;
-    QDate to = first;
+    QDate from;
+    QDate to;
     for (const Totals* totals : {&now, &before}) {
         if (totals->byDay.isEmpty())
             continue;
-        from = std::min(from, std::max(first, totals->byDay.firstKey()));
-        to = std::max(to, std::min(last, totals->byDay.lastKey()));
+        const QDate firstPaid = std::max(first, totals->byDay.firstKey());
+        const QDate lastPaid = std::min(last, totals->byDay.lastKey());
+        from = from.isValid() ? std::min(from, firstPaid) : firstPaid;
+        to = to.isValid() ? std::max(to, lastPaid) : lastPaid;
     }
-    if (from > to)
+    if (!from.isValid() || from > to)
         return spec;
     // One slot per day or month from `from` to `to`.
     auto slotOf = [&](const QDate& day) {

@@ -23,7 +23,7 @@ constexpr int kLabelledCategories = 7;
 
 QAbstractAxis* categoryAxis(const ChartSpec& spec)
 {
-    if (!spec.bars.isEmpty() || spec.categories.size() <= kLabelledCategories) {
+    if (spec.lines.isEmpty() || !spec.bars.isEmpty() || spec.categories.size() <= kLabelledCategories) {
         auto* axis = new QBarCategoryAxis;
         axis->append(spec.categories);
         return axis;

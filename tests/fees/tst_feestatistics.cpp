@@ -230,6 +230,8 @@ private slots:
                                  << QStringList{} << 1;
         QTest::newRow("a year, by month") << QDate(2005, 1, 1) << QDate(2005, 12, 31) << QStringLiteral("(全部)")
                                           << QStringList{"规费=82050", "管理费=20000"} << QStringList{"规费=10025"} << 2;
+        QTest::newRow("a day without payments") << QDate(2007, 1, 1) << QDate(2007, 1, 1) << QStringLiteral("(全部)")
+                                                << QStringList{} << QStringList{} << 0;
         QTest::newRow("nothing paid") << QDate(2007, 1, 1) << QDate(2007, 1, 31) << QStringLiteral("(全部)")
                                       << QStringList{} << QStringList{} << 0;
     }
