@@ -65,8 +65,35 @@ Totals fromRows(const Dataset& rows)
     const int paid = rows.fieldIndex(QStringLiteral("缴费日期"));
     if (amount < 0 || kind < 0 || paid < 0)
         return totals;
-    for (int row = 0; row < rows.recordCount(); ++row)
-        add(totals, rows.value(row, kind).toString(), dateOf(rows.value(row, paid)), fenOf(rows.value(row, amount)));
+    // The listing comes by day and kind (the order of the index it is read through): runs of
+    // equal keys are summed first and put in the maps once per run.
+    QString runKind;
+    std::int64_t kindRun = 0;
+    QDate runDay;
+    std::int64_t dayRun = 0;
+    for (int row = 0; row < rows.recordCount(); ++row) {
+        const std::int64_t fen = fenOf(rows.value(row, amount));
+        const QString rowKind = rows.value(row, kind).toString();
+        if (row == 0 || rowKind != runKind) {
+            if (row > 0)
+                totals.byKind[runKind] += kindRun;
+            runKind = rowKind;
+            kindRun = 0;
+        }
+        kindRun += fen;
+        const QDate day = dateOf(rows.value(row, paid));
+        if (day != runDay) {
+            if (runDay.isValid())
+                totals.byDay[runDay] += dayRun;
+            runDay = day;
+            dayRun = 0;
+        }
+        dayRun += fen;
+    }
+    if (rows.recordCount() > 0)
+        totals.byKind[runKind] += kindRun;
+    if (runDay.isValid())
+        totals.byDay[runDay] += dayRun;
     return totals;
 }
 
@@ -77,16 +104,17 @@ Totals yearBefore(const QSqlDatabase& db, const QString& condition, QVariantList
         return totals;
     params[0] = params[0].toDate().addYears(-1);
     params[1] = params[1].toDate().addYears(-1);
-    // Summed by the engine through the index on (缴费日期, 费别, 金额): no row is read twice.
+    // Summed by the engine through the index on (缴费日期, 费别, 金额), no table row read; a
+    // day's sum of amounts in 分 is exact to well below a 分, so it is rounded once.
     QSqlQuery query = Sql::exec(db,
-                                QStringLiteral("select 缴费日期, 费别, Sum(round(金额 * 100)) from 买费 where %1 "
+                                QStringLiteral("select 缴费日期, 费别, Sum(金额) from 买费 where %1 "
                                                "group by 缴费日期, 费别")
                                     .arg(condition),
                                 params);
     while (query.next()) {
         const QDate day = dateOf(query.value(0));
         add(totals, query.value(1).toString(), day.isValid() ? day.addYears(1) : day,
-            std::llround(query.value(2).toDouble()));
+            std::llround(query.value(2).toDouble() * 100));
     }
     return totals;
 }

@@ -21,22 +21,52 @@ namespace {
 // A bar chart names every category; a line alone over many days names about seven of them.
 constexpr int kLabelledCategories = 7;
 
+bool namesEveryCategory(const ChartSpec& spec)
+{
+    return spec.lines.isEmpty() || !spec.bars.isEmpty() || spec.categories.size() <= kLabelledCategories;
+}
+
+void labelSome(QCategoryAxis* axis, const ChartSpec& spec)
+{
+    for (const QString& label : axis->categoriesLabels())
+        axis->remove(label);
+    const int count = int(spec.categories.size());
+    const int step = (count + kLabelledCategories - 1) / kLabelledCategories;
+    for (int i = 0; i < count; i += step)
+        axis->append(spec.categories[i], i);
+    axis->setRange(-0.5, count - 0.5);
+}
+
 QAbstractAxis* categoryAxis(const ChartSpec& spec)
 {
-    if (spec.lines.isEmpty() || !spec.bars.isEmpty() || spec.categories.size() <= kLabelledCategories) {
+    if (namesEveryCategory(spec)) {
         auto* axis = new QBarCategoryAxis;
         axis->append(spec.categories);
         return axis;
     }
     auto* axis = new QCategoryAxis;
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    const int count = int(spec.categories.size());
-    const int step = (count + kLabelledCategories - 1) / kLabelledCategories;
-    for (int i = 0; i < count; i += step)
-        axis->append(spec.categories[i], i);
-    axis->setRange(-0.5, count - 0.5);
+    labelSome(axis, spec);
     return axis;
 }
+
+QList<qreal> barValues(const ChartSeries& series, qsizetype count)
+{
+    QList<qreal> values(count, 0.0);
+    for (qsizetype i = 0; i < count && i < series.values.size(); ++i)
+        values[i] = series.values[i];
+    return values;
+}
+
+QList<QPointF> linePoints(const ChartSeries& series, qsizetype count)
+{
+    QList<QPointF> points;
+    points.reserve(count);
+    for (qsizetype i = 0; i < count; ++i)
+        points << QPointF(qreal(i), series.values.value(i));
+    return points;
+}
+
 
 // Steps of 1, 2 or 5 times a power of ten (whole numbers: the values are yuan or taxis), about
 // five of them from below the lowest value to above the highest.
@@ -92,13 +122,20 @@ double lowestValue(const ChartSpec& spec)
     return lowest;
 }
 
+void setScale(QValueAxis* values, const ChartSpec& spec)
+{
+    const Scale scale = niceScale(lowestValue(spec), highestValue(spec));
+    values->setRange(scale.low, scale.high);
+    values->setTickCount(scale.ticks);
+    values->setTitleText(spec.unit);
+}
+
 } // namespace
 
 QChart* build(const ChartSpec& spec)
 {
     auto* chart = new QChart;
     chart->setAnimationOptions(QChart::NoAnimation);
-    chart->setTheme(QChart::ChartThemeLight);
     chart->setBackgroundRoundness(0);
     chart->setMargins(QMargins(4, 4, 4, 4));
     chart->setTitleFont(ChartStyle::font(11));
@@ -110,11 +147,8 @@ QChart* build(const ChartSpec& spec)
 
     QAbstractAxis* categories = categoryAxis(spec);
     auto* values = new QValueAxis;
-    const Scale scale = niceScale(lowestValue(spec), highestValue(spec));
-    values->setRange(scale.low, scale.high);
-    values->setTickCount(scale.ticks);
+    setScale(values, spec);
     values->setLabelFormat(QStringLiteral("%.0f"));
-    values->setTitleText(spec.unit);
     // Dark text and grid lines: the light theme's greys fade away on a printed page.
     for (QAbstractAxis* axis : {categories, static_cast<QAbstractAxis*>(values)}) {
         axis->setLabelsFont(ChartStyle::font(8));
@@ -133,8 +167,7 @@ QChart* build(const ChartSpec& spec)
                                        : static_cast<QAbstractBarSeries*>(new QBarSeries);
         for (int s = 0; s < spec.bars.size(); ++s) {
             auto* set = new QBarSet(spec.bars[s].name);
-            for (int i = 0; i < spec.categories.size(); ++i)
-                set->append(spec.bars[s].values.value(i));
+            set->append(barValues(spec.bars[s], spec.categories.size()));
             set->setBrush(ChartStyle::barBrush(s));
             set->setPen(QPen(Qt::black, 0.8));
             bars->append(set);
@@ -148,8 +181,7 @@ QChart* build(const ChartSpec& spec)
     for (int s = 0; s < spec.lines.size(); ++s) {
         auto* line = new QLineSeries;
         line->setName(spec.lines[s].name);
-        for (int i = 0; i < spec.categories.size(); ++i)
-            line->append(i, spec.lines[s].values.value(i));
+        line->append(linePoints(spec.lines[s], spec.categories.size()));
         line->setPen(ChartStyle::linePen(firstLineColour + s));
         // A few points are marked, so a short line with a single day still shows.
         line->setPointsVisible(spec.categories.size() <= 31);
@@ -159,6 +191,50 @@ QChart* build(const ChartSpec& spec)
     }
     chart->legend()->setVisible(spec.bars.size() + spec.lines.size() > 1);
     return chart;
+}
+
+bool update(QChart* chart, const ChartSpec& spec)
+{
+    const QList<QAbstractAxis*> across = chart->axes(Qt::Horizontal);
+    const QList<QAbstractAxis*> up = chart->axes(Qt::Vertical);
+    auto* values = up.size() == 1 ? qobject_cast<QValueAxis*>(up.first()) : nullptr;
+    if (across.size() != 1 || !values)
+        return false;
+    auto* named = qobject_cast<QBarCategoryAxis*>(across.first());
+    auto* labelled = qobject_cast<QCategoryAxis*>(across.first());
+    if ((named != nullptr) != namesEveryCategory(spec) || (!named && !labelled))
+        return false;
+    QAbstractBarSeries* bars = nullptr;
+    QList<QLineSeries*> lines;
+    for (QAbstractSeries* series : chart->series()) {
+        if (auto* b = qobject_cast<QAbstractBarSeries*>(series))
+            bars = b;
+        else if (auto* l = qobject_cast<QLineSeries*>(series))
+            lines << l;
+    }
+    const bool stacked = qobject_cast<QStackedBarSeries*>(bars) != nullptr;
+    if ((bars ? bars->count() : 0) != spec.bars.size() || lines.size() != spec.lines.size()
+        || (bars && stacked != (spec.barLayout == ChartSpec::Bars::Stacked)))
+        return false;
+
+    chart->setTitle(spec.title);
+    if (named)
+        named->setCategories(spec.categories);
+    else
+        labelSome(labelled, spec);
+    setScale(values, spec);
+    const QList<QBarSet*> sets = bars ? bars->barSets() : QList<QBarSet*>();
+    for (qsizetype s = 0; s < sets.size(); ++s) {
+        sets[s]->setLabel(spec.bars[s].name);
+        sets[s]->remove(0, sets[s]->count());
+        sets[s]->append(barValues(spec.bars[s], spec.categories.size()));
+    }
+    for (qsizetype s = 0; s < lines.size(); ++s) {
+        lines[s]->setName(spec.lines[s].name);
+        lines[s]->replace(linePoints(spec.lines[s], spec.categories.size()));
+        lines[s]->setPointsVisible(spec.categories.size() <= 31);
+    }
+    return true;
 }
 
 } // namespace ChartBuilder

@@ -33,6 +33,10 @@ ChartView::ChartView(const QString& name, QWidget* parent) : QChartView(parent)
 void ChartView::setSpec(const ChartSpec& spec)
 {
     m_spec = spec;
+    // Each query of a window changes the figures, seldom the series: they are put into the chart
+    // on show, which costs far less than a new one.
+    if (ChartBuilder::update(chart(), m_spec))
+        return;
     QChart* built = ChartBuilder::build(m_spec);
     const QList<QAbstractSeries*> series = built->series();
     for (QAbstractSeries* s : series) {
