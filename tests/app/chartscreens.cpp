@@ -1,5 +1,6 @@
 // Pictures of the three windows with charts, on a data file of the user's choice (the demo data:
-// build/bin/makedb FILE --demo), and the fee statistics' printout as a PDF. Run by hand:
+// build/bin/makedb FILE --demo), and the printouts of the fee statistics and the reminders as
+// PDF files. Run by hand:
 //   chartscreens DATAFILE OUTFOLDER
 // with the environment tst_screenfit gets for a screen (docs/screens/README).
 #include "chinesefonts.h"
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <cstdio>
@@ -72,5 +74,6 @@ int main(int argc, char** argv)
     TRenewals renewals(data);
     renewals.resize(1093, 576);
     keep(&renewals, folder, QStringLiteral("renewals-chart"));
+    renewals.BitBtn1->click(); // its list with the chart, as 到期提醒.pdf
     return 0;
 }

@@ -62,7 +62,7 @@ private slots:
         f.addVehicle(QStringLiteral("鲁A00003"), "3", {{"下次年审", iso(3)}, {"下次投保", iso(7)}});
         f.addVehicle(QStringLiteral("鲁A00004"), "4", {{"下次二维", iso(50)}});
         f.addVehicle(QStringLiteral("鲁A00005"), "5", {{"下次年审", iso(83)}, {"下次营审", iso(84)}});
-        f.addVehicle(QStringLiteral("鲁A00006"), "6", {{"下次年审", iso(-1)}, {"报停", 1}});
+        f.addVehicle(QStringLiteral("鲁A00006"), "6", {{"下次年审", iso(-1)}, {"报停", true}});
         f.exec(QStringLiteral("insert into 买费 (车号, 起计日, 止计日, 金额, 费别) values (?, ?, ?, 100, ?)"),
                {QStringLiteral("鲁A00004"), iso(-10), iso(20), QStringLiteral("规费")});
         m_data = std::make_unique<TData1>(f.dataLocation());

@@ -2,6 +2,7 @@
 // empty day, the printout's heading, sums and charts, and the charts' totals against the table.
 #include "chartview.h"
 #include "chinesefonts.h"
+#include "errors.h"
 #include "data1.h"
 #include "dateformat.h"
 #include "modalanswerer.h"
@@ -16,6 +17,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QSet>
 #include <QTemporaryDir>
@@ -290,6 +292,28 @@ private slots:
             QCOMPARE(std::int64_t(std::llround(ChartSpec::total(bars.bars[0]) * 100)), tableTotal);
             QCOMPARE(std::int64_t(std::llround(ChartSpec::total(line.lines[0]) * 100)), tableTotal);
         }
+    }
+
+    // A chart saved as a picture or as a PDF page, by the file's extension; a folder that is not
+    // there is refused with an error and no file.
+    void chartSavesAsPngAndPdf()
+    {
+        open();
+        m_window->DateTimePicker1->setDate(QDate(2005, 3, 1));
+        m_window->DateTimePicker2->setDate(QDate(2005, 3, 31));
+        m_window->BitBtn3Click();
+        m_window->KindChart->resize(400, 300);
+        const QString png = m_pdfs.filePath(QStringLiteral("图表.png"));
+        const QString pdf = m_pdfs.filePath(QStringLiteral("图表.pdf"));
+        m_window->KindChart->saveTo(png);
+        QImage picture(png);
+        QVERIFY(!picture.isNull());
+        QVERIFY(picture.width() >= 400);
+        m_window->KindChart->saveTo(pdf);
+        QVERIFY(pdfText(pdf).contains(QStringLiteral("各收费项目合计")));
+        const QString nowhere = m_pdfs.filePath(QStringLiteral("没有的文件夹/图表.png"));
+        QVERIFY_THROWS_EXCEPTION(AppError, m_window->KindChart->saveTo(nowhere));
+        QVERIFY(!QFile::exists(nowhere));
     }
 };
 
