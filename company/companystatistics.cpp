@@ -1,5 +1,7 @@
 #include "companystatistics.h"
 
+#include "chartview.h"
+#include "companychart.h"
 #include "data1.h"
 #include "dateformat.h"
 #include "guardedapplication.h"
@@ -77,12 +79,25 @@ void Tftj::createLayout()
     for (QWidget* w : std::initializer_list<QWidget*>{ComboBox1, BitBtn2, Label5, Label6, Label7, Label8})
         attendanceLayout->addWidget(w);
 
+    MoneyChart = new ChartView(QStringLiteral("每月收入与支出图"), this);
+    MoneyChart->setObjectName(QStringLiteral("MoneyChart"));
+    MoneyChart->setMinimumHeight(220);
+
     auto* layout = new QGridLayout(this);
     layout->addWidget(Label1, 0, 0);
     layout->addWidget(Label2, 0, 1);
     layout->addWidget(DateTimePicker1, 1, 0, 1, 2);
     layout->addWidget(money, 2, 0);
     layout->addWidget(attendance, 2, 1);
+    layout->addWidget(MoneyChart, 3, 0, 1, 2);
+    layout->setRowStretch(3, 1);
+    resize(640, 560);
+}
+
+void Tftj::updateChart()
+{
+    const int year = DateTimePicker1->date().year();
+    MoneyChart->setSpec(CompanyChart::spec(CompanyChart::monthly(m_data.ADOConnection1, year), year));
 }
 
 void Tftj::showEvent(QShowEvent* event)
@@ -108,6 +123,7 @@ void Tftj::FormShow()
     const QVariant property = Sql::scalar(m_data.ADOConnection1, QStringLiteral("select sum(价值) as aa from 财产"));
     Label2->setText(QStringLiteral("财产总额 ") + VariantText::toText(property) + QStringLiteral("(元)"));
     DateTimePicker1->setDate(QDate::currentDate());
+    updateChart();
     ComboBox1->clear();
     ComboBox1->clearEditText();
     Dataset& staffSet = *m_data.ADODataSet5;
@@ -142,6 +158,7 @@ void Tftj::BitBtn1Click()
     Label3->setText(QStringLiteral("收入金额 ") + income + QStringLiteral(" (元)"));
     const QString expense = amountSum(QStringLiteral("支出金额"), QStringLiteral("支出"));
     Label4->setText(QStringLiteral("支出金额 ") + expense + QStringLiteral(" (元)"));
+    updateChart();
 }
 
 void Tftj::BitBtn2Click()

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class ChartView;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -35,6 +36,10 @@ public:
     QLabel* Label6; // 迟到
     QLabel* Label7; // 早退
     QLabel* Label8; // 缺勤
+    ChartView* MoneyChart; // income and expenses per month of the chosen year
+
+    // The chart of the chosen year's books, drawn again.
+    void updateChart();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,6 +1,8 @@
 #include "feestatistics.h"
 
 #include "busycursor.h"
+#include "chartpicture.h"
+#include "chartview.h"
 #include "comboitems.h"
 #include "data1.h"
 #include "datagrid.h"
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSplitter>
 #include <cmath>
 
 namespace {
@@ -84,7 +87,22 @@ void Tftoday::createLayout()
     ComboBox1->setEditable(true);
     ComboBox1->setEditText(kAllKinds);
 
+    // The charts stand beside the table, one above the other; the splitter gives either more room.
+    KindChart = new ChartView(QStringLiteral("各收费项目合计图"), this);
+    KindChart->setObjectName(QStringLiteral("KindChart"));
+    TimeChart = new ChartView(QStringLiteral("收费合计走势图"), this);
+    TimeChart->setObjectName(QStringLiteral("TimeChart"));
+    auto* charts = new QSplitter(Qt::Vertical, this);
+    charts->setObjectName(QStringLiteral("Charts"));
+    charts->setChildrenCollapsible(false);
+    charts->addWidget(KindChart);
+    charts->addWidget(TimeChart);
+
     auto* layout = new QGridLayout(this);
+    layout->addWidget(charts, 0, 4, 6, 1);
+    layout->setColumnStretch(4, 3);
+    for (int column = 0; column < 4; ++column)
+        layout->setColumnStretch(column, 1);
     layout->addWidget(Label1, 0, 0, 1, 4);
     layout->addWidget(Label2, 1, 0, 1, 2);
     layout->addWidget(Label3, 1, 2, 1, 2);
@@ -101,7 +119,7 @@ void Tftoday::createLayout()
     layout->addWidget(BitBtn3, 4, 3);
     layout->addWidget(BitBtn2, 5, 2);
     layout->addWidget(BitBtn1, 5, 3);
-    resize(720, 560);
+    resize(1080, 600);
 }
 
 void Tftoday::showEvent(QShowEvent* event)
@@ -146,6 +164,7 @@ void Tftoday::BitBtn2Click()
     query.setParameters({});
     query.open();
     m_listsToday = true;
+    updateCharts(condition, {}, QDate::currentDate(), QDate::currentDate());
     m_countText = QString::number(query.recordCount());
     Label2->setText(QStringLiteral("记录数:") + m_countText);
     try {
@@ -177,6 +196,7 @@ void Tftoday::BitBtn3Click()
     query.setParameters(params);
     query.open();
     m_listsToday = false;
+    updateCharts(condition, params, DateTimePicker1->date(), DateTimePicker2->date());
     m_countText = QString::number(query.recordCount());
     Label2->setText(QStringLiteral("记录数:") + m_countText);
     try {
@@ -188,6 +208,24 @@ void Tftoday::BitBtn3Click()
     }
     Label1->setText(QStringLiteral("所查数据总额: ") + m_sumText + QStringLiteral("元"));
     Label3->setText(QStringLiteral("各项收费总和:") + m_totalText + QStringLiteral("元"));
+}
+
+void Tftoday::updateCharts(const QString& condition, const QVariantList& params, const QDate& first,
+                           const QDate& last)
+{
+    m_chartNow = FeeChart::fromRows(*m_data.ADOQuery1);
+    try {
+        // Today's listing names its day as a literal; the year before needs it as values.
+        const bool literalDay = params.isEmpty();
+        m_chartBefore = FeeChart::yearBefore(m_data.ADOConnection1,
+                                             literalDay ? QStringLiteral("缴费日期 between ? and ?") : condition,
+                                             literalDay ? QVariantList{first, last} : params);
+    } catch (const std::exception&) {
+        // Without last year's figures the chart still shows this period's.
+        m_chartBefore = {};
+    }
+    KindChart->setSpec(FeeChart::kindChart(m_chartNow, m_chartBefore));
+    TimeChart->setSpec(FeeChart::timeChart(m_chartNow, m_chartBefore, first, last));
 }
 
 void Tftoday::BitBtn1Click()
@@ -207,6 +245,13 @@ void Tftoday::BitBtn1Click()
     report.setText(QStringLiteral("Memo14"), QStringLiteral("总计:") + m_sumText + QStringLiteral("元"));
     report.setText(QStringLiteral("Memo15"), QStringLiteral("记录数:") + m_countText);
     report.setText(QStringLiteral("Memo16"), QStringLiteral("各项收费总计:") + m_totalText + QStringLiteral("元"));
+    // An office's own older template may have no place for the charts.
+    for (const auto& [name, view] : {std::pair{QStringLiteral("Chart1"), KindChart}, std::pair{QStringLiteral("Chart2"), TimeChart}}) {
+        if (report.hasPicture(name))
+            report.setPicture(name, [spec = view->spec()](QPainter& painter, const QRectF& target, const QSizeF& mm) {
+                ChartPicture::draw(painter, target, mm, spec);
+            });
+    }
     report.setDataset(QStringLiteral("ADOQuery1"), m_data.ADOQuery1);
     report.preview(Report::Zoom | Report::Print | Report::Close, Report::PrintFromPreview::WithoutDialog, this);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "feechart.h"
+
 #include <QDialog>
 
+class ChartView;
 class DataGrid;
 class QComboBox;
 class QDateEdit;
@@ -31,6 +34,12 @@ public:
     QDateEdit* DateTimePicker2;
     QComboBox* ComboBox1;
     QPushButton* BitBtn3;
+    ChartView* KindChart;  // totals per fee kind
+    ChartView* TimeChart;  // totals per day or month
+
+    // The totals the charts show: this period's and the same days a year before.
+    const FeeChart::Totals& chartTotals() const { return m_chartNow; }
+    const FeeChart::Totals& chartTotalsYearBefore() const { return m_chartBefore; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -40,10 +49,14 @@ private:
     // Sum(金额) of 买费 under `condition`; throws when the statement fails.
     QString feeSum(const QString& condition, const QVariantList& params) const;
     void showUnknownSums();
+    // The charts of the rows just listed, beside the same days a year before.
+    void updateCharts(const QString& condition, const QVariantList& params, const QDate& first, const QDate& last);
 
     TData1& m_data;
     QString m_sumText;
     QString m_countText;
     QString m_totalText;
     bool m_listsToday = true;
+    FeeChart::Totals m_chartNow;
+    FeeChart::Totals m_chartBefore;
 };

@@ -2,6 +2,9 @@
 
 #include <QCursor>
 #include "busycursor.h"
+#include "chartpicture.h"
+#include "chartview.h"
+#include "renewalschart.h"
 #include "data1.h"
 #include "errors.h"
 #include "gbktext.h"
@@ -135,7 +138,7 @@ TRenewals::TRenewals(TData1& data, QWidget* parent) : QDialog(parent), m_data(da
     setObjectName(QStringLiteral("TRenewals"));
     setWindowTitle(QStringLiteral("到期提醒"));
     WidgetStyle::closeBoxOnly(this);
-    resize(860, 560);
+    resize(860, 640);
 
     ComboBox1 = new QComboBox;
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
@@ -170,14 +173,24 @@ TRenewals::TRenewals(TData1& data, QWidget* parent) : QDialog(parent), m_data(da
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn3 = new QPushButton(QStringLiteral("关  闭"));
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    BitBtn4 = new QPushButton(QStringLiteral("显示全部"));
+    BitBtn4->setObjectName(QStringLiteral("BitBtn4"));
+    BitBtn4->setEnabled(false);
+    top->addWidget(BitBtn4);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     for (QPushButton* button : {BitBtn1, BitBtn2, BitBtn3})
         buttons->addWidget(button);
 
+    DueChart = new ChartView(QStringLiteral("今后12周到期车辆图"));
+    DueChart->setObjectName(QStringLiteral("DueChart"));
+    DueChart->setMinimumHeight(170);
+    DueChart->setMaximumHeight(240);
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(DBGrid1, 1);
+    layout->addWidget(DBGrid1, 3);
+    layout->addWidget(DueChart, 2);
     layout->addLayout(buttons);
 
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { runGuarded([this] { ComboBox1Change(); }); });
@@ -185,6 +198,9 @@ TRenewals::TRenewals(TData1& data, QWidget* parent) : QDialog(parent), m_data(da
     connect(BitBtn1, &QPushButton::clicked, this, [this] { runGuarded([this] { BitBtn1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { runGuarded([this] { BitBtn2Click(); }); });
     connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BitBtn4, &QPushButton::clicked, this, [this] { runGuarded([this] { showAll(); }); });
+    connect(DueChart, &ChartView::barClicked, this,
+            [this](int series, int bar) { runGuarded([this, series, bar] { showBar(series, bar); }); });
 }
 
 void TRenewals::showEvent(QShowEvent* event)
@@ -203,7 +219,11 @@ void TRenewals::reload()
         // Without the list of fee kinds the four dates are still worth showing.
     }
     m_today = QDate::currentDate();
-    m_all = Renewals::due(m_data.ADOConnection1, m_today, warning ? warning() : Renewals::Warning{}, feeKinds);
+    m_lead = warning ? warning() : Renewals::Warning{};
+    // One reading serves the list (within the warning periods) and the chart (twelve weeks).
+    const Renewals::Warning reach{std::max(m_lead.dateDays, RenewalsChart::kHorizonDays),
+                                  std::max(m_lead.feeDays, RenewalsChart::kHorizonDays)};
+    m_all = Renewals::due(m_data.ADOConnection1, m_today, reach, feeKinds);
 
     const QString chosen = ComboBox1->currentText();
     QStringList kinds{kAll, QStringLiteral("年审"), QStringLiteral("营审"), QStringLiteral("投保"), QStringLiteral("二级维护")};
@@ -216,28 +236,71 @@ void TRenewals::reload()
         ComboBox1->addItems(kinds);
         ComboBox1->setCurrentIndex(std::max(0, int(kinds.indexOf(chosen))));
     }
+    m_kinds = kinds.mid(1);
     ComboBox1Change();
 }
 
 void TRenewals::ComboBox1Change()
 {
+    m_bar.reset();
+    showItems();
+}
+
+void TRenewals::showBar(int series, int bar)
+{
+    const QVector<ChartSeries>& segments = DueChart->spec().bars;
+    if (series < 0 || series >= segments.size() || bar < 0 || bar > RenewalsChart::kWeeks)
+        return;
+    m_bar = Bar{bar, segments[series].name};
+    showItems();
+}
+
+void TRenewals::showAll()
+{
+    m_bar.reset();
+    const QSignalBlocker quiet(ComboBox1);
+    ComboBox1->setCurrentIndex(0);
+    showItems();
+}
+
+void TRenewals::showItems()
+{
     const QString kind = ComboBox1->currentText();
+    const bool allKinds = kind == kAll || kind.isEmpty();
+    const QDate dateBound = m_today.addDays(m_lead.dateDays);
+    const QDate feeBound = m_today.addDays(m_lead.feeDays);
+    static const QStringList vehicleDates{QStringLiteral("年审"), QStringLiteral("营审"), QStringLiteral("投保"),
+                                          QStringLiteral("二级维护")};
+    std::vector<Renewals::Item> ofKind;
     std::vector<Renewals::Item> shown;
-    if (kind == kAll || kind.isEmpty()) {
-        shown = m_all;
-    } else {
-        for (const Renewals::Item& item : m_all)
-            if (item.what.compare(kind, Qt::CaseInsensitive) == 0)
+    for (const Renewals::Item& item : m_all) {
+        if (!allKinds && item.what.compare(kind, Qt::CaseInsensitive) != 0)
+            continue;
+        ofKind.push_back(item);
+        if (m_bar) {
+            if (RenewalsChart::barOf(item, m_today) == m_bar->bar && item.what.compare(m_bar->what, Qt::CaseInsensitive) == 0)
                 shown.push_back(item);
+        } else if (item.date <= (vehicleDates.contains(item.what) ? dateBound : feeBound)) {
+            shown.push_back(item);
+        }
     }
-    const auto overdue = std::count_if(shown.begin(), shown.end(),
-                                       [this](const Renewals::Item& item) { return item.daysLeft(m_today) < 0; });
-    const Renewals::Warning lead = warning ? warning() : Renewals::Warning{};
-    Label1->setText(QStringLiteral("共 %1 项，其中 %2 项已过期（%3天内到期的一并列出，缴费提前%4天）")
-                        .arg(shown.size())
-                        .arg(overdue)
-                        .arg(lead.dateDays)
-                        .arg(lead.feeDays));
+    DueChart->setSpec(RenewalsChart::spec(ofKind, m_today, allKinds ? m_kinds : QStringList{kind}));
+    BitBtn4->setEnabled(m_bar.has_value());
+    if (m_bar) {
+        const QString when = m_bar->bar == 0 ? QStringLiteral("已过期的")
+                                              : QStringLiteral("%1至%2到期的")
+                                                    .arg(RenewalsChart::weekStart(m_bar->bar, m_today).toString(Qt::ISODate),
+                                                         RenewalsChart::weekEnd(m_bar->bar, m_today).toString(Qt::ISODate));
+        Label1->setText(QStringLiteral("%1%2：共 %3 项").arg(when, m_bar->what).arg(shown.size()));
+    } else {
+        const auto overdue = std::count_if(shown.begin(), shown.end(),
+                                           [this](const Renewals::Item& item) { return item.daysLeft(m_today) < 0; });
+        Label1->setText(QStringLiteral("共 %1 项，其中 %2 项已过期（%3天内到期的一并列出，缴费提前%4天）")
+                            .arg(shown.size())
+                            .arg(overdue)
+                            .arg(m_lead.dateDays)
+                            .arg(m_lead.feeDays));
+    }
     m_model->setItems(std::move(shown), m_today);
 }
 
@@ -273,7 +336,8 @@ void TRenewals::BitBtn1Click()
 {
     if (shownItems().empty())
         return;  // nothing to print, as in the expiry query
-    TextPrintout::print(printLines(), TextPrintout::songFont(14), QStringLiteral("到期提醒"));
+    TextPrintout::print(printLines(), TextPrintout::songFont(14), QStringLiteral("到期提醒"),
+                        ChartPicture::image(DueChart->spec(), QSizeF(180, 90), 200));
 }
 
 void TRenewals::exportTo(const QString& path) const

@@ -4,7 +4,9 @@
 
 #include <QDialog>
 #include <functional>
+#include <optional>
 
+class ChartView;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -14,7 +16,8 @@ class TData1;
 
 // "到期提醒": every date due within the warning period or past, for the taxis in service,
 // sorted by date (or by the column whose header was clicked) and filterable by what is due;
-// prints as plain text and exports to .xlsx in the order shown.
+// prints as plain text and exports to .xlsx in the order shown. Beneath, a chart of the taxis
+// due in each of the next twelve weeks; a click on a bar lists what it counts.
 class TRenewals : public QDialog {
     Q_OBJECT
 public:
@@ -33,6 +36,10 @@ public:
     void exportTo(const QString& path) const;
     // The lines of the plain-text printout of the rows on show.
     QStringList printLines() const;
+    // Lists the items a bar's segment counts: `series` of the chart, `bar` 0 (overdue) to 12.
+    void showBar(int series, int bar);
+    // Back to every item of the chosen kind within the warning periods.
+    void showAll();
 
     QComboBox* ComboBox1;  // what is due: (全部), the four dates, the fee kinds
     QTableView* DBGrid1;
@@ -40,6 +47,8 @@ public:
     QPushButton* BitBtn1;  // print
     QPushButton* BitBtn2;  // export
     QPushButton* BitBtn3;  // close
+    QPushButton* BitBtn4;  // 显示全部, after a click on a bar
+    ChartView* DueChart;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -49,9 +58,20 @@ private:
     void DBGrid1DblClick();
     void BitBtn1Click();
     void BitBtn2Click();
+    void showItems();
+
+    // The segment of the chart whose items are listed.
+    struct Bar {
+        int bar = 0;
+        QString what;
+    };
 
     TData1& m_data;
     RenewalsModel* m_model;
+    // Everything due within the warning periods or the chart's twelve weeks, whichever is longer.
     std::vector<Renewals::Item> m_all;
+    Renewals::Warning m_lead;
+    QStringList m_kinds;
+    std::optional<Bar> m_bar;
     QDate m_today;
 };

@@ -52,6 +52,19 @@ void Report::setText(const QString& name, const QString& text)
     object(name).text = text;
 }
 
+bool Report::hasPicture(const QString& name) const
+{
+    return m_template && m_template->findPicture(name);
+}
+
+void Report::setPicture(const QString& name, const ReportDraw& draw)
+{
+    ReportPicture* found = m_template ? m_template->findPicture(name) : nullptr;
+    if (!found)
+        throw AppError(QStringLiteral("报表 %1 中没有图片 %2").arg(QFileInfo(m_fileName).fileName(), name));
+    found->draw = draw;
+}
+
 void Report::addLine(const QString& name, const QString& line)
 {
     ReportText& target = object(name);

@@ -40,6 +40,11 @@ public:
     // Adds one line to the object's text; to an empty object the line is the whole text.
     void addLine(const QString& name, const QString& line);
 
+    // Gives the picture object `name` its drawing (a chart); throws AppError when no picture
+    // has that name.
+    void setPicture(const QString& name, const ReportDraw& draw);
+    bool hasPicture(const QString& name) const;
+
     // The dataset the templates call `name`; the report reads it only while preparing pages.
     void setDataset(const QString& name, const Dataset* dataset);
     // Paper for every page instead of the template's sizes, in millimetres; an invalid size

@@ -85,7 +85,7 @@ private:
     // The title, given on the first page only, stands above the page header.
     void startPage(const ReportBand* title = nullptr)
     {
-        m_pages << PreparedPage{m_size, {}, {}};
+        m_pages << PreparedPage{m_size, {}, {}, {}};
         m_y = m_page->margins.top();
         m_rowsOnPage = false;
         if (title)
@@ -123,6 +123,10 @@ private:
         for (ReportLine line : band.lines) {
             line.line.translate(origin);
             page.lines << line;
+        }
+        for (ReportPicture picture : band.pictures) {
+            picture.rect.translate(origin);
+            page.pictures << picture;
         }
         m_y += band.height;
         m_rowsOnPage = m_rowsOnPage || band.kind == BandKind::Data || band.kind == BandKind::Title

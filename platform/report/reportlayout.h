@@ -14,6 +14,7 @@ struct PreparedPage {
     QSizeF size;
     QVector<ReportText> texts;
     QVector<ReportLine> lines;
+    QVector<ReportPicture> pictures;
 };
 
 // The datasets a report draws on, by the names its templates use, in the order they were given.

@@ -35,6 +35,13 @@ public:
             paintText(text);
         for (const ReportLine& line : page.lines)
             paintLine(line.line, line.width);
+        for (const ReportPicture& picture : page.pictures) {
+            if (!picture.draw)
+                continue;
+            m_painter.save();
+            picture.draw(m_painter, at(picture.rect), picture.rect.size());
+            m_painter.restore();
+        }
     }
 
 private:

@@ -41,6 +41,21 @@ ReportText* ReportTemplate::findText(const QString& name)
     return const_cast<ReportText*>(std::as_const(*this).findText(name));
 }
 
+const ReportPicture* ReportTemplate::findPicture(const QString& name) const
+{
+    for (const ReportPage& page : pages)
+        for (const ReportBand& band : page.bands)
+            for (const ReportPicture& picture : band.pictures)
+                if (picture.name == name)
+                    return &picture;
+    return nullptr;
+}
+
+ReportPicture* ReportTemplate::findPicture(const QString& name)
+{
+    return const_cast<ReportPicture*>(std::as_const(*this).findPicture(name));
+}
+
 namespace {
 
 // Reads one template; each fault becomes an AppError carrying the line it was found on.
@@ -156,6 +171,8 @@ private:
                 band.texts << readText();
             else if (m_xml.name() == u"line")
                 band.lines << readLine();
+            else if (m_xml.name() == u"picture")
+                band.pictures << readPicture();
             else
                 fail(QStringLiteral("未知元素 %1").arg(m_xml.name()));
         }
@@ -242,6 +259,16 @@ private:
         line.width = number("width", line.width);
         m_xml.skipCurrentElement();
         return line;
+    }
+
+    ReportPicture readPicture()
+    {
+        ReportPicture picture;
+        picture.name = m_xml.attributes().value(QLatin1String("name")).toString();
+        picture.rect = QRectF(requiredNumber("x"), requiredNumber("y"), requiredNumber("width"),
+                              requiredNumber("height"));
+        m_xml.skipCurrentElement();
+        return picture;
     }
 
     QXmlStreamReader m_xml;

@@ -8,6 +8,9 @@
 #include <QSizeF>
 #include <QString>
 #include <QVector>
+#include <functional>
+
+class QPainter;
 
 // A report template as read from its file (format in docs/report-templates.md). Every length is
 // in millimetres; positions inside a band are relative to the band's top-left corner, which lies
@@ -46,6 +49,16 @@ struct ReportLine {
     double width = 0.2;
 };
 
+// Draws a picture into `target`, in the painter's own units; the box is `millimetres` large on paper.
+using ReportDraw = std::function<void(QPainter& painter, const QRectF& target, const QSizeF& millimetres)>;
+
+// A picture object: the program gives it a drawing by name (a chart); without one it stays empty.
+struct ReportPicture {
+    QString name;
+    QRectF rect;
+    ReportDraw draw;
+};
+
 enum class BandKind { Title, PageHeader, Data, Summary, PageFooter };
 
 struct ReportBand {
@@ -54,6 +67,7 @@ struct ReportBand {
     QString dataset; // the data band's dataset name
     QVector<ReportText> texts;
     QVector<ReportLine> lines;
+    QVector<ReportPicture> pictures;
 };
 
 struct ReportPage {
@@ -70,6 +84,8 @@ struct ReportTemplate {
 
     ReportText* findText(const QString& name);
     const ReportText* findText(const QString& name) const;
+    ReportPicture* findPicture(const QString& name);
+    const ReportPicture* findPicture(const QString& name) const;
 
     // Both throw AppError naming the file and the line of the first fault.
     static ReportTemplate fromFile(const QString& path);

@@ -2,8 +2,13 @@
 
 #include "printing.h"
 
+#include <algorithm>
+
 #include <QPrinter>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextImageFormat>
+#include <QUrl>
 #include <QTextFrame>
 #include <QTextFrameFormat>
 
@@ -16,15 +21,18 @@ QFont songFont(qreal points)
     return font;
 }
 
-bool print(const QStringList& lines, const QFont& font, const QString& documentName)
+bool print(const QStringList& lines, const QFont& font, const QString& documentName, const QImage& picture)
 {
     QTextDocument document;
     document.setDefaultFont(font);
     document.setPlainText(lines.join(QLatin1Char('\n')));
+    const QUrl pictureName(QStringLiteral("picture://1"));
+    if (!picture.isNull())
+        document.addResource(QTextDocument::ImageResource, pictureName, picture);
     QTextFrameFormat frame = document.rootFrame()->frameFormat();
     frame.setMargin(0);
     document.rootFrame()->setFrameFormat(frame);
-    return Printing::printWithoutDialog(documentName, [&document](QPrinter& printer) {
+    return Printing::printWithoutDialog(documentName, [&document, &picture, &pictureName](QPrinter& printer) {
         // Paper of a size of its own is the receipt's, left on the printer by its last print;
         // a list goes on A4.
         if (printer.pageLayout().pageSize().id() == QPageSize::Custom)
@@ -34,6 +42,19 @@ bool print(const QStringList& lines, const QFont& font, const QString& documentN
         // points at the screen's 96 dots per inch.
         const QRectF page = printer.pageLayout().paintRect(QPageLayout::Point);
         document.setPageSize(page.size() * 96.0 / 72.0);
+        if (!picture.isNull()) {
+            // In the document's units (96 per inch), at most the page's width.
+            const double inches = picture.dotsPerMeterX() > 0 ? picture.width() / (picture.dotsPerMeterX() * 0.0254) : 0;
+            const double width = std::min(inches > 0 ? inches * 96 : double(picture.width()), document.pageSize().width());
+            QTextImageFormat image;
+            image.setName(pictureName.toString());
+            image.setWidth(width);
+            image.setHeight(width * picture.height() / picture.width());
+            QTextCursor end(&document);
+            end.movePosition(QTextCursor::End);
+            end.insertBlock();
+            end.insertImage(image);
+        }
         document.print(&printer);
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -11,7 +12,8 @@ namespace TextPrintout {
 // The Song typeface of the office's lists, at a size in points.
 QFont songFont(qreal points);
 
-// False when nothing was printed (no printer; the reason has been shown).
-bool print(const QStringList& lines, const QFont& font, const QString& documentName);
+// False when nothing was printed (no printer; the reason has been shown). A picture, when given,
+// follows the last line as wide as the page allows (its size from its dots per inch).
+bool print(const QStringList& lines, const QFont& font, const QString& documentName, const QImage& picture = {});
 
 } // namespace TextPrintout

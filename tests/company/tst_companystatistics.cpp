@@ -1,5 +1,7 @@
 // Company statistics: counts and totals, by year or by the month of every year, attendance
-// counts of one person, the program's date format and the staff dataset.
+// counts of one person, the program's date format and the staff dataset; the chart of a year's
+// months against the books.
+#include "chartview.h"
 #include "data1.h"
 #include "dateformat.h"
 #include "testfolder.h"
@@ -11,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <cmath>
 
 class TestTftj : public QObject {
     Q_OBJECT
@@ -129,6 +132,46 @@ private slots:
         QCOMPARE((QStringList{m_window->Label5->text(), m_window->Label6->text(), m_window->Label7->text(),
                               m_window->Label8->text()}),
                  labels);
+    }
+
+    // The chart shows each month of the picker's year as the books hold it, to the 分, and its
+    // balance line is the difference; it is drawn again when the totals are asked for.
+    void chartMonthsEqualTheBooks_data()
+    {
+        QTest::addColumn<int>("year");
+        QTest::addColumn<QString>("income");  // month=yuan, months not named are 0
+        QTest::addColumn<QString>("expense");
+        QTest::newRow("a year with both") << 2005 << "3=20.3 4=3" << "3=30 12=5";
+        QTest::newRow("income only") << 2004 << "3=100" << "";
+        QTest::newRow("nothing booked") << 2007 << "" << "";
+    }
+
+    void chartMonthsEqualTheBooks()
+    {
+        QFETCH(int, year);
+        QFETCH(QString, income);
+        QFETCH(QString, expense);
+        // Three times 0.1 is 0.3 only when summed in 分.
+        m_folder->exec("insert into 收入 (日期, 收入金额) values ('2005-03-20', 0.1), ('2005-03-21', 0.1), ('2005-03-22', 0.1)");
+        open();
+        m_window->DateTimePicker1->setDate(QDate(year, 6, 15));
+        m_window->RadioButton1->setChecked(true);
+        m_window->BitBtn1->click();
+        const ChartSpec chart = m_window->MoneyChart->spec();
+        auto months = [](const QString& text) {
+            QVector<double> values(12, 0.0);
+            for (const QString& pair : text.split(u' ', Qt::SkipEmptyParts))
+                values[pair.section(u'=', 0, 0).toInt() - 1] = pair.section(u'=', 1).toDouble();
+            return values;
+        };
+        QCOMPARE(chart.categories.size(), qsizetype(12));
+        QCOMPARE(chart.bars.size(), qsizetype(2));
+        QCOMPARE(chart.bars[0].values, months(income));
+        QCOMPARE(chart.bars[1].values, months(expense));
+        for (int m = 0; m < 12; ++m)
+            QCOMPARE(std::llround(chart.lines[0].values[m] * 100),
+                     std::llround(months(income)[m] * 100) - std::llround(months(expense)[m] * 100));
+        QVERIFY(chart.title.startsWith(QString::number(year)));
     }
 };
 

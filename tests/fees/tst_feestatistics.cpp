@@ -1,6 +1,8 @@
 // Fee statistics: today's payments, a period with one kind against all kinds, the labels of an
-// empty day, and the printout's heading and sums.
+// empty day, the printout's heading, sums and charts, and the charts' totals against the table.
+#include "chartview.h"
 #include "chinesefonts.h"
+#include "errors.h"
 #include "data1.h"
 #include "dateformat.h"
 #include "modalanswerer.h"
@@ -8,15 +10,19 @@
 #include "programfolder.h"
 #include "testfolder.h"
 #include "feestatistics.h"
+#include "money.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 
 namespace {
 void addPayment(TestFolder& f, const QString& plate, double amount, const QString& kind, const QDate& paid)
@@ -200,6 +206,114 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("记录数:2")));
         QVERIFY(text.contains(QStringLiteral("各项收费总计:900.5元")));
         QVERIFY(!text.contains(QStringLiteral("鲁A10003")));
+        // The charts are drawn on the page, below the sums.
+        QVERIFY2(text.contains(QStringLiteral("各收费项目合计")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("每日收费合计")));
+    }
+
+    // The charts count the rows the table lists: per kind and per day they add up to the table's
+    // own sums, whatever the period and kind; last year's same days stand beside them.
+    void chartTotalsEqualTheTable_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("kinds");      // kind=分 of this period, largest first
+        QTest::addColumn<QStringList>("yearBefore"); // the same for the year before
+        QTest::addColumn<int>("points");             // of the line: days, or months over 62 days
+        const QDate march1(2005, 3, 1), march31(2005, 3, 31);
+        QTest::newRow("a month, all kinds") << march1 << march31 << QStringLiteral("(全部)")
+                                            << QStringList{"规费=70050", "管理费=20000"} << QStringList{"规费=10025"} << 31;
+        QTest::newRow("a month, one kind") << march1 << march31 << QStringLiteral("规费")
+                                           << QStringList{"规费=70050"} << QStringList{"规费=10025"} << 31;
+        QTest::newRow("a typed pattern") << march1 << QDate(2005, 4, 1) << QStringLiteral("管%")
+                                         << QStringList{"管理费=20000"} << QStringList{} << 1;
+        QTest::newRow("one day") << march31 << march31 << QStringLiteral("(全部)") << QStringList{"规费=35050"}
+                                 << QStringList{} << 1;
+        QTest::newRow("a year, by month") << QDate(2005, 1, 1) << QDate(2005, 12, 31) << QStringLiteral("(全部)")
+                                          << QStringList{"规费=82050", "管理费=20000"} << QStringList{"规费=10025"} << 2;
+        QTest::newRow("a day without payments") << QDate(2007, 1, 1) << QDate(2007, 1, 1) << QStringLiteral("(全部)")
+                                                << QStringList{} << QStringList{} << 0;
+        QTest::newRow("nothing paid") << QDate(2007, 1, 1) << QDate(2007, 1, 31) << QStringLiteral("(全部)")
+                                      << QStringList{} << QStringList{} << 0;
+    }
+
+    void chartTotalsEqualTheTable()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QString, kind);
+        QFETCH(QStringList, kinds);
+        QFETCH(QStringList, yearBefore);
+        QFETCH(int, points);
+        addPayment(*m_folder, QStringLiteral("鲁A10001"), 100.25, QStringLiteral("规费"), QDate(2004, 3, 10));
+        open();
+        m_window->DateTimePicker1->setDate(from);
+        m_window->DateTimePicker2->setDate(to);
+        m_window->ComboBox1->setEditText(kind);
+        m_window->BitBtn3Click();
+
+        auto listed = [](const FeeChart::Totals& totals) {
+            QList<std::pair<std::int64_t, QString>> order;
+            for (auto it = totals.byKind.begin(); it != totals.byKind.end(); ++it)
+                order << std::pair{-it.value(), it.key()};
+            std::sort(order.begin(), order.end());
+            QStringList result;
+            for (const auto& [fen, name] : order)
+                result << QStringLiteral("%1=%2").arg(name).arg(-fen);
+            return result;
+        };
+        QCOMPARE(listed(m_window->chartTotals()), kinds);
+        QCOMPARE(listed(m_window->chartTotalsYearBefore()), yearBefore);
+
+        // The table's rows, kind by kind, and its sum label.
+        const Dataset& rows = *m_data->ADOQuery1;
+        QMap<QString, std::int64_t> fromTable;
+        std::int64_t tableTotal = 0;
+        for (int row = 0; row < rows.recordCount(); ++row) {
+            const std::int64_t fen = Money::fenFromStored(rows.value(row, rows.fieldIndex(QStringLiteral("金额"))));
+            fromTable[rows.value(row, rows.fieldIndex(QStringLiteral("费别"))).toString()] += fen;
+            tableTotal += fen;
+        }
+        QCOMPARE(m_window->chartTotals().byKind, fromTable);
+        if (tableTotal > 0)
+            QCOMPARE(m_window->Label1->text(), QStringLiteral("所查数据总额: %1元").arg(Money::yuanText(tableTotal)));
+
+        // What is drawn: a bar per kind and a line whose points add up to the same total.
+        const ChartSpec bars = m_window->KindChart->spec();
+        const ChartSpec line = m_window->TimeChart->spec();
+        QSet<QString> kindNames;
+        for (const QString& k : kinds + yearBefore)
+            kindNames << k.section(u'=', 0, 0);
+        QCOMPARE(QSet<QString>(bars.categories.begin(), bars.categories.end()), kindNames);
+        QCOMPARE(bars.bars.size(), qsizetype(yearBefore.isEmpty() ? 1 : 2));
+        QCOMPARE(line.categories.size(), qsizetype(points));
+        if (points > 0) {
+            QCOMPARE(std::int64_t(std::llround(ChartSpec::total(bars.bars[0]) * 100)), tableTotal);
+            QCOMPARE(std::int64_t(std::llround(ChartSpec::total(line.lines[0]) * 100)), tableTotal);
+        }
+    }
+
+    // A chart saved as a picture or as a PDF page, by the file's extension; a folder that is not
+    // there is refused with an error and no file.
+    void chartSavesAsPngAndPdf()
+    {
+        open();
+        m_window->DateTimePicker1->setDate(QDate(2005, 3, 1));
+        m_window->DateTimePicker2->setDate(QDate(2005, 3, 31));
+        m_window->BitBtn3Click();
+        m_window->KindChart->resize(400, 300);
+        const QString png = m_pdfs.filePath(QStringLiteral("图表.png"));
+        const QString pdf = m_pdfs.filePath(QStringLiteral("图表.pdf"));
+        m_window->KindChart->saveTo(png);
+        QImage picture(png);
+        QVERIFY(!picture.isNull());
+        QVERIFY(picture.width() >= 400);
+        m_window->KindChart->saveTo(pdf);
+        QVERIFY(pdfText(pdf).contains(QStringLiteral("各收费项目合计")));
+        const QString nowhere = m_pdfs.filePath(QStringLiteral("没有的文件夹/图表.png"));
+        QVERIFY_THROWS_EXCEPTION(AppError, m_window->KindChart->saveTo(nowhere));
+        QVERIFY(!QFile::exists(nowhere));
     }
 };
 

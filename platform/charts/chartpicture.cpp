@@ -1,0 +1,88 @@
+#include "chartpicture.h"
+
+#include "chartbuilder.h"
+#include "errors.h"
+#include "printing.h"
+
+#include <QChart>
+#include <QDir>
+#include <QGraphicsScene>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+
+namespace ChartPicture {
+
+namespace {
+
+// Text sizes in points are laid out at the screen's 96 dots per inch.
+constexpr double kLayoutDotsPerMm = 96.0 / 25.4;
+
+// A4 landscape less 12 mm on every side.
+const QPageLayout kChartPage(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(12, 12, 12, 12),
+                             QPageLayout::Millimeter);
+
+void drawOnPrinter(QPrinter& printer, const ChartSpec& spec)
+{
+    // The shared printer keeps the paper the lists and receipts left on it.
+    const QPageLayout before = printer.pageLayout();
+    printer.setPageLayout(kChartPage);
+    QPainter painter;
+    const bool painting = painter.begin(&printer);
+    if (painting) {
+        const QRectF paint = printer.pageLayout().paintRectPixels(printer.resolution());
+        draw(painter, QRectF(QPointF(0, 0), paint.size()), kChartPage.paintRect(QPageLayout::Millimeter).size(), spec);
+        painter.end();
+    }
+    printer.setPageLayout(before);
+    if (!painting)
+        throw AppError(QStringLiteral("无法在打印机 %1 上打印").arg(printer.printerName()));
+}
+
+} // namespace
+
+void draw(QPainter& painter, const QRectF& target, const QSizeF& millimetres, const ChartSpec& spec)
+{
+    QGraphicsScene scene;
+    QChart* chart = ChartBuilder::build(spec);
+    scene.addItem(chart); // the scene owns and deletes it
+    const QRectF layout(QPointF(0, 0), millimetres * kLayoutDotsPerMm);
+    chart->setGeometry(layout);
+    scene.setSceneRect(layout);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    scene.render(&painter, target, layout, Qt::KeepAspectRatio);
+    painter.restore();
+}
+
+QImage image(const ChartSpec& spec, const QSizeF& millimetres, int dotsPerInch)
+{
+    const QSize pixels = (millimetres * dotsPerInch / 25.4).toSize();
+    QImage picture(pixels, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    const int dotsPerMetre = qRound(dotsPerInch / 0.0254);
+    picture.setDotsPerMeterX(dotsPerMetre);
+    picture.setDotsPerMeterY(dotsPerMetre);
+    QPainter painter(&picture);
+    draw(painter, QRectF(QPointF(0, 0), QSizeF(pixels)), millimetres, spec);
+    painter.end();
+    return picture;
+}
+
+void writePng(const QString& path, const ChartSpec& spec, const QSizeF& millimetres)
+{
+    if (!image(spec, millimetres, 192).save(path, "PNG"))
+        throw AppError(QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(path)));
+}
+
+void writePdf(const QString& path, const ChartSpec& spec)
+{
+    Printing::writePdf(path, spec.title, [&spec](QPrinter& printer) { drawOnPrinter(printer, spec); });
+}
+
+bool print(const ChartSpec& spec)
+{
+    return Printing::printWithoutDialog(spec.title, [&spec](QPrinter& printer) { drawOnPrinter(printer, spec); });
+}
+
+} // namespace ChartPicture

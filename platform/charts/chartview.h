@@ -1,0 +1,35 @@
+#pragma once
+
+#include "chartspec.h"
+
+#include <QChartView>
+
+// A chart in a window: shows a spec, and offers on its context menu (mouse or the menu key)
+// 另存图表… (PNG or PDF) and 打印图表. A click on a bar reports which one.
+class ChartView : public QChartView {
+    Q_OBJECT
+public:
+    // `name` is what screen readers call the chart, and its saved file's name.
+    explicit ChartView(const QString& name, QWidget* parent = nullptr);
+
+    void setSpec(const ChartSpec& spec);
+    const ChartSpec& spec() const { return m_spec; }
+
+    // Writes the chart as it is on screen (PNG) or on an A4 page (PDF), by the file's extension;
+    // throws AppError.
+    void saveTo(const QString& path) const;
+    // Asks for a file as the program's other saves do, then writes it.
+    void saveAs();
+    // The chart alone on the current printer.
+    void printChart();
+
+signals:
+    // A bar (a segment of a stacked bar) was clicked: its series and category in the spec.
+    void barClicked(int series, int category);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    ChartSpec m_spec;
+};

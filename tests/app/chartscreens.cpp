@@ -1,0 +1,79 @@
+// Pictures of the three windows with charts, on a data file of the user's choice (the demo data:
+// build/bin/makedb FILE --demo), and the printouts of the fee statistics and the reminders as
+// PDF files. Run by hand:
+//   chartscreens DATAFILE OUTFOLDER
+// with the environment tst_screenfit gets for a screen (docs/screens/README).
+#include "chinesefonts.h"
+#include "companystatistics.h"
+#include "data1.h"
+#include "feestatistics.h"
+#include "modalanswerer.h"
+#include "programfolder.h"
+#include "renewalswindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <cstdio>
+
+namespace {
+
+void keep(QWidget* window, const QString& folder, const QString& name)
+{
+    window->show();
+    QTest::qWaitForWindowExposed(window);
+    QApplication::processEvents();
+    window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "chartscreens DATAFILE OUTFOLDER\n");
+        return 2;
+    }
+    ChineseFonts::install();
+    ProgramFolder::setPath(QCoreApplication::applicationDirPath());
+    const QString folder = QString::fromLocal8Bit(argv[2]);
+    QDir().mkpath(folder);
+    TData1 data(QString::fromLocal8Bit(argv[1]));
+
+    Tftoday fees(data);
+    fees.resize(1093, 576);
+    fees.show();
+    const QDate today = QDate::currentDate();
+    fees.DateTimePicker1->setDate(today.addDays(-45));
+    fees.DateTimePicker2->setDate(today);
+    fees.BitBtn3Click();
+    keep(&fees, folder, QStringLiteral("fee-statistics-charts"));
+    qputenv("TAXI_PRINT_TO_PDF", folder.toLocal8Bit());
+    ModalAnswerer answerer;
+    answerer.handle([](QWidget* preview) {
+        preview->findChild<QAction*>(QStringLiteral("print"))->trigger();
+        preview->close();
+    });
+    fees.BitBtn1Click();
+    fees.hide();
+
+    Tftj company(data);
+    company.resize(640, 560);
+    company.show();
+    company.RadioButton1->setChecked(true);
+    company.BitBtn1Click();
+    keep(&company, folder, QStringLiteral("company-statistics-chart"));
+    company.hide();
+
+    TRenewals renewals(data);
+    renewals.resize(1093, 576);
+    keep(&renewals, folder, QStringLiteral("renewals-chart"));
+    renewals.BitBtn1->click(); // its list with the chart, as 到期提醒.pdf
+    return 0;
+}

@@ -1,0 +1,165 @@
+// The reminders' chart: taxis due per week for the next twelve weeks, a segment per item, what is
+// overdue first; a click on a segment lists what it counts, 显示全部 goes back to the list.
+#include "chartview.h"
+#include "chinesefonts.h"
+#include "data1.h"
+#include "programfolder.h"
+#include "renewalswindow.h"
+#include "testfolder.h"
+
+#include <QAbstractBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+QString iso(int daysFromToday)
+{
+    return QDate::currentDate().addDays(daysFromToday).toString(Qt::ISODate);
+}
+
+QStringList plates(const std::vector<Renewals::Item>& items)
+{
+    QStringList result;
+    for (const Renewals::Item& item : items)
+        result << item.plate;
+    result.sort();
+    return result;
+}
+
+} // namespace
+
+class TestRenewalsChart : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<TestFolder> m_folder;
+    std::unique_ptr<TData1> m_data;
+    std::unique_ptr<TRenewals> m_window;
+
+    // The series of the chart named `what`, -1 when it has none.
+    int seriesOf(const QString& what) const
+    {
+        const QVector<ChartSeries>& bars = m_window->DueChart->spec().bars;
+        for (int i = 0; i < bars.size(); ++i)
+            if (bars[i].name == what)
+                return i;
+        return -1;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ChineseFonts::install();
+        m_folder = std::make_unique<TestFolder>();
+        TestFolder& f = *m_folder;
+        f.writeListFile(QStringLiteral("mymc.txt"), {QStringLiteral("规费")});
+        ProgramFolder::setPath(f.path());
+        f.addVehicle(QStringLiteral("鲁A00001"), "1", {{"下次年审", iso(-2)}});
+        f.addVehicle(QStringLiteral("鲁A00002"), "2", {{"下次年审", iso(0)}, {"下次营审", iso(6)}});
+        f.addVehicle(QStringLiteral("鲁A00003"), "3", {{"下次年审", iso(3)}, {"下次投保", iso(7)}});
+        f.addVehicle(QStringLiteral("鲁A00004"), "4", {{"下次二维", iso(50)}});
+        f.addVehicle(QStringLiteral("鲁A00005"), "5", {{"下次年审", iso(83)}, {"下次营审", iso(84)}});
+        f.addVehicle(QStringLiteral("鲁A00006"), "6", {{"下次年审", iso(-1)}, {"报停", true}});
+        f.exec(QStringLiteral("insert into 买费 (车号, 起计日, 止计日, 金额, 费别) values (?, ?, ?, 100, ?)"),
+               {QStringLiteral("鲁A00004"), iso(-10), iso(20), QStringLiteral("规费")});
+        m_data = std::make_unique<TData1>(f.dataLocation());
+        m_window = std::make_unique<TRenewals>(*m_data);
+        m_window->resize(860, 640);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    void cleanupTestCase()
+    {
+        m_window.reset();
+        m_data.reset();
+        m_folder.reset();
+    }
+
+    void init() { m_window->showAll(); }
+
+    // Bar 0 is overdue, bar n the n-th week from today (today is in the first); past twelve
+    // weeks and laid-up taxis count nowhere. The list itself keeps to the warning periods.
+    void weeklyCounts_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QVector<int>>("bars"); // bar, count of each bar that counts any
+        QTest::newRow("年审") << QStringLiteral("年审") << QVector<int>{0, 1, 1, 2, 12, 1};
+        QTest::newRow("营审") << QStringLiteral("营审") << QVector<int>{1, 1};
+        QTest::newRow("投保") << QStringLiteral("投保") << QVector<int>{2, 1};
+        QTest::newRow("二级维护") << QStringLiteral("二级维护") << QVector<int>{8, 1};
+        QTest::newRow("规费") << QStringLiteral("规费") << QVector<int>{3, 1};
+    }
+
+    void weeklyCounts()
+    {
+        QFETCH(QString, what);
+        QFETCH(QVector<int>, bars);
+        const ChartSpec& spec = m_window->DueChart->spec();
+        QCOMPARE(spec.categories.size(), qsizetype(13));
+        QCOMPARE(spec.categories.first(), QStringLiteral("已过期"));
+        const int series = seriesOf(what);
+        QVERIFY(series >= 0);
+        QVector<int> nonzero;
+        for (int bar = 0; bar < spec.categories.size(); ++bar)
+            if (const int count = int(spec.bars[series].values[bar]))
+                nonzero << bar << count;
+        QCOMPARE(nonzero, bars);
+        QCOMPARE(plates(m_window->shownItems()),
+                 (QStringList{"鲁A00001", "鲁A00002", "鲁A00002", "鲁A00003", "鲁A00003"}));
+    }
+
+    // A click on a segment lists its taxis and items, beyond the warning period too; 显示全部
+    // brings the whole list back.
+    void clickOnABarFiltersTheList_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("bar");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("overdue 年审") << QStringLiteral("年审") << 0 << QStringList{"鲁A00001"};
+        QTest::newRow("this week's 年审") << QStringLiteral("年审") << 1 << QStringList{"鲁A00002", "鲁A00003"};
+        QTest::newRow("规费 in three weeks") << QStringLiteral("规费") << 3 << QStringList{"鲁A00004"};
+        QTest::newRow("the twelfth week") << QStringLiteral("年审") << 12 << QStringList{"鲁A00005"};
+    }
+
+    void clickOnABarFiltersTheList()
+    {
+        QFETCH(QString, what);
+        QFETCH(int, bar);
+        QFETCH(QStringList, listed);
+        ChartView* view = m_window->DueChart;
+        const int series = seriesOf(what);
+        QVERIFY(series >= 0);
+        // The middle of the segment, where the user clicks.
+        double below = 0;
+        for (int s = 0; s < series; ++s)
+            below += view->spec().bars[s].values[bar];
+        const QPointF value(bar, below + view->spec().bars[series].values[bar] / 2);
+        QAbstractSeries* bars = view->chart()->series().first();
+        const QPoint at = view->mapFromScene(view->chart()->mapToScene(view->chart()->mapToPosition(value, bars)));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(plates(m_window->shownItems()), listed);
+        for (const Renewals::Item& item : m_window->shownItems())
+            QCOMPARE(item.what, what);
+        QVERIFY(m_window->BitBtn4->isEnabled());
+        QTest::mouseClick(m_window->BitBtn4, Qt::LeftButton);
+        QVERIFY(!m_window->BitBtn4->isEnabled());
+        QCOMPARE(m_window->shownItems().size(), size_t(5));
+    }
+
+    // The chart follows the chosen kind.
+    void chartFollowsTheKind()
+    {
+        m_window->ComboBox1->setCurrentText(QStringLiteral("投保"));
+        const ChartSpec& spec = m_window->DueChart->spec();
+        QCOMPARE(spec.bars.size(), qsizetype(1));
+        QCOMPARE(spec.bars.first().name, QStringLiteral("投保"));
+        QCOMPARE(plates(m_window->shownItems()), QStringList{"鲁A00003"});
+    }
+};
+
+QTEST_MAIN(TestRenewalsChart)
+#include "tst_renewalschart.moc"
