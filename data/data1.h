@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clerk.h"
 #include "dataset.h"
 
 #include <QObject>
@@ -59,6 +60,13 @@ public:
     // Called after every move of the vehicle dataset (the vehicle window's laid-up label).
     std::function<void()> vehicleScrollHook;
 
+    // Who works at this PC: the default (no accounts, everything allowed) until a login sets it.
+    const ClerkIdentity& clerk() const { return m_clerk; }
+    void setClerk(ClerkIdentity clerk) { m_clerk = std::move(clerk); }
+    // The name a receipt gives as 经手人 for a payment taken now: the clerk's login, or nothing in a
+    // register without accounts.
+    QString receiptHandler() const { return m_clerk.accountsOn ? m_clerk.login : QString(); }
+
     // Runs `statement` on the shared query: it replaces the statement and opens the query.
     void runOnSharedQuery(const QString& statement, const QVariantList& params = {});
 
@@ -76,4 +84,5 @@ private:
     QString m_connectionName;
     QString m_location;
     std::unique_ptr<RegisterUse> m_use;
+    ClerkIdentity m_clerk;
 };

@@ -1,13 +1,14 @@
 #include "datafilecheck.h"
 
 #include "schema.h"
+#include "trail.h"
 
 namespace DataFileCheck {
 
 QString problem(const QString& path, SqliteBackup::Job* job)
 {
     try {
-        SqliteBackup::copyTables(path, QString(), Schema::statements(), job);
+        SqliteBackup::copyTables(path, QString(), Schema::statements(), job, Schema::laterTables());
     } catch (const AppError& e) {
         return e.text();
     }
@@ -16,7 +17,9 @@ QString problem(const QString& path, SqliteBackup::Job* job)
 
 SqliteBackup::TableCopy copyInto(const QString& foreign, const QString& target, SqliteBackup::Job* job)
 {
-    return SqliteBackup::copyTables(foreign, target, Schema::statements(), job);
+    // The triggers come last, after the rows are in: the copy itself is no change to record.
+    return SqliteBackup::copyTables(foreign, target, Schema::statements() + Trail::fileStatements(), job,
+                                    Schema::laterTables());
 }
 
 } // namespace DataFileCheck

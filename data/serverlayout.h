@@ -17,6 +17,8 @@ QStringList statements();
 // The register's tables in the order of schema.sql, and a table's columns (the key not counted).
 QStringList tables();
 QStringList columns(const QString& table);
+// A table's columns as schema.sql declares them ("金额 REAL", …).
+QStringList declarations(const QString& table);
 
 // Whether the database of `db` holds the register's tables.
 bool exists(const QSqlDatabase& db);

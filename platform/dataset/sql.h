@@ -56,6 +56,14 @@ constexpr int busyTimeoutMs = 5000;
 // in its catalogue; none of it may act with the program's rights.
 void guardConnection(sqlite3* engine);
 
+// Who works in this program and on which computer, as the register's own records name them: every
+// connection to a file has the SQL functions taxi_clerk() and taxi_computer() returning these
+// (innocuous, so the file's triggers may call them). Until a clerk logs in the login is empty and
+// the computer is this machine's host name. Process-wide; safe from any thread.
+void setSessionIdentity(const QString& login, const QString& computer);
+QString sessionLogin();
+QString sessionComputer();
+
 } // namespace Sql
 
 // Writes that belong together: rolls back on destruction unless committed. Nests through
