@@ -292,13 +292,11 @@ QStringList serverTriggers()
         QStringList arguments{quotedLiteral(kHidden)};
         for (const Column& column : columnsOf(table))
             arguments << quotedLiteral(column.name);
-        out << QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(kTrailTable, table);
-        out << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR UPDATE OR DELETE ON %2 FOR EACH ROW "
+        out << QStringLiteral("CREATE OR REPLACE TRIGGER %1 AFTER INSERT OR UPDATE OR DELETE ON %2 FOR EACH ROW "
                               "EXECUTE FUNCTION taxi_trail_row(%3)")
                    .arg(kTrailTable, table, arguments.join(QStringLiteral(", ")));
     }
-    out << QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(kHandlerTable, kFeeTable);
-    out << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR DELETE ON %2 FOR EACH ROW EXECUTE FUNCTION taxi_fee_handler()")
+    out << QStringLiteral("CREATE OR REPLACE TRIGGER %1 AFTER INSERT OR DELETE ON %2 FOR EACH ROW EXECUTE FUNCTION taxi_fee_handler()")
                .arg(kHandlerTable, kFeeTable);
     return out;
 }
@@ -326,7 +324,7 @@ void installOnServer(const QSqlDatabase& db)
         return;
     const QStringList wanted = serverTriggers();
     const bool tables = serverTableExists(db, kTrailTable) && serverTableExists(db, kHandlerTable);
-    if (tables && serverTriggerCount(db) == wanted.size() / 2)
+    if (tables && serverTriggerCount(db) == wanted.size())
         return;
     Transaction transaction(db);
     const QStringList layout = ServerLayout::statements();
