@@ -15,6 +15,8 @@
 #include "sql.h"
 #include "sqlitehandle.h"
 #include "tablecopy.h"
+#include "schema.h"
+#include "trail.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -61,6 +63,8 @@ private:
     QSqlDatabase m_db;
 };
 
+Counts countsOf(const QSqlDatabase& db);
+
 // The office's present data.vhx, rather than an earlier version's: its 车辆 has every column of
 // the layout's, and it keeps 历任车主.
 bool isPresentLayout(OldFile& old)
@@ -79,20 +83,49 @@ bool isPresentLayout(OldFile& old)
     return true;
 }
 
-// The register moves onto a server whole: every table replaced, every column by name.
-QVector<Step> presentPlan()
+// The register moves onto a server whole: every table replaced, every column by name. The
+// record of changes is added to the server's, never replaces it; who took each payment is keyed
+// by the file's own row keys, which the server does not keep, so that record stays behind.
+QVector<Step> presentPlan(OldFile& old)
 {
     QVector<Step> steps;
-    for (const QString& table : ServerLayout::tables())
-        steps.append({table, true, ServerLayout::columns(table)});
+    for (const QString& table : ServerLayout::tables()) {
+        if (table == u"缴费经手")
+            continue;
+        const bool record = Schema::laterTables().contains(table);
+        if (record && old.kindOf(table) != OldFile::Kind::Table)
+            continue; // a file made before the table
+        steps.append({table, !record, ServerLayout::columns(table)});
+    }
     return steps;
+}
+
+// The copy is one entry of the record, not one per row.
+void recordUpgrade(const QSqlDatabase& target, const Counts& before)
+{
+    const Counts after{Sql::scalar(target, QStringLiteral("select count(*) from 车辆")).toLongLong(),
+                       Sql::scalar(target, QStringLiteral("select count(*) from 买费")).toLongLong()};
+    Trail::record(target, QStringLiteral("车辆"), QStringLiteral("升级导入"),
+                  QStringLiteral("导入老版本数据：原有 %1 辆车、%2 笔缴费，导入后 %3 辆车、%4 笔缴费")
+                      .arg(before.vehicles)
+                      .arg(before.fees)
+                      .arg(after.vehicles)
+                      .arg(after.fees));
+}
+
+// The payments a step replaces take their record of who took them along.
+void emptyFirst(const QSqlDatabase& target, const Step& step)
+{
+    Sql::exec(target, QStringLiteral("Delete From ") + step.table);
+    if (step.table == u"买费")
+        Trail::forgetHandlers(target);
 }
 
 void copySteps(OldFile& old, const QSqlDatabase& target, const QVector<Step>& steps, const Observer& observer)
 {
     for (const Step& step : steps) {
         if (step.emptyFirst)
-            Sql::exec(target, QStringLiteral("Delete From ") + step.table);
+            emptyFirst(target, step);
         const auto source = old.table(step.table);
         if (observer.tableStarted)
             observer.tableStarted(step.table, source->rowCount());
@@ -141,7 +174,13 @@ void copyToServer(OldFile& old, const QSqlDatabase& target, const Observer& obse
         underWatch(watch, [&] {
             if (!ServerLayout::exists(target))
                 ServerLayout::create(target);
-            copySteps(old, target, isPresentLayout(old) ? presentPlan() : plan(), inner);
+            else
+                Trail::install(target);
+            const Counts before = countsOf(target);
+            Trail::Pause pause(target);
+            copySteps(old, target, isPresentLayout(old) ? presentPlan(old) : plan(), inner);
+            pause.resume();
+            recordUpgrade(target, before);
         });
     }
     transaction.commit();
@@ -162,6 +201,10 @@ void copyToFile(OldFile& old, const QSqlDatabase& target, const Observer& observ
     // in the processor's caches and make the whole upgrade faster than 16 or 64 MB do.
     Sql::exec(target, QStringLiteral("PRAGMA main.cache_size = -2048"));
     Transaction transaction(target);
+    // A new installation's file made before the record of changes gets it first.
+    Trail::install(target);
+    const Counts before = countsOf(target);
+    Trail::Pause pause(target);
     {
         // Gone before the transaction ends, so nothing interrupts its rollback.
         EngineWatch watch(observer.timeLimit, observer.keepGoing);
@@ -175,7 +218,7 @@ void copyToFile(OldFile& old, const QSqlDatabase& target, const Observer& observ
             if (attached) {
                 for (const Step& step : plan()) {
                     if (step.emptyFirst)
-                        Sql::exec(target, QStringLiteral("Delete From ") + step.table);
+                        emptyFirst(target, step);
                     const qint64 rows = attached->rowCount(step.table);
                     if (inner.tableStarted)
                         inner.tableStarted(step.table, rows);
@@ -190,6 +233,8 @@ void copyToFile(OldFile& old, const QSqlDatabase& target, const Observer& observ
             indexes.rebuild();
         });
     }
+    pause.resume();
+    recordUpgrade(target, before);
     transaction.commit();
 }
 

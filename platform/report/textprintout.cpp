@@ -16,15 +16,20 @@ QFont songFont(qreal points)
     return font;
 }
 
-bool print(const QStringList& lines, const QFont& font, const QString& documentName)
+namespace {
+
+void fill(QTextDocument& document, const QStringList& lines, const QFont& font)
 {
-    QTextDocument document;
     document.setDefaultFont(font);
     document.setPlainText(lines.join(QLatin1Char('\n')));
     QTextFrameFormat frame = document.rootFrame()->frameFormat();
     frame.setMargin(0);
     document.rootFrame()->setFrameFormat(frame);
-    return Printing::printWithoutDialog(documentName, [&document](QPrinter& printer) {
+}
+
+Printing::Draw drawing(QTextDocument& document)
+{
+    return [&document](QPrinter& printer) {
         // Paper of a size of its own is the receipt's, left on the printer by its last print;
         // a list goes on A4.
         if (printer.pageLayout().pageSize().id() == QPageSize::Custom)
@@ -35,7 +40,23 @@ bool print(const QStringList& lines, const QFont& font, const QString& documentN
         const QRectF page = printer.pageLayout().paintRect(QPageLayout::Point);
         document.setPageSize(page.size() * 96.0 / 72.0);
         document.print(&printer);
-    });
+    };
+}
+
+} // namespace
+
+bool print(const QStringList& lines, const QFont& font, const QString& documentName)
+{
+    QTextDocument document;
+    fill(document, lines, font);
+    return Printing::printWithoutDialog(documentName, drawing(document));
+}
+
+void writePdf(const QString& path, const QStringList& lines, const QFont& font, const QString& documentName)
+{
+    QTextDocument document;
+    fill(document, lines, font);
+    Printing::writePdf(path, documentName, drawing(document));
 }
 
 } // namespace TextPrintout

@@ -13,5 +13,7 @@ QFont songFont(qreal points);
 
 // False when nothing was printed (no printer; the reason has been shown).
 bool print(const QStringList& lines, const QFont& font, const QString& documentName);
+// The same printout as a PDF file on A4; throws AppError when the file cannot be written.
+void writePdf(const QString& path, const QStringList& lines, const QFont& font, const QString& documentName);
 
 } // namespace TextPrintout
