@@ -7,6 +7,7 @@
 #include "serverdatabase.h"
 #include "serverlayout.h"
 #include "sql.h"
+#include "sqlitehandle.h"
 
 #include <QDate>
 #include <QTemporaryDir>
@@ -36,6 +37,8 @@ private slots:
         m_file = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("file"));
         m_file.setDatabaseName(QStringLiteral(":memory:"));
         QVERIFY(m_file.open());
+        // The program's functions, which the register's triggers call.
+        Sql::guardConnection(Sql::handleOf(m_file));
         Schema::create(m_file);
     }
 

@@ -12,6 +12,7 @@
 #include "sqlitebackup.h"
 #include "testfolder.h"
 #include "trail.h"
+#include "vehicleregister.h"
 
 #include <QDate>
 #include <QSqlError>
@@ -215,6 +216,27 @@ private slots:
         QCOMPARE(lastEntry(db).after, QStringLiteral("20 笔缴费"));
         QCOMPARE(Sql::scalar(db, QStringLiteral("select count(*) from 缴费经手")).toInt(), 0);
         Sql::exec(db, QStringLiteral("insert into 买费 (车号, 金额) values ('鲁A10001', 1)"));
+        QCOMPARE(entries(db), before + 2);
+    }
+
+    // An import replaces the vehicles as one entry with its counts, none per row, and keeps
+    // what was recorded before.
+    void anImportIsOneEntry()
+    {
+        TData1 data(m_folder->dataLocation());
+        const QSqlDatabase& db = data.ADOConnection1;
+        Sql::exec(db, QStringLiteral("update 车辆 set 颜色 = '红'"));
+        const qint64 before = entries(db);
+        VehicleRegister::replaceAll(db, {QStringLiteral("车号"), QStringLiteral("颜色")},
+                                    {{QStringLiteral("鲁A70001"), QStringLiteral("黑")}, {QStringLiteral("鲁A70002"), QStringLiteral("白")},
+                                     {QStringLiteral("鲁A70003"), QStringLiteral("蓝")}},
+                                    2, {});
+        QCOMPARE(entries(db), before + 1);
+        const Entry e = lastEntry(db);
+        QCOMPARE(e.action, QStringLiteral("导入"));
+        QCOMPARE(e.after, QStringLiteral("从Excel导入：原有 1 辆车，导入 3 辆车"));
+        QCOMPARE(e.clerk, expectedWho(db).first);
+        Sql::exec(db, QStringLiteral("delete from 车辆 where 车号 = '鲁A70001'"));
         QCOMPARE(entries(db), before + 2);
     }
 
