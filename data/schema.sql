@@ -162,7 +162,7 @@ CREATE INDEX 操作记录_时间 ON 操作记录 (时间);
 -- Who took each payment and on which computer, by the payment's row key in 买费; written by a
 -- trigger on 买费.
 CREATE TABLE 缴费经手 (
-    行号     INTEGER NOT NULL,
+    行号     INTEGER,
     经手人   TEXT COLLATE NOCASE,
     电脑     TEXT COLLATE NOCASE,
     时间     TEXT

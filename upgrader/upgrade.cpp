@@ -11,6 +11,7 @@
 #include "registeruse.h"
 #include "secondaryindexes.h"
 #include "serverconnection.h"
+#include "servercopy.h"
 #include "serverlayout.h"
 #include "sql.h"
 #include "sqlitehandle.h"
@@ -20,6 +21,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QUuid>
 #include <memory>
@@ -84,8 +86,8 @@ bool isPresentLayout(OldFile& old)
 }
 
 // The register moves onto a server whole: every table replaced, every column by name. The
-// record of changes is added to the server's, never replaces it; who took each payment is keyed
-// by the file's own row keys, which the server does not keep, so that record stays behind.
+// record of changes is added to the server's, never replaces it; who took each payment follows
+// its payment afterwards (moveHandlers).
 QVector<Step> presentPlan(OldFile& old)
 {
     QVector<Step> steps;
@@ -98,6 +100,35 @@ QVector<Step> presentPlan(OldFile& old)
         steps.append({table, !record, ServerLayout::columns(table)});
     }
     return steps;
+}
+
+// Who took each payment, moved with the payments: the server numbers the payments anew in the
+// order the file keeps them, so a payment's place in that order links its two keys.
+void moveHandlers(OldFile& old, const QSqlDatabase& target)
+{
+    if (old.kindOf(QStringLiteral("缴费经手")) != OldFile::Kind::Table)
+        return;
+    const QString name = QStringLiteral("handlers-") + QUuid::createUuid().toString(QUuid::Id128);
+    {
+        const QSqlDatabase file = Sql::openExisting(old.sqlitePath(), name, /*readOnly=*/true);
+        EngineDefence::apply(file);
+        Sql::exec(target, QStringLiteral("create temporary table 经手_迁移 (位置 bigint, 经手人 text, 电脑 text, 时间 text)"
+                                         " on commit drop"));
+        {
+            ServerCopy copy(target, QStringLiteral("经手_迁移"), {"位置", "经手人", "电脑", "时间"});
+            QSqlQuery rows = Sql::exec(file, QStringLiteral(
+                "select f.位置, h.经手人, h.电脑, h.时间 from 缴费经手 h join"
+                " (select rowid as 行号, row_number() over (order by rowid) as 位置 from 买费) f on f.行号 = h.行号"));
+            while (rows.next())
+                copy.add({rows.value(0), rows.value(1), rows.value(2), rows.value(3)});
+            copy.finish();
+        }
+        Sql::exec(target, QStringLiteral(
+            "insert into 缴费经手 (行号, 经手人, 电脑, 时间) select f.rowid, m.经手人, m.电脑, m.时间 from 经手_迁移 m join"
+            " (select rowid, row_number() over (order by rowid) as 位置 from 买费) f on f.位置 = m.位置"));
+        Sql::exec(target, QStringLiteral("drop table 经手_迁移"));
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 // The copy is one entry of the record, not one per row.
@@ -178,7 +209,10 @@ void copyToServer(OldFile& old, const QSqlDatabase& target, const Observer& obse
                 Trail::install(target);
             const Counts before = countsOf(target);
             Trail::Pause pause(target);
-            copySteps(old, target, isPresentLayout(old) ? presentPlan(old) : plan(), inner);
+            const bool present = isPresentLayout(old);
+            copySteps(old, target, present ? presentPlan(old) : plan(), inner);
+            if (present)
+                moveHandlers(old, target);
             pause.resume();
             recordUpgrade(target, before);
         });

@@ -55,7 +55,8 @@ private slots:
         QCOMPARE(serverTables, fileTables);
 
         const QMap<QString, QStringList> types{{"TEXT", {"citext", "text"}}, {"LONGTEXT", {"citext", "text"}},
-                                               {"DATE", {"date"}}, {"REAL", {"numeric"}}, {"BOOLEAN", {"bool"}}};
+                                               {"DATE", {"date"}}, {"REAL", {"numeric"}}, {"BOOLEAN", {"bool"}},
+                                               {"INTEGER", {"int8"}}};
         for (const QString& table : fileTables) {
             QSqlQuery fileColumns = Sql::exec(m_file, QStringLiteral("pragma table_info(%1)").arg(table));
             // Read whole: the server's connection runs one statement at a time.
