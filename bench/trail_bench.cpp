@@ -2,12 +2,14 @@
 // changes on, against the same payment on a copy of the register without its triggers, on
 // data.vhx and, when TAXI_TEST_SERVER names a server, on the server.
 //   trail_bench [--vehicles N] [--fees M[,M…]] [--runs R] [--folder DIR]
-// Each run books a batch of payments on each side, the sides alternating.
+// Each run books a batch of payments on each side, the sides taking turns payment by payment;
+// the figure of a run is the mean time of its payments.
 #include "benchdata.h"
 #include "feepayment.h"
 #include "serverconnection.h"
 #include "serverlayout.h"
 #include "sql.h"
+#include "trail.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -34,9 +36,9 @@ QString withDatabase(const QString& url, const QString& name)
 void dropTrail(const QSqlDatabase& db)
 {
     if (Sql::dialectOf(db) == Sql::Dialect::Server) {
-        for (const QString& table : ServerLayout::tables())
-            Sql::exec(db, QStringLiteral("DROP TRIGGER IF EXISTS 操作记录 ON %1").arg(table));
-        Sql::exec(db, QStringLiteral("DROP TRIGGER IF EXISTS 缴费经手 ON 买费"));
+        for (const QString& table : Trail::recordedTables())
+            if (ServerLayout::tables().contains(table))
+                Sql::exec(db, QStringLiteral("DROP TRIGGER 操作记录 ON %1").arg(table));
         return;
     }
     QStringList names;
@@ -53,17 +55,16 @@ struct Side {
     int next = 0;
 };
 
-// One batch of payments on one side, each its own transaction as at the counter; ms per payment.
-double payments(Side& side, const QString& plate)
+// One payment on one side, its own transaction as at the counter; milliseconds.
+double payment(Side& side, const QString& plate)
 {
     QElapsedTimer timer;
     timer.start();
-    for (int i = 0; i < kPaymentsPerRun; ++i) {
-        const QDate start = QDate(1900, 1, 1).addDays(side.next++);
-        if (storeFeePayment(side.db, {plate, QStringLiteral("规费"), start, start.addMonths(1), QStringLiteral("321.5")}) != FeeStored::Stored)
-            std::printf("warning: a payment was not stored\n");
-    }
-    return timer.nsecsElapsed() / 1e6 / kPaymentsPerRun;
+    const QDate start = QDate(1900, 1, 1).addDays(side.next++);
+    if (storeFeePayment(side.db, {plate, QStringLiteral("规费"), start, start.addMonths(1), QStringLiteral("321.5")})
+        != FeeStored::Stored)
+        std::printf("warning: a payment was not stored\n");
+    return timer.nsecsElapsed() / 1e6;
 }
 
 void compare(const QString& label, Side& with, Side& without, int runs)
@@ -71,14 +72,20 @@ void compare(const QString& label, Side& with, Side& without, int runs)
     const QString plate = Sql::scalar(with.db, QStringLiteral("select min(车号) from 车辆")).toString();
     std::vector<double> on, off;
     for (int r = 0; r < runs; ++r) {
-        // Alternating the sides, and which goes first, keeps the machine's drift out of the ratio.
-        if (r % 2) {
-            off.push_back(payments(without, plate));
-            on.push_back(payments(with, plate));
-        } else {
-            on.push_back(payments(with, plate));
-            off.push_back(payments(without, plate));
+        // The sides take turns payment by payment, each going first in every other pair, so the
+        // machine's drift (other programs, the disk's flushes) falls on both alike.
+        double onMs = 0, offMs = 0;
+        for (int i = 0; i < kPaymentsPerRun; ++i) {
+            if ((r + i) % 2) {
+                offMs += payment(without, plate);
+                onMs += payment(with, plate);
+            } else {
+                onMs += payment(with, plate);
+                offMs += payment(without, plate);
+            }
         }
+        on.push_back(onMs / kPaymentsPerRun);
+        off.push_back(offMs / kPaymentsPerRun);
     }
     std::printf("%-28s trail on %s ms, off %s ms, ratio %.2f\n", qPrintable(label), qPrintable(spread(on)),
                 qPrintable(spread(off)), median(on) / median(off));

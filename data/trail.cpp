@@ -195,11 +195,6 @@ SET search_path = %1$I, pg_temp AS $body$
           OR EXISTS (SELECT 1 FROM pg_roles r WHERE r.rolname = 'taxi_admin' AND pg_has_role(session_user, r.oid, 'MEMBER')))
 $body$$f$, current_schema());
 EXECUTE $f$
-CREATE OR REPLACE FUNCTION taxi_trail_computer() RETURNS text LANGUAGE sql STABLE AS $body$
-  SELECT CASE WHEN position('@' IN a) > 0 THEN substr(a, position('@' IN a) + 1) ELSE a END
-  FROM (SELECT coalesce(current_setting('application_name', true), '') AS a) s
-$body$$f$;
-EXECUTE $f$
 CREATE OR REPLACE FUNCTION taxi_trail_text(v jsonb) RETURNS text LANGUAGE sql IMMUTABLE AS $body$
   SELECT CASE jsonb_typeof(v) WHEN 'boolean' THEN CASE WHEN v = 'true'::jsonb THEN '是' ELSE '否' END
                               WHEN 'null' THEN NULL ELSE v #>> '{}' END
@@ -211,8 +206,18 @@ DECLARE
   o jsonb; n jsonb; r jsonb; k text; ov text; nv text;
   olds text[] := '{}'; news text[] := '{}';
   hidden text := TG_ARGV[0];
+  app text := coalesce(current_setting('application_name', true), '');
 BEGIN
-  IF taxi_trail_paused() THEN RETURN NULL; END IF;
+  -- A payment gone takes its 经手人 along, paused or not.
+  IF TG_TABLE_NAME = '买费' AND TG_OP = 'DELETE' THEN
+    DELETE FROM 缴费经手 WHERE 行号 = OLD.rowid;
+  END IF;
+  IF coalesce(current_setting('taxi.trail_paused', true), '') = 'on' AND taxi_trail_paused() THEN RETURN NULL; END IF;
+  IF TG_TABLE_NAME = '买费' AND TG_OP = 'INSERT' THEN
+    INSERT INTO 缴费经手 (行号, 经手人, 电脑, 时间)
+    VALUES (NEW.rowid, session_user, substr(app, position('@' IN app) + 1), to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS'))
+    ON CONFLICT (行号) DO UPDATE SET 经手人 = excluded.经手人, 电脑 = excluded.电脑, 时间 = excluded.时间;
+  END IF;
   IF TG_OP <> 'INSERT' THEN o := to_jsonb(OLD); END IF;
   IF TG_OP <> 'DELETE' THEN n := to_jsonb(NEW); END IF;
   FOR i IN 1 .. TG_NARGS - 1 LOOP
@@ -236,24 +241,10 @@ BEGIN
   IF TG_OP = 'UPDATE' AND cardinality(news) = 0 THEN RETURN NULL; END IF;
   r := coalesce(n, o);
   INSERT INTO 操作记录 (时间, 操作员, 电脑, 表名, 动作, 行号, 车号, 旧值, 新值)
-  VALUES (to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS'), session_user, taxi_trail_computer(), TG_TABLE_NAME,
+  VALUES (to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS'), session_user, substr(app, position('@' IN app) + 1), TG_TABLE_NAME,
           CASE TG_OP WHEN 'INSERT' THEN '增加' WHEN 'UPDATE' THEN '修改' ELSE '删除' END,
           (r ->> 'rowid')::bigint, r ->> '车号',
           nullif(array_to_string(olds, '; '), ''), nullif(array_to_string(news, '; '), ''));
-  RETURN NULL;
-END
-$body$$f$, current_schema());
-EXECUTE format($f$
-CREATE OR REPLACE FUNCTION taxi_fee_handler() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER
-SET search_path = %1$I, pg_temp AS $body$
-BEGIN
-  IF TG_OP = 'DELETE' THEN
-    DELETE FROM 缴费经手 WHERE 行号 = OLD.rowid;
-  ELSIF NOT taxi_trail_paused() THEN
-    INSERT INTO 缴费经手 (行号, 经手人, 电脑, 时间)
-    VALUES (NEW.rowid, session_user, taxi_trail_computer(), to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS'))
-    ON CONFLICT (行号) DO UPDATE SET 经手人 = excluded.经手人, 电脑 = excluded.电脑, 时间 = excluded.时间;
-  END IF;
   RETURN NULL;
 END
 $body$$f$, current_schema());
@@ -296,8 +287,6 @@ QStringList serverTriggers()
                               "EXECUTE FUNCTION taxi_trail_row(%3)")
                    .arg(kTrailTable, table, arguments.join(QStringLiteral(", ")));
     }
-    out << QStringLiteral("CREATE OR REPLACE TRIGGER %1 AFTER INSERT OR DELETE ON %2 FOR EACH ROW EXECUTE FUNCTION taxi_fee_handler()")
-               .arg(kHandlerTable, kFeeTable);
     return out;
 }
 
@@ -305,8 +294,8 @@ qint64 serverTriggerCount(const QSqlDatabase& db)
 {
     return Sql::scalar(db, QStringLiteral("select count(*) from pg_trigger t join pg_class c on c.oid = t.tgrelid"
                                           " where c.relnamespace = current_schema()::regnamespace"
-                                          " and t.tgname in (?, ?) and not t.tgisinternal"),
-                       {kTrailTable, kHandlerTable})
+                                          " and t.tgname = ? and not t.tgisinternal"),
+                       {kTrailTable})
         .toLongLong();
 }
 
@@ -400,7 +389,8 @@ void record(const QSqlDatabase& db, const QString& table, const QString& action,
 {
     if (Sql::dialectOf(db) == Sql::Dialect::Server)
         Sql::exec(db, QStringLiteral("insert into 操作记录 (时间, 操作员, 电脑, 表名, 动作, 新值) values "
-                                     "(to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS'), session_user, taxi_trail_computer(), ?, ?, ?)"),
+                                     "(to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS'), session_user, "
+                                     "substr(current_setting('application_name'), position('@' in current_setting('application_name')) + 1), ?, ?, ?)"),
                   {table, action, what});
     else
         Sql::exec(db, QStringLiteral("insert into 操作记录 (时间, 操作员, 电脑, 表名, 动作, 新值) values "

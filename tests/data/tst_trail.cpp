@@ -12,6 +12,7 @@
 #include "sqlitebackup.h"
 #include "testfolder.h"
 #include "trail.h"
+#include "trailentries.h"
 #include "vehicleregister.h"
 
 #include <QDate>
@@ -238,6 +239,49 @@ private slots:
         QCOMPARE(e.clerk, expectedWho(db).first);
         Sql::exec(db, QStringLiteral("delete from 车辆 where 车号 = '鲁A70001'"));
         QCOMPARE(entries(db), before + 2);
+    }
+
+    // The window's list: newest first, within the dates, of one clerk, of plates containing a text.
+    void listingFilters_data()
+    {
+        QTest::addColumn<QString>("clerk");
+        QTest::addColumn<QString>("plate");
+        QTest::addColumn<int>("daysBack");
+        QTest::addColumn<QStringList>("expected"); // 表名/动作/车号 of each entry, newest first
+        QTest::newRow("everything of three days") << "" << "" << 2
+                                                  << QStringList{"买费/删除/鲁A10002", "车辆/修改/鲁A10001", "车辆/增加/鲁A10002",
+                                                                 "职工/增加/"};
+        QTest::newRow("today") << "" << "" << 0 << QStringList{"买费/删除/鲁A10002", "车辆/修改/鲁A10001"};
+        QTest::newRow("one clerk") << "李四" << "" << 2 << QStringList{"车辆/修改/鲁A10001", "职工/增加/"};
+        QTest::newRow("part of a plate") << "" << "10002" << 2 << QStringList{"买费/删除/鲁A10002", "车辆/增加/鲁A10002"};
+        QTest::newRow("a plate with a wildcard matches nothing") << "" << "A1000_" << 2 << QStringList{};
+    }
+    void listingFilters()
+    {
+        QFETCH(QString, clerk);
+        QFETCH(QString, plate);
+        QFETCH(int, daysBack);
+        QFETCH(QStringList, expected);
+        TData1 data(m_folder->dataLocation());
+        const QSqlDatabase& db = data.ADOConnection1;
+        Sql::exec(db, QStringLiteral("delete from 操作记录"));
+        const QDate today = QDate::currentDate();
+        const auto entry = [&](const QDate& day, const char* time, const char* who, const char* table, const char* action,
+                               const char* plateText) {
+            Sql::exec(db, QStringLiteral("insert into 操作记录 (时间, 操作员, 表名, 动作, 车号) values (?, ?, ?, ?, ?)"),
+                      {day.toString(Qt::ISODate) + QLatin1Char(' ') + QString::fromUtf8(time), QString::fromUtf8(who),
+                       QString::fromUtf8(table), QString::fromUtf8(action),
+                       *plateText ? QVariant(QString::fromUtf8(plateText)) : QVariant()});
+        };
+        entry(today.addDays(-3), "23:59:59", "张三", "车辆", "删除", "鲁A10003");
+        entry(today.addDays(-2), "00:00:00", "李四", "职工", "增加", "");
+        entry(today.addDays(-1), "12:00:00", "张三", "车辆", "增加", "鲁A10002");
+        entry(today, "08:00:00", "李四", "车辆", "修改", "鲁A10001");
+        entry(today, "09:30:00", "张三", "买费", "删除", "鲁A10002");
+        QStringList got;
+        for (const QStringList& row : TrailEntries::read(db, {today.addDays(-daysBack), today, clerk, plate}, 100))
+            got << row[3] + QLatin1Char('/') + row[4] + QLatin1Char('/') + row[5];
+        QCOMPARE(got, expected);
     }
 
     // A register made before the records opens with them, added once; a second open changes
