@@ -6,7 +6,10 @@
 #include "sql.h"
 
 #include <QRegularExpression>
+#include <QHash>
 #include <QSet>
+#include <QSqlQuery>
+#include <QUuid>
 
 namespace Trail {
 
@@ -396,6 +399,33 @@ void record(const QSqlDatabase& db, const QString& table, const QString& action,
         Sql::exec(db, QStringLiteral("insert into 操作记录 (时间, 操作员, 电脑, 表名, 动作, 新值) values "
                                      "(%1, taxi_clerk(), taxi_computer(), ?, ?, ?)").arg(kFileNow),
                   {table, action, what});
+}
+
+void carryOver(const QString& target, const QString& current, const QString& what)
+{
+    const QString name = QStringLiteral("trail-") + QUuid::createUuid().toString(QUuid::Id128);
+    {
+        const QSqlDatabase db = Sql::openExisting(target, name);
+        Sql::exec(db, QStringLiteral("ATTACH DATABASE ? AS 现有"), {Sql::fileUri(current, true)});
+        try {
+            const bool recorded = Sql::scalar(db, QStringLiteral("select count(*) from 现有.sqlite_master where type = 'table' and name = ?"),
+                                              {kTrailTable}).toInt() > 0;
+            Transaction transaction(db);
+            if (recorded) {
+                const QString columns = QStringLiteral("时间, 操作员, 电脑, 表名, 动作, 行号, 车号, 旧值, 新值");
+                Sql::exec(db, QStringLiteral("delete from main.操作记录"));
+                Sql::exec(db, QStringLiteral("insert into main.操作记录 (rowid, %1) select rowid, %1 from 现有.操作记录 order by rowid")
+                                  .arg(columns));
+            }
+            record(db, QStringLiteral("车辆"), QStringLiteral("恢复数据"), what);
+            transaction.commit();
+        } catch (...) {
+            QSqlQuery(db).exec(QStringLiteral("DETACH DATABASE 现有"));
+            throw;
+        }
+        Sql::exec(db, QStringLiteral("DETACH DATABASE 现有"));
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 QString handlerOf(const QSqlDatabase& db, qint64 feeKey)

@@ -48,6 +48,12 @@ private:
     bool m_paused = true;
 };
 
+// A restore replaces the register's rows, not its history: the data file `target` (the rows about
+// to replace the register) takes the record of changes of the register at `current` in place of
+// its own, plus one entry `what` for the restore. Its own connection, usable from any thread.
+// Throws DatabaseError.
+void carryOver(const QString& target, const QString& current, const QString& what);
+
 // Who took the payment whose row key in 买费 is `feeKey`, as recorded; empty when not recorded.
 QString handlerOf(const QSqlDatabase& db, qint64 feeKey);
 

@@ -359,6 +359,32 @@ private slots:
         QCOMPARE(handlers(m_folder->dataFile()), expected);
     }
 
+    // A restore takes the copy's rows but keeps the register's record, adding its own entry.
+    void aRestoreKeepsTheRegistersRecord()
+    {
+        SKIP_ON_SERVER();
+        const QString copy = m_folder->file(QStringLiteral("copy.vhx"));
+        SqliteBackup::copyFile(m_folder->dataFile(), copy);
+        m_folder->exec(QStringLiteral("update 车辆 set 颜色 = '绿'"));
+        m_folder->exec(QStringLiteral("update 车辆 set 颜色 = '黄'"));
+        const QString clean = m_folder->file(QStringLiteral("clean.vhx"));
+        DataFileCheck::copyInto(copy, clean);
+        Trail::carryOver(clean, m_folder->dataFile(), QStringLiteral("从副本恢复"));
+        const auto entries = [](const QString& file) {
+            QStringList out;
+            {
+                QSqlDatabase db = Sql::openExisting(file, QStringLiteral("entries"), true);
+                QSqlQuery q = Sql::exec(db, QStringLiteral("select 动作 || ' ' || coalesce(新值, '') from 操作记录 order by rowid"));
+                while (q.next())
+                    out << q.value(0).toString();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("entries"));
+            return out;
+        };
+        QCOMPARE(entries(clean), entries(m_folder->dataFile()) + QStringList{QStringLiteral("恢复数据 从副本恢复")});
+        QCOMPARE(entries(clean).mid(1, 2), (QStringList{QStringLiteral("修改 颜色=绿"), QStringLiteral("修改 颜色=黄")}));
+    }
+
     // Another tool on the file (without the program's functions) reads everything; a write to a
     // recorded table fails rather than go unrecorded.
     void anotherToolReadsButCannotWriteUnrecorded()
