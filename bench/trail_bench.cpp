@@ -70,6 +70,11 @@ double payment(Side& side, const QString& plate)
 void compare(const QString& label, Side& with, Side& without, int runs)
 {
     const QString plate = Sql::scalar(with.db, QStringLiteral("select min(车号) from 车辆")).toString();
+    // Untimed payments first: each side's caches and prepared statements warm.
+    for (int i = 0; i < kPaymentsPerRun / 5; ++i) {
+        payment(with, plate);
+        payment(without, plate);
+    }
     std::vector<double> on, off;
     for (int r = 0; r < runs; ++r) {
         // The sides take turns payment by payment, each going first in every other pair, so the
@@ -140,6 +145,8 @@ void onServer(const QString& server, const BenchOptions& options, int fees)
         ServerLayout::createDatabase(withDatabase(server, name), DemoData::Size{options.vehicles, fees, true, kBenchSpreadMonths});
         administer(withDatabase(server, name), QStringLiteral("VACUUM ANALYZE"));
     }
+    // The databases just made are written out now, not while the payments are timed.
+    administer(server, QStringLiteral("CHECKPOINT"));
     {
         Side with{QStringLiteral("on"), Sql::openServer(withDatabase(server, onName), QStringLiteral("on"))};
         Side without{QStringLiteral("off"), Sql::openServer(withDatabase(server, offName), QStringLiteral("off"))};

@@ -206,41 +206,48 @@ EXECUTE format($f$
 CREATE OR REPLACE FUNCTION taxi_trail_row() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = %1$I, pg_temp AS $body$
 DECLARE
-  o jsonb;
-  n jsonb;
-  app text;
+  o jsonb; n jsonb; r jsonb; k text; ov text; nv text;
+  olds text[] := '{}'; news text[] := '{}';
+  hidden text := TG_ARGV[0];
+  app text := coalesce(current_setting('application_name', true), '');
 BEGIN
   -- A payment gone takes its 经手人 along, paused or not.
   IF TG_TABLE_NAME = '买费' AND TG_OP = 'DELETE' THEN
     DELETE FROM 缴费经手 WHERE 行号 = OLD.rowid;
   END IF;
   IF coalesce(current_setting('taxi.trail_paused', true), '') = 'on' AND taxi_trail_paused() THEN RETURN NULL; END IF;
-  app := coalesce(current_setting('application_name', true), '');
-  app := substr(app, position('@' IN app) + 1);
-  IF TG_OP <> 'INSERT' THEN o := to_jsonb(OLD); END IF;
-  IF TG_OP <> 'DELETE' THEN n := to_jsonb(NEW); END IF;
   IF TG_TABLE_NAME = '买费' AND TG_OP = 'INSERT' THEN
     INSERT INTO 缴费经手 (行号, 经手人, 电脑, 时间)
-    VALUES (NEW.rowid, session_user, app, to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS'))
+    VALUES (NEW.rowid, session_user, substr(app, position('@' IN app) + 1), to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS'))
     ON CONFLICT (行号) DO UPDATE SET 经手人 = excluded.经手人, 电脑 = excluded.电脑, 时间 = excluded.时间;
   END IF;
-  -- One statement: the fields an insert or a delete brings, or those an update changed (the
-  -- hidden one only named), in the table's order; an update that changed nothing writes nothing.
+  IF TG_OP <> 'INSERT' THEN o := to_jsonb(OLD); END IF;
+  IF TG_OP <> 'DELETE' THEN n := to_jsonb(NEW); END IF;
+  FOR i IN 1 .. TG_NARGS - 1 LOOP
+    k := TG_ARGV[i];
+    ov := taxi_trail_text(o -> k);
+    nv := taxi_trail_text(n -> k);
+    IF TG_OP = 'UPDATE' THEN
+      IF (o -> k) IS DISTINCT FROM (n -> k) THEN
+        IF k = hidden THEN
+          news := array_append(news, k || '=（已更改）');
+        ELSE
+          olds := array_append(olds, k || '=' || coalesce(ov, ''));
+          news := array_append(news, k || '=' || coalesce(nv, ''));
+        END IF;
+      END IF;
+    ELSIF k <> hidden THEN
+      IF ov IS NOT NULL THEN olds := array_append(olds, k || '=' || ov); END IF;
+      IF nv IS NOT NULL THEN news := array_append(news, k || '=' || nv); END IF;
+    END IF;
+  END LOOP;
+  IF TG_OP = 'UPDATE' AND cardinality(news) = 0 THEN RETURN NULL; END IF;
+  r := coalesce(n, o);
   INSERT INTO 操作记录 (时间, 操作员, 电脑, 表名, 动作, 行号, 车号, 旧值, 新值)
-  SELECT to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS'), session_user, app, TG_TABLE_NAME,
-         CASE TG_OP WHEN 'INSERT' THEN '增加' WHEN 'UPDATE' THEN '修改' ELSE '删除' END,
-         (coalesce(n, o) ->> 'rowid')::bigint, coalesce(n, o) ->> '车号',
-         nullif(string_agg(c.k || '=' || coalesce(taxi_trail_text(o -> c.k), ''), '; ' ORDER BY c.i)
-                FILTER (WHERE o IS NOT NULL AND c.k <> TG_ARGV[0]
-                        AND CASE WHEN n IS NULL THEN taxi_trail_text(o -> c.k) IS NOT NULL
-                                 ELSE (o -> c.k) IS DISTINCT FROM (n -> c.k) END), ''),
-         nullif(string_agg(CASE WHEN c.k = TG_ARGV[0] THEN c.k || '=（已更改）'
-                                ELSE c.k || '=' || coalesce(taxi_trail_text(n -> c.k), '') END, '; ' ORDER BY c.i)
-                FILTER (WHERE n IS NOT NULL
-                        AND CASE WHEN o IS NULL THEN c.k <> TG_ARGV[0] AND taxi_trail_text(n -> c.k) IS NOT NULL
-                                 ELSE (o -> c.k) IS DISTINCT FROM (n -> c.k) END), '')
-  FROM unnest(TG_ARGV[1:]) WITH ORDINALITY AS c(k, i)
-  HAVING o IS NULL OR n IS NULL OR bool_or((o -> c.k) IS DISTINCT FROM (n -> c.k));
+  VALUES (to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS'), session_user, substr(app, position('@' IN app) + 1), TG_TABLE_NAME,
+          CASE TG_OP WHEN 'INSERT' THEN '增加' WHEN 'UPDATE' THEN '修改' ELSE '删除' END,
+          (r ->> 'rowid')::bigint, r ->> '车号',
+          nullif(array_to_string(olds, '; '), ''), nullif(array_to_string(news, '; '), ''));
   RETURN NULL;
 END
 $body$$f$, current_schema());
