@@ -19,6 +19,8 @@
 #include "tailnumberquery.h"
 #include "laidupvehicles.h"
 #include "feestatistics.h"
+#include "dailyclosewindow.h"
+#include "trailwindow.h"
 #include "vehicleexport.h"
 #include "programwindows.h"
 
@@ -51,6 +53,7 @@ void Tmainform::createMenu()
     addWindowItem(system, QStringLiteral("修改密码"), w.changPW);
     addWindowItem(system, QStringLiteral("选项..."), w.Form2);
     addCommand(system, QStringLiteral("操作员…"), [&w] { w.clerks->showClerks(); });
+    addWindowItem(system, QStringLiteral("操作记录…"), w.trail);
     addCommand(system, QStringLiteral("退出"), [this] { close(); });
 
     QMenu* vehicles = menuBar()->addMenu(QStringLiteral("车辆管理"));
@@ -58,6 +61,7 @@ void Tmainform::createMenu()
     addWindowItem(vehicles, QStringLiteral("车辆缴费"), w.Form7)->setShortcut(Qt::Key_F2);
     addWindowItem(vehicles, QStringLiteral("车辆明细"), w.car);
     addWindowItem(vehicles, QStringLiteral("当天交费车辆"), w.ftoday);
+    addWindowItem(vehicles, QStringLiteral("日结…"), w.dailyClose);
     vehicles->addSeparator();
     addCommand(vehicles, QStringLiteral("报停车辆"), [&w] { w.Form6->showLaidUpVehicles(); });
     addWindowItem(vehicles, QStringLiteral("到期查询"), w.fdq);

@@ -1,5 +1,8 @@
 #include "programwindows.h"
 
+#include "dailyclosewindow.h"
+#include "trailwindow.h"
+
 #include "aboutbox.h"
 #include "changepassworddialog.h"
 #include "clerklogin.h"
@@ -71,6 +74,8 @@ ProgramWindows::ProgramWindows()
     Form8 = new TForm8(*Data1, owner);
     ChangOwner = new TChangOwner(*Data1, owner);
     ftoday = new Tftoday(*Data1, owner);
+    dailyClose = new TDailyClose(*Data1, owner);
+    trail = new TTrailWindow(*Data1, owner);
     Fimport = new TFimport(*Data1, owner);
     help = new Thelp(owner);
     vehicleExport = new VehicleExport(*Data1, owner);

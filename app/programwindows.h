@@ -29,6 +29,8 @@ class VehicleExport;
 class VehiclePrintouts;
 class TCompanyBooks;
 class OfficeTools;
+class TDailyClose;
+class TTrailWindow;
 
 // Every window of the program and the data module, created once at start-up in a fixed order
 // and kept for the whole run; all but the main window start hidden.
@@ -60,6 +62,8 @@ public:
     TForm8* Form8 = nullptr;
     TChangOwner* ChangOwner = nullptr;
     Tftoday* ftoday = nullptr;
+    TDailyClose* dailyClose = nullptr;
+    TTrailWindow* trail = nullptr;
     TFimport* Fimport = nullptr;
     Thelp* help = nullptr;
     VehicleExport* vehicleExport = nullptr; // the spreadsheet export command

@@ -6,6 +6,7 @@
 #include "registeruse.h"
 #include "sql.h"
 #include "storelocation.h"
+#include "trail.h"
 
 #include <QAtomicInt>
 
@@ -24,6 +25,8 @@ TData1::TData1(const QString& location, Register)
     ADOConnection1 = StoreLocation::open(location, m_connectionName);
     if (!onServer())
         m_use = std::make_unique<RegisterUse>(location, RegisterUse::Mode::Shared);
+    // A register made before the records of who changed what gets them now.
+    Trail::install(ADOConnection1);
 
     ADODataSet1 = makeDataset(QStringLiteral("ADODataSet1"), QStringLiteral("select *  from 车辆"));
     // Sorted by plate there as well, as the open handler sorts them.

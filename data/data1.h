@@ -64,6 +64,9 @@ public:
     // Set by the login; with no accounts in the register it stays the default (all rights).
     const ClerkIdentity& clerk() const { return m_clerk; }
     void setClerk(ClerkIdentity clerk) { m_clerk = std::move(clerk); }
+    // The name a receipt gives as 经手人 for a payment taken now: the clerk's login, or nothing in a
+    // register without accounts.
+    QString receiptHandler() const { return m_clerk.accountsOn ? m_clerk.login : QString(); }
     // ---- end of who is at the keyboard ----
 
     // Runs `statement` on the shared query: it replaces the statement and opens the query.

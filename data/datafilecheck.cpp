@@ -2,13 +2,14 @@
 
 #include "clerkaccounts.h"
 #include "schema.h"
+#include "trail.h"
 
 namespace DataFileCheck {
 
 QString problem(const QString& path, SqliteBackup::Job* job)
 {
     try {
-        SqliteBackup::copyTables(path, QString(), Schema::statements(), job, {ClerkAccounts::kTable});
+        SqliteBackup::copyTables(path, QString(), Schema::statements(), job, Schema::laterTables());
     } catch (const AppError& e) {
         return e.text();
     }
@@ -17,8 +18,9 @@ QString problem(const QString& path, SqliteBackup::Job* job)
 
 SqliteBackup::TableCopy copyInto(const QString& foreign, const QString& target, SqliteBackup::Job* job)
 {
-    // A copy made before accounts existed is a register without accounts.
-    return SqliteBackup::copyTables(foreign, target, Schema::statements(), job, {ClerkAccounts::kTable});
+    // The triggers come last, after the rows are in: the copy itself is no change to record.
+    return SqliteBackup::copyTables(foreign, target, Schema::statements() + Trail::fileStatements(), job,
+                                    Schema::laterTables());
 }
 
 } // namespace DataFileCheck

@@ -3,6 +3,7 @@
 #include "enginestatement.h"
 #include "errors.h"
 #include "schema.h"
+#include "trail.h"
 #include "serverconnection.h"
 #include "servercopy.h"
 #include "sql.h"
@@ -250,10 +251,13 @@ void fill(const QSqlDatabase& db, const Size& size)
 {
     Names names(20061215);
     Transaction transaction(db);
+    // Made-up rows are nobody's changes: nothing for the register's records.
+    Trail::Pause pause(db);
     fillVehicles(db, names, size.vehicles);
     fillFees(db, names, size);
     if (size.company)
         fillCompany(db, names);
+    pause.resume();
     transaction.commit();
 }
 

@@ -14,7 +14,8 @@
 namespace RegisterReplacement {
 
 namespace {
-// The name the office program gives its server sessions (its application name).
+// The name the office program gives its server sessions (its application name, followed by
+// "@" and the computer's).
 const QString kProgramSessions = QStringLiteral("taxi");
 } // namespace
 
@@ -22,8 +23,8 @@ bool openElsewhere(const QSqlDatabase& db, const RegisterUse* own)
 {
     if (Sql::isServer(db))
         return Sql::scalar(db, QStringLiteral("select count(*) from pg_stat_activity where datname = current_database()"
-                                              " and pid <> pg_backend_pid() and application_name = ?"),
-                           {kProgramSessions})
+                                              " and pid <> pg_backend_pid() and (application_name = ? or application_name like ?)"),
+                           {kProgramSessions, kProgramSessions + QStringLiteral("@%")})
                    .toLongLong()
                > 0;
     return own && own->othersHold();

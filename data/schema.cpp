@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "sql.h"
+#include "trail.h"
 
 #include <QFile>
 #include <QSqlError>
@@ -36,10 +37,15 @@ QStringList tableStatements(const QString& table)
     return out;
 }
 
+QStringList laterTables()
+{
+    return {QStringLiteral("操作员"), QStringLiteral("操作记录"), QStringLiteral("缴费经手")};
+}
+
 void create(const QSqlDatabase& db)
 {
     Transaction transaction(db);
-    for (const QString& statement : statements())
+    for (const QString& statement : statements() + Trail::fileStatements())
         Sql::exec(db, statement);
     transaction.commit();
 }

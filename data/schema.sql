@@ -154,3 +154,30 @@ CREATE TABLE 操作员 (
     停用   BOOLEAN NOT NULL DEFAULT 0
 );
 CREATE UNIQUE INDEX 操作员_登录名 ON 操作员 (登录名);
+
+-- Who changed what: one row per insert, update or delete of the register's tables, written by
+-- the register's own triggers (data/trail.cpp) inside the writing transaction. 时间 is local
+-- time as text (YYYY-MM-DD HH:MM:SS), 旧值 and 新值 list "字段=值" separated by "; " (an update
+-- lists only the fields it changed).
+CREATE TABLE 操作记录 (
+    时间     TEXT,
+    操作员   TEXT COLLATE NOCASE,
+    电脑     TEXT COLLATE NOCASE,
+    表名     TEXT,
+    动作     TEXT,
+    行号     INTEGER,
+    车号     TEXT COLLATE NOCASE,
+    旧值     LONGTEXT,
+    新值     LONGTEXT
+);
+CREATE INDEX 操作记录_时间 ON 操作记录 (时间);
+
+-- Who took each payment and on which computer, by the payment's row key in 买费; written by a
+-- trigger on 买费.
+CREATE TABLE 缴费经手 (
+    行号     INTEGER,
+    经手人   TEXT COLLATE NOCASE,
+    电脑     TEXT COLLATE NOCASE,
+    时间     TEXT
+);
+CREATE UNIQUE INDEX 缴费经手_行号 ON 缴费经手 (行号);

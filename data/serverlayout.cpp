@@ -4,6 +4,7 @@
 #include "schema.h"
 #include "serverconnection.h"
 #include "sql.h"
+#include "trail.h"
 
 #include <QRegularExpression>
 #include <QUuid>
@@ -31,6 +32,8 @@ QString serverColumn(const QString& declared)
         serverType = QStringLiteral("date");
     else if (type == QLatin1String("REAL"))
         serverType = QStringLiteral("numeric");
+    else if (type == QLatin1String("INTEGER"))
+        serverType = QStringLiteral("bigint");
     else if (type == QLatin1String("BOOLEAN")) {
         serverType = QStringLiteral("boolean");
         rest.replace(QLatin1String("DEFAULT 0"), QLatin1String("DEFAULT false"), Qt::CaseInsensitive);
@@ -160,7 +163,7 @@ QStringList statements()
     };
     for (const Table& table : layout().tables)
         out << serverTable(table);
-    return out + layout().others;
+    return out + layout().others + Trail::serverStatements();
 }
 
 QStringList tables()
@@ -179,6 +182,14 @@ QStringList columns(const QString& name)
             for (const QString& declared : table.declared)
                 out << declared.section(QLatin1Char(' '), 0, 0);
     return out;
+}
+
+QStringList declarations(const QString& name)
+{
+    for (const Table& table : layout().tables)
+        if (table.name == name)
+            return table.declared;
+    return {};
 }
 
 bool exists(const QSqlDatabase& db)

@@ -17,6 +17,8 @@ QStringList statements();
 // The register's tables in the order of schema.sql, and a table's columns (the key not counted).
 QStringList tables();
 QStringList columns(const QString& table);
+// A table's columns as schema.sql declares them ("金额 REAL", …).
+QStringList declarations(const QString& table);
 
 // The clerks' group roles taxi_admin, taxi_clerk and taxi_viewer, made where missing (roles belong
 // to the whole server, shared by its databases), and the rights of each on the register's tables.

@@ -3,6 +3,7 @@
 #include "enginestatement.h"
 #include "errors.h"
 #include "sql.h"
+#include "trail.h"
 #include "sqlerrors.h"
 #include "sqlitehandle.h"
 
@@ -88,6 +89,9 @@ void replaceAll(const QSqlDatabase& db, const QStringList& fields, const RowSour
                 const Progress& progress)
 {
     Transaction transaction(db);
+    // The import is recorded as one entry with its counts, not row by row.
+    Trail::Pause pause(db);
+    const qint64 before = Sql::scalar(db, QStringLiteral("select count(*) from 车辆")).toLongLong();
     Sql::exec(db, QStringLiteral("Delete From  车辆"));
 
     QStringList columns;
@@ -137,6 +141,9 @@ void replaceAll(const QSqlDatabase& db, const QStringList& fields, const RowSour
     report(progress, done, done);
     insert.finish();
     engine.reset();
+    pause.resume();
+    Trail::record(db, QStringLiteral("车辆"), QStringLiteral("导入"),
+                  QStringLiteral("从Excel导入：原有 %1 辆车，导入 %2 辆车").arg(before).arg(done));
     transaction.commit();
 }
 

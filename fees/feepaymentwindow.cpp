@@ -188,7 +188,8 @@ bool TForm7::fillReceipt()
         const QString path = Receipt::templatePath();
         m_report.load(QFileInfo::exists(path) ? path : Receipt::builtInTemplatePath());
         Receipt::fillFromPayment(m_report, {plateEdit->text(), feeKindBox->currentText(), start, amountEdit->text(),
-                                            reminderEdit->text(), m_data.company ? m_data.company() : QString()});
+                                            reminderEdit->text(), m_data.company ? m_data.company() : QString(),
+                                            m_data.receiptHandler()});
         return true;
     } catch (const AppError&) {
         Message::show(QStringLiteral("准备打印时的出错！"), QStringLiteral("打印"), Message::Icon::Warning);

@@ -9,6 +9,7 @@
 #include "navigator.h"
 #include "programfolder.h"
 #include "receipt.h"
+#include "trail.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -76,7 +77,11 @@ void Tfmoney::printButtonClick()
         const Receipt::FillDateFormat dates;
         try {
             m_report.load(Receipt::templatePath());
-            Receipt::fillFromRecord(m_report, *m_data.ADODataSet3, m_data.company ? m_data.company() : QString());
+            // The one who took the payment, as recorded then, not the clerk reprinting it.
+            const QString handler = m_data.clerk().accountsOn
+                                        ? Trail::handlerOf(m_data.ADOConnection1, m_data.ADODataSet3->currentKey())
+                                        : QString();
+            Receipt::fillFromRecord(m_report, *m_data.ADODataSet3, m_data.company ? m_data.company() : QString(), handler);
             m_report.preview(Report::Zoom | Report::Print | Report::Close | Report::PageSetup,
                              Report::PrintFromPreview::WithDialog, this);
         } catch (const AppError&) {

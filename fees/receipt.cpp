@@ -30,6 +30,13 @@ QString dateText(const QVariant& value)
     return value.typeId() == QMetaType::QDate ? ShortDate::toText(value.toDate()) : value.toString();
 }
 
+void fillHandler(Report& report, const QString& handler)
+{
+    const QString object = QString::fromUtf16(kHandlerObject);
+    if (report.hasObject(object))
+        report.setText(object, handler);
+}
+
 } // namespace
 
 QString templatePath()
@@ -54,9 +61,10 @@ void fillFromPayment(Report& report, const Payment& payment)
     report.addLine(QStringLiteral("Memo11"), AmountInFenToCapitals(fen));
     report.addLine(QStringLiteral("Memo13"), payment.company);
     report.addLine(QStringLiteral("Memo14"), QStringLiteral("温馨提示：") + payment.reminder);
+    fillHandler(report, payment.handler);
 }
 
-void fillFromRecord(Report& report, const Dataset& fees, const QString& company)
+void fillFromRecord(Report& report, const Dataset& fees, const QString& company, const QString& handler)
 {
     if (!fees.isOpen() || fees.isEmpty() || fees.currentRow() < 0)
         throw AppError(QStringLiteral("没有当前的收费记录"));
@@ -70,6 +78,7 @@ void fillFromRecord(Report& report, const Dataset& fees, const QString& company)
                                                      dateText(requiredField(fees, QStringLiteral("止计日")))));
     report.addLine(QStringLiteral("Memo11"), AmountInFenToCapitals(fen));
     report.addLine(QStringLiteral("Memo13"), company);
+    fillHandler(report, handler);
 }
 
 FillDateFormat::FillDateFormat()

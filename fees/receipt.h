@@ -23,17 +23,21 @@ struct Payment {
     QString amount; // as typed
     QString reminder;
     QString company;
+    QString handler; // 经手人; empty in a register without accounts
 };
 
 // Both fillers state the amount to the 分, in digits (a plain number: 120.5) and in capitals
 // (壹佰贰拾零元伍角整), both made from one number of 分.
+// 经手人 goes into the value object kHandlerObject where the template has one (a template without
+// it prints as before).
+inline constexpr char16_t kHandlerObject[] = u"Memo15";
 // Fills the value objects in their fixed order. Throws AppError at the first fault (an amount a
 // payment would refuse, a missing object); the objects not yet reached stay as they were.
 void fillFromPayment(Report& report, const Payment& payment);
 // Fills the value objects from the current row of a fee dataset (the date of issue is today); the
 // stored amount is rounded once to the 分. Throws AppError when there is no current row or one of
 // the printed fields is empty.
-void fillFromRecord(Report& report, const Dataset& fees, const QString& company);
+void fillFromRecord(Report& report, const Dataset& fees, const QString& company, const QString& handler = {});
 
 // While a receipt is filled, dates read 2005年03月15日; when the fill ends, however it ends, the
 // program's short date format becomes YYYY-MM-DD and stays so.

@@ -12,13 +12,17 @@
 #include "registeruse.h"
 #include "secondaryindexes.h"
 #include "serverconnection.h"
+#include "servercopy.h"
 #include "serverlayout.h"
 #include "sql.h"
 #include "sqlitehandle.h"
 #include "tablecopy.h"
+#include "schema.h"
+#include "trail.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QUuid>
 #include <memory>
@@ -62,6 +66,8 @@ private:
     QSqlDatabase m_db;
 };
 
+Counts countsOf(const QSqlDatabase& db);
+
 // The office's present data.vhx, rather than an earlier version's: its 车辆 has every column of
 // the layout's, and it keeps 历任车主.
 bool isPresentLayout(OldFile& old)
@@ -81,21 +87,78 @@ bool isPresentLayout(OldFile& old)
 }
 
 // The register moves onto a server whole: every table replaced, every column by name. The
-// accounts stay the server's own: its clerks are logins of the server.
-QVector<Step> presentPlan()
+// accounts stay the server's own (its clerks are logins of the server); the record of changes is
+// added to the server's, never replaces it; who took each payment follows its payment afterwards
+// (moveHandlers).
+QVector<Step> presentPlan(OldFile& old)
 {
     QVector<Step> steps;
-    for (const QString& table : ServerLayout::tables())
-        if (table != ClerkAccounts::kTable)
-            steps.append({table, true, ServerLayout::columns(table)});
+    for (const QString& table : ServerLayout::tables()) {
+        if (table == u"缴费经手" || table == ClerkAccounts::kTable)
+            continue;
+        const bool record = Schema::laterTables().contains(table);
+        if (record && old.kindOf(table) != OldFile::Kind::Table)
+            continue; // a file made before the table
+        steps.append({table, !record, ServerLayout::columns(table)});
+    }
     return steps;
+}
+
+// Who took each payment, moved with the payments: the server numbers the payments anew in the
+// order the file keeps them, so a payment's place in that order links its two keys.
+void moveHandlers(OldFile& old, const QSqlDatabase& target)
+{
+    if (old.kindOf(QStringLiteral("缴费经手")) != OldFile::Kind::Table)
+        return;
+    const QString name = QStringLiteral("handlers-") + QUuid::createUuid().toString(QUuid::Id128);
+    {
+        const QSqlDatabase file = Sql::openExisting(old.sqlitePath(), name, /*readOnly=*/true);
+        EngineDefence::apply(file);
+        Sql::exec(target, QStringLiteral("create temporary table 经手_迁移 (位置 bigint, 经手人 text, 电脑 text, 时间 text)"
+                                         " on commit drop"));
+        {
+            ServerCopy copy(target, QStringLiteral("经手_迁移"), {"位置", "经手人", "电脑", "时间"});
+            QSqlQuery rows = Sql::exec(file, QStringLiteral(
+                "select f.位置, h.经手人, h.电脑, h.时间 from 缴费经手 h join"
+                " (select rowid as 行号, row_number() over (order by rowid) as 位置 from 买费) f on f.行号 = h.行号"));
+            while (rows.next())
+                copy.add({rows.value(0), rows.value(1), rows.value(2), rows.value(3)});
+            copy.finish();
+        }
+        Sql::exec(target, QStringLiteral(
+            "insert into 缴费经手 (行号, 经手人, 电脑, 时间) select f.rowid, m.经手人, m.电脑, m.时间 from 经手_迁移 m join"
+            " (select rowid, row_number() over (order by rowid) as 位置 from 买费) f on f.位置 = m.位置"));
+        Sql::exec(target, QStringLiteral("drop table 经手_迁移"));
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// The copy is one entry of the record, not one per row.
+void recordUpgrade(const QSqlDatabase& target, const Counts& before)
+{
+    const Counts after{Sql::scalar(target, QStringLiteral("select count(*) from 车辆")).toLongLong(),
+                       Sql::scalar(target, QStringLiteral("select count(*) from 买费")).toLongLong()};
+    Trail::record(target, QStringLiteral("车辆"), QStringLiteral("升级导入"),
+                  QStringLiteral("导入老版本数据：原有 %1 辆车、%2 笔缴费，导入后 %3 辆车、%4 笔缴费")
+                      .arg(before.vehicles)
+                      .arg(before.fees)
+                      .arg(after.vehicles)
+                      .arg(after.fees));
+}
+
+// The payments a step replaces take their record of who took them along.
+void emptyFirst(const QSqlDatabase& target, const Step& step)
+{
+    Sql::exec(target, QStringLiteral("Delete From ") + step.table);
+    if (step.table == u"买费")
+        Trail::forgetHandlers(target);
 }
 
 void copySteps(OldFile& old, const QSqlDatabase& target, const QVector<Step>& steps, const Observer& observer)
 {
     for (const Step& step : steps) {
         if (step.emptyFirst)
-            Sql::exec(target, QStringLiteral("Delete From ") + step.table);
+            emptyFirst(target, step);
         const auto source = old.table(step.table);
         if (observer.tableStarted)
             observer.tableStarted(step.table, source->rowCount());
@@ -144,7 +207,16 @@ void copyToServer(OldFile& old, const QSqlDatabase& target, const Observer& obse
         underWatch(watch, [&] {
             if (!ServerLayout::exists(target))
                 ServerLayout::create(target);
-            copySteps(old, target, isPresentLayout(old) ? presentPlan() : plan(), inner);
+            else
+                Trail::install(target);
+            const Counts before = countsOf(target);
+            Trail::Pause pause(target);
+            const bool present = isPresentLayout(old);
+            copySteps(old, target, present ? presentPlan(old) : plan(), inner);
+            if (present)
+                moveHandlers(old, target);
+            pause.resume();
+            recordUpgrade(target, before);
         });
     }
     transaction.commit();
@@ -165,6 +237,10 @@ void copyToFile(OldFile& old, const QSqlDatabase& target, const Observer& observ
     // in the processor's caches and make the whole upgrade faster than 16 or 64 MB do.
     Sql::exec(target, QStringLiteral("PRAGMA main.cache_size = -2048"));
     Transaction transaction(target);
+    // A new installation's file made before the record of changes gets it first.
+    Trail::install(target);
+    const Counts before = countsOf(target);
+    Trail::Pause pause(target);
     {
         // Gone before the transaction ends, so nothing interrupts its rollback.
         EngineWatch watch(observer.timeLimit, observer.keepGoing);
@@ -178,7 +254,7 @@ void copyToFile(OldFile& old, const QSqlDatabase& target, const Observer& observ
             if (attached) {
                 for (const Step& step : plan()) {
                     if (step.emptyFirst)
-                        Sql::exec(target, QStringLiteral("Delete From ") + step.table);
+                        emptyFirst(target, step);
                     const qint64 rows = attached->rowCount(step.table);
                     if (inner.tableStarted)
                         inner.tableStarted(step.table, rows);
@@ -193,6 +269,8 @@ void copyToFile(OldFile& old, const QSqlDatabase& target, const Observer& observ
             indexes.rebuild();
         });
     }
+    pause.resume();
+    recordUpgrade(target, before);
     transaction.commit();
 }
 

@@ -2,6 +2,7 @@
 
 #include "data1.h"
 #include "datafilecheck.h"
+#include "trail.h"
 #include "errors.h"
 #include "fileidentity.h"
 #include "messages.h"
@@ -300,6 +301,13 @@ bool DataBackup::restoreFrom(const QString& path, bool ask)
                         throw;
                 }
                 keptAside = true;
+                // The rows come from the copy; the history of who changed what stays the register's.
+                Trail::carryOver(clean, file,
+                                 QStringLiteral("从“%1”恢复数据：%2 辆车、%3 笔缴费；原来的数据另存为“%4”")
+                                     .arg(name)
+                                     .arg(copied.rows.value(QStringLiteral("车辆")))
+                                     .arg(copied.rows.value(QStringLiteral("买费")))
+                                     .arg(native(keep)));
                 SqliteBackup::restoreFile(clean, file, &job);
             });
         });

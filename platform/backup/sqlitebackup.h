@@ -89,8 +89,8 @@ struct TableCopy {
 // or a column of the layout that is missing, refuses the file: AppError naming them, `target`
 // not made. What is wrong with `foreign` comes as a phrase without a full stop (for the
 // caller's sentence), trouble making `target` as a sentence naming it. With an empty `target`
-// the file is only checked, its pages included. Tables named in `mayLack` (newer than some files)
-// stay empty when the file has none of them.
+// the file is only checked, its pages included. Rows keep their rowid. Tables named in `mayLack`
+// (added to the layout later than some files were made) may be missing: they stay empty.
 TableCopy copyTables(const QString& foreign, const QString& target, const QStringList& layout,
                      Job* job = nullptr, const QStringList& mayLack = {});
 

@@ -213,17 +213,15 @@ TableCopy copyTables(const QString& foreign, const QString& target, const QStrin
                  "select name from main.sqlite_master where type = 'table' and name not like 'sqlite\\_%' escape '\\' order by rowid")))
             tables.push_back({name, reader.strings(QStringLiteral("select name from pragma_table_info(?1, 'main')"), {name})});
 
-        QStringList missingTables, standIns, missingColumns;
-        std::erase_if(tables, [&](const Table& table) {
-            return mayLack.contains(table.name)
-                && reader.strings(QStringLiteral("select name from src.sqlite_master where name = ?1 collate nocase"),
-                                  {table.name}).isEmpty();
-        });
+        QStringList missingTables, standIns, missingColumns, absent;
         for (const Table& table : tables) {
             const QStringList entry = reader.strings(
                 QStringLiteral("select type, sql from src.sqlite_master where name = ?1 collate nocase"), {table.name});
             if (entry.isEmpty()) {
-                missingTables << table.name;
+                if (mayLack.contains(table.name))
+                    absent << table.name;
+                else
+                    missingTables << table.name;
                 continue;
             }
             // A view or a virtual table runs code of its own when read: only stored rows count.
@@ -243,7 +241,7 @@ TableCopy copyTables(const QString& foreign, const QString& target, const QStrin
             for (const QString& column : std::as_const(present))
                 result.leftOut << table.name + QLatin1Char('.') + column;
         }
-        if (!tables.empty() && missingTables.size() == qsizetype(tables.size()))
+        if (!tables.empty() && missingTables.size() + absent.size() == qsizetype(tables.size()))
             throw AppError(QStringLiteral("不是本程序的数据文件"));
         QStringList problems;
         if (!missingTables.isEmpty())
@@ -263,6 +261,8 @@ TableCopy copyTables(const QString& foreign, const QString& target, const QStrin
             return result;
         }
 
+        // A table made later than the file stays empty in the copy.
+        std::erase_if(tables, [&absent](const Table& table) { return absent.contains(table.name); });
         qint64 rows = 0;
         for (const Table& table : tables) {
             const qint64 count = reader.count(QStringLiteral("select count(*) from src.") + quoted(table.name));
@@ -276,8 +276,10 @@ TableCopy copyTables(const QString& foreign, const QString& target, const QStrin
                 columns << quoted(column);
             const QString list = columns.join(QStringLiteral(", "));
             const QString copy = QStringLiteral("insert into main.%1 (%2) select %2 from src.%1").arg(quoted(table.name), list);
-            // In the order the file keeps them, where it has one (a table without rowid has not).
-            QString statement = copy + QStringLiteral(" order by rowid");
+            // Each row keeps its key, which other tables may name, in the order the file keeps
+            // them, where it has one (a table without rowid has not).
+            QString statement = QStringLiteral("insert into main.%1 (rowid, %2) select rowid, %2 from src.%1 order by rowid")
+                                    .arg(quoted(table.name), list);
             try {
                 reader.prepare(statement);
             } catch (const AppError&) {

@@ -81,6 +81,11 @@ public:
     int recordCount() const { return int(m_rows.size()); }
     bool isEmpty() const { return m_rows.isEmpty(); }
     int currentRow() const { return m_current; }
+    // The stored key of the current row (rowid); 0 when there is none or the row is not stored yet.
+    qint64 currentKey() const
+    {
+        return m_current >= 0 && m_current < m_rows.size() && m_state != State::Insert ? m_rows[m_current].rowid : 0;
+    }
     bool bof() const { return m_bof; }
     bool eof() const { return m_eof; }
 

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSysInfo>
 #include <QList>
 #include <QMutex>
 #include <QPair>
@@ -138,9 +139,11 @@ QString connectOptions(const ServerAddress& address)
     // seconds), then reported, instead of freezing the window for as long as the other one holds it.
     if (address.parameter(QStringLiteral("options")).isEmpty())
         parameters.append({QStringLiteral("options"), QStringLiteral("-c lock_timeout=5000")});
-    // The administrator sees which program holds a connection.
+    // The administrator sees which program on which computer holds a connection, and the
+    // register's records take the computer from here: "taxi@host".
     if (address.parameter(QStringLiteral("application_name")).isEmpty() && !QCoreApplication::applicationName().isEmpty())
-        parameters.append({QStringLiteral("application_name"), QCoreApplication::applicationName()});
+        parameters.append({QStringLiteral("application_name"),
+                           QCoreApplication::applicationName() + QLatin1Char('@') + QSysInfo::machineHostName()});
     for (const auto& [key, value] : parameters)
         options << key + QLatin1Char('=') + quoted(value);
     return options.join(QLatin1Char(';'));

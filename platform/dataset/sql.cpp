@@ -12,11 +12,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QUrl>
 #include <QUuid>
+#include <mutex>
 #include <sqlite3.h>
 
 namespace Sql {
@@ -52,6 +54,36 @@ void yearFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 void monthFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     datePart(ctx, argc, argv, 1);
+}
+
+struct SessionIdentity {
+    std::mutex lock;
+    QByteArray login;
+    QByteArray computer = QSysInfo::machineHostName().toUtf8();
+};
+
+SessionIdentity& session()
+{
+    static SessionIdentity identity;
+    return identity;
+}
+
+void identityText(sqlite3_context* ctx, QByteArray SessionIdentity::*field)
+{
+    SessionIdentity& identity = session();
+    const std::lock_guard guard(identity.lock);
+    const QByteArray& text = identity.*field;
+    sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+void clerkFunction(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    identityText(ctx, &SessionIdentity::login);
+}
+
+void computerFunction(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    identityText(ctx, &SessionIdentity::computer);
 }
 
 // Refuses, before anyone types anything, a file that could be read but not saved: read-only
@@ -230,6 +262,33 @@ void guardConnection(sqlite3* engine)
     sqlite3_db_config(engine, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(engine, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_busy_timeout(engine, busyTimeoutMs);
+    // The register's triggers name who wrote a row: innocuous, so they run with trusted_schema
+    // off; not deterministic, since the clerk changes at a login.
+    const int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS;
+    sqlite3_create_function_v2(engine, "taxi_clerk", 0, flags, nullptr, clerkFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(engine, "taxi_computer", 0, flags, nullptr, computerFunction, nullptr, nullptr, nullptr);
+}
+
+void setSessionIdentity(const QString& login, const QString& computer)
+{
+    SessionIdentity& identity = session();
+    const std::lock_guard guard(identity.lock);
+    identity.login = login.toUtf8();
+    identity.computer = computer.toUtf8();
+}
+
+QString sessionLogin()
+{
+    SessionIdentity& identity = session();
+    const std::lock_guard guard(identity.lock);
+    return QString::fromUtf8(identity.login);
+}
+
+QString sessionComputer()
+{
+    SessionIdentity& identity = session();
+    const std::lock_guard guard(identity.lock);
+    return QString::fromUtf8(identity.computer);
 }
 
 QString fileUri(const QString& path, bool readOnly)

@@ -56,8 +56,10 @@ constexpr int busyTimeoutMs = 5000;
 // in its catalogue; none of it may act with the program's rights.
 void guardConnection(sqlite3* engine);
 
-// Who works at this program and on which computer, for the store to record with a change. Set once
-// after the login; "" for the login when the register has no accounts.
+// Who works in this program and on which computer, as the register's own records name them: every
+// connection to a file has the SQL functions taxi_clerk() and taxi_computer() returning these
+// (innocuous, so the file's triggers may call them). Until a clerk logs in the login is empty and
+// the computer is this machine's host name. Process-wide; safe from any thread.
 void setSessionIdentity(const QString& login, const QString& computer);
 QString sessionLogin();
 QString sessionComputer();

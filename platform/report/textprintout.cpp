@@ -7,10 +7,10 @@
 #include <QPrinter>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextImageFormat>
-#include <QUrl>
 #include <QTextFrame>
 #include <QTextFrameFormat>
+#include <QTextImageFormat>
+#include <QUrl>
 
 namespace TextPrintout {
 
@@ -21,18 +21,24 @@ QFont songFont(qreal points)
     return font;
 }
 
-bool print(const QStringList& lines, const QFont& font, const QString& documentName, const QImage& picture)
+namespace {
+
+const QUrl kPictureName(QStringLiteral("picture://1"));
+
+void fill(QTextDocument& document, const QStringList& lines, const QFont& font, const QImage& picture)
 {
-    QTextDocument document;
     document.setDefaultFont(font);
     document.setPlainText(lines.join(QLatin1Char('\n')));
-    const QUrl pictureName(QStringLiteral("picture://1"));
-    if (!picture.isNull())
-        document.addResource(QTextDocument::ImageResource, pictureName, picture);
     QTextFrameFormat frame = document.rootFrame()->frameFormat();
     frame.setMargin(0);
     document.rootFrame()->setFrameFormat(frame);
-    return Printing::printWithoutDialog(documentName, [&document, &picture, &pictureName](QPrinter& printer) {
+    if (!picture.isNull())
+        document.addResource(QTextDocument::ImageResource, kPictureName, picture);
+}
+
+Printing::Draw drawing(QTextDocument& document, const QImage& picture)
+{
+    return [&document, &picture](QPrinter& printer) {
         // Paper of a size of its own is the receipt's, left on the printer by its last print;
         // a list goes on A4.
         if (printer.pageLayout().pageSize().id() == QPageSize::Custom)
@@ -47,7 +53,7 @@ bool print(const QStringList& lines, const QFont& font, const QString& documentN
             const double inches = picture.dotsPerMeterX() > 0 ? picture.width() / (picture.dotsPerMeterX() * 0.0254) : 0;
             const double width = std::min(inches > 0 ? inches * 96 : double(picture.width()), document.pageSize().width());
             QTextImageFormat image;
-            image.setName(pictureName.toString());
+            image.setName(kPictureName.toString());
             image.setWidth(width);
             image.setHeight(width * picture.height() / picture.width());
             QTextCursor end(&document);
@@ -56,7 +62,23 @@ bool print(const QStringList& lines, const QFont& font, const QString& documentN
             end.insertImage(image);
         }
         document.print(&printer);
-    });
+    };
+}
+
+} // namespace
+
+bool print(const QStringList& lines, const QFont& font, const QString& documentName, const QImage& picture)
+{
+    QTextDocument document;
+    fill(document, lines, font, picture);
+    return Printing::printWithoutDialog(documentName, drawing(document, picture));
+}
+
+void writePdf(const QString& path, const QStringList& lines, const QFont& font, const QString& documentName)
+{
+    QTextDocument document;
+    fill(document, lines, font, {});
+    Printing::writePdf(path, documentName, drawing(document, {}));
 }
 
 } // namespace TextPrintout

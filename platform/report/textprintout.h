@@ -15,5 +15,7 @@ QFont songFont(qreal points);
 // False when nothing was printed (no printer; the reason has been shown). A picture, when given,
 // follows the last line as wide as the page allows (its size from its dots per inch).
 bool print(const QStringList& lines, const QFont& font, const QString& documentName, const QImage& picture = {});
+// The same printout as a PDF file on A4; throws AppError when the file cannot be written.
+void writePdf(const QString& path, const QStringList& lines, const QFont& font, const QString& documentName);
 
 } // namespace TextPrintout

@@ -9,6 +9,7 @@
 #include "renewalmarks.h"
 #include "renewalswindow.h"
 #include "sqlitebackup.h"
+#include "trail.h"
 #include "vehiclelistview.h"
 #include "vehiclesearch.h"
 #include "dataset.h"
@@ -577,9 +578,12 @@ void OfficeToolsTest::restoreLeavesTheFilesCodeBehind()
     if (craft.first().contains(QStringLiteral("暗号")))
         QVERIFY2(texts.first().contains(QStringLiteral("买费.暗号")), qPrintable(texts.first()));
 
-    // Nothing of the file's own came along, and a payment after the restore is stored with the
-    // register whole.
-    QCOMPARE(shell.folder.scalar(QStringLiteral("select count(*) from sqlite_master where type in ('trigger', 'view')")).toInt(), 0);
+    // Nothing of the file's own came along (the register's own triggers are made anew), and a
+    // payment after the restore is stored with the register whole.
+    QCOMPARE(shell.folder.scalar(QStringLiteral("select count(*) from sqlite_master where type = 'view'"
+                                                " or (type = 'trigger' and name in ('清空', '丢弃'))")).toInt(), 0);
+    QCOMPARE(shell.folder.scalar(QStringLiteral("select count(*) from sqlite_master where type = 'trigger'")).toInt(),
+             Trail::fileStatements().size());
     shell.folder.exec(QStringLiteral("insert into 买费 (车号, 金额, 费别, 缴费日期) values (?, 350, ?, ?)"),
                       {QStringLiteral("鲁A12345"), QStringLiteral("规费"), iso(0)});
     QCOMPARE(shell.folder.scalar(QStringLiteral("select count(*) from 车辆")).toInt(), 2);

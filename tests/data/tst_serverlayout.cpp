@@ -7,6 +7,7 @@
 #include "serverdatabase.h"
 #include "serverlayout.h"
 #include "sql.h"
+#include "sqlitehandle.h"
 
 #include <QDate>
 #include <QTemporaryDir>
@@ -36,6 +37,8 @@ private slots:
         m_file = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("file"));
         m_file.setDatabaseName(QStringLiteral(":memory:"));
         QVERIFY(m_file.open());
+        // The program's functions, which the register's triggers call.
+        Sql::guardConnection(Sql::handleOf(m_file));
         Schema::create(m_file);
     }
 
@@ -52,7 +55,8 @@ private slots:
         QCOMPARE(serverTables, fileTables);
 
         const QMap<QString, QStringList> types{{"TEXT", {"citext", "text"}}, {"LONGTEXT", {"citext", "text"}},
-                                               {"DATE", {"date"}}, {"REAL", {"numeric"}}, {"BOOLEAN", {"bool"}}};
+                                               {"DATE", {"date"}}, {"REAL", {"numeric"}}, {"BOOLEAN", {"bool"}},
+                                               {"INTEGER", {"int8"}}};
         for (const QString& table : fileTables) {
             QSqlQuery fileColumns = Sql::exec(m_file, QStringLiteral("pragma table_info(%1)").arg(table));
             // Read whole: the server's connection runs one statement at a time.

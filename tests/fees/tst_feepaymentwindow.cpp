@@ -209,15 +209,20 @@ void TestFeePaymentWindow::savesOncePerPaymentWithTodayAsPaymentDate()
 void TestFeePaymentWindow::previewedReceipt_data()
 {
     QTest::addColumn<bool>("templateBesideProgram");
-    QTest::newRow("dypj.frf") << true;
-    QTest::newRow("built-in receipt") << false;
+    QTest::addColumn<QString>("clerk"); // empty: a register without accounts
+    QTest::newRow("dypj.frf") << true << QString();
+    QTest::newRow("built-in receipt") << false << QString();
+    QTest::newRow("dypj.frf, a clerk logged in") << true << u"zhangwei"_qs;
+    QTest::newRow("built-in receipt, a clerk logged in") << false << u"zhangwei"_qs;
 }
 
 void TestFeePaymentWindow::previewedReceipt()
 {
     QFETCH(bool, templateBesideProgram);
+    QFETCH(QString, clerk);
     if (!templateBesideProgram)
         QVERIFY(QFile::remove(m_fixture->folder.file(QStringLiteral("dypj.frf"))));
+    m_fixture->data->setClerk({clerk, clerk, ClerkRole::Clerk, !clerk.isEmpty()});
     enterPayment(kPlate, QStringLiteral("350"));
     child<QLineEdit>("paperWidthEdit")->setText(QStringLiteral("200"));
     child<QLineEdit>("paperHeightEdit")->setText(QStringLiteral("100"));
@@ -233,6 +238,10 @@ void TestFeePaymentWindow::previewedReceipt()
                                     todayOnReceipt(), u"顺达出租汽车公司"_qs,
                                     u"温馨提示：请注意按时年审、二级维护及车辆投保"_qs})
         QVERIFY2(text.contains(expected), qPrintable(expected + u" missing from:\n"_qs + text));
+    // 经手人: the clerk at the keyboard; nobody in a register without accounts.
+    QVERIFY(text.contains(u"经手人"_qs));
+    if (!clerk.isEmpty())
+        QVERIFY2(text.contains(clerk), qPrintable(text));
     const QSizeF page = pdfPageSize(pdf);
     QVERIFY2(qAbs(page.width() - 200) < 0.5 && qAbs(page.height() - 100) < 0.5, qPrintable(QString::number(page.width())));
     QCOMPARE(ShortDate::format(), QStringLiteral("YYYY-MM-DD"));

@@ -6,8 +6,11 @@
 #include "guardedapplication.h"
 #include "pdftext.h"
 #include "programfixture.h"
+#include "sql.h"
 
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSysInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +30,8 @@ private slots:
     void reprintedReceipt();
     void nothingToReprint_data();
     void nothingToReprint();
+    void reprintNamesWhoTookThePayment_data();
+    void reprintNamesWhoTookThePayment();
     void amountEditedInTheGrid_data();
     void amountEditedInTheGrid();
 
@@ -177,6 +182,55 @@ void TestFeeRecordsWindow::reprintedReceipt()
         QVERIFY2(text.contains(expected), qPrintable(expected + u" missing from:\n"_qs + text));
     QVERIFY(!text.contains(u"温馨提示"_qs));
     QCOMPARE(ShortDate::format(), QStringLiteral("YYYY-MM-DD"));
+}
+
+void TestFeeRecordsWindow::reprintNamesWhoTookThePayment_data()
+{
+    QTest::addColumn<bool>("accountsOn");
+    QTest::addColumn<bool>("templateHasHandler");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("accounts on") << true << true << true;
+    QTest::newRow("no accounts: the one-PC office sees no change") << false << true << false;
+    QTest::newRow("a template without the value object prints as before") << true << false << false;
+}
+
+// The reprint names the clerk who took the payment, as recorded then, not the one reprinting it.
+void TestFeeRecordsWindow::reprintNamesWhoTookThePayment()
+{
+    QFETCH(bool, accountsOn);
+    QFETCH(bool, templateHasHandler);
+    QFETCH(bool, shown);
+    const auto restore = qScopeGuard([] { Sql::setSessionIdentity(QString(), QSysInfo::machineHostName()); });
+    Sql::setSessionIdentity(QStringLiteral("wangfang"), QStringLiteral("收费一号机"));
+    addPayment(kPlate, QStringLiteral("规费"), 350);
+    Sql::setSessionIdentity(QStringLiteral("liqiang"), QStringLiteral("收费二号机"));
+    if (!templateHasHandler) {
+        QFile file(m_fixture->folder.file(QStringLiteral("dypj.frf")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(file.readAll());
+        file.close();
+        text.remove(QRegularExpression(QStringLiteral("<text name=\"Memo15\"[^>]*></text>")));
+        QVERIFY(!text.contains(QStringLiteral("Memo15")));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+        file.close();
+    }
+    openWindow();
+    m_fixture->data->setClerk({QStringLiteral("liqiang"), QStringLiteral("李强"), ClerkRole::Clerk, accountsOn});
+    const QString pdf = m_out.filePath(QStringLiteral("handler-%1.pdf").arg(QTest::currentDataTag()));
+    ModalAnswerer answerer;
+    exportNextPreview(answerer, pdf);
+    pressReprint();
+    QVERIFY(answerer.texts().isEmpty());
+    const QString text = pdfText(pdf);
+    QVERIFY2(text.contains(u"￥350元"_qs) && text.contains(u"经手人"_qs), qPrintable(text));
+    // In a file the program names the clerk; on the server the store names the login.
+    const QString recorded = m_fixture->folder.scalar(QStringLiteral("select 经手人 from 缴费经手")).toString();
+    if (!m_fixture->folder.onServer())
+        QCOMPARE(recorded, u"wangfang"_qs);
+    QVERIFY(!recorded.isEmpty());
+    QCOMPARE(text.contains(recorded), shown);
+    QVERIFY(!text.contains(u"liqiang"_qs));
 }
 
 void TestFeeRecordsWindow::nothingToReprint_data()

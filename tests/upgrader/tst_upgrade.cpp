@@ -59,6 +59,8 @@ private slots:
     void stopsWhenToldOrOutOfTime_data();
     void stopsWhenToldOrOutOfTime();
     void endlessViewEndsOnTheTimeLimit();
+    void keepsTheRecordOfChangesAndIsOneEntry_data();
+    void keepsTheRecordOfChangesAndIsOneEntry();
 };
 
 void TestUpgrade::replacesVehiclesAndFeesAndAddsTheRest()
@@ -404,3 +406,42 @@ void TestUpgrade::endlessViewEndsOnTheTimeLimit()
 
 QTEST_GUILESS_MAIN(TestUpgrade)
 #include "tst_upgrade.moc"
+
+void TestUpgrade::keepsTheRecordOfChangesAndIsOneEntry_data()
+{
+    QTest::addColumn<bool>("madeBefore");
+    QTest::newRow("new file with the record") << false;
+    QTest::newRow("new file made before the record") << true;
+}
+
+// The record of changes stays as it was, with one entry for the whole upgrade and its counts;
+// the replaced payments take their 经手人 along.
+void TestUpgrade::keepsTheRecordOfChangesAndIsOneEntry()
+{
+    QFETCH(bool, madeBefore);
+    OldInstallation old;
+    NewInstallation fresh;
+    fresh.exec(QStringLiteral("update 车辆 set 颜色 = '白' where rowid = 1"));
+    fresh.exec(QStringLiteral("insert into 买费 (车号, 金额) values ('鲁A10000', 5)"));
+    if (madeBefore) {
+        const QStringList names =
+            fresh.scalar(QStringLiteral("select group_concat(name, ',') from sqlite_master where type = 'trigger'"))
+                .toString()
+                .split(QLatin1Char(','));
+        for (const QString& name : names)
+            fresh.exec(QStringLiteral("drop trigger \"%1\"").arg(name));
+        fresh.exec(QStringLiteral("drop table 操作记录"));
+        fresh.exec(QStringLiteral("drop table 缴费经手"));
+    }
+    const int entries = madeBefore ? 0 : fresh.count(QStringLiteral("操作记录"));
+
+    QCOMPARE(Upgrade::run(old.path(), fresh.path()), Upgrade::Result::Done);
+
+    QCOMPARE(fresh.count(QStringLiteral("操作记录")), entries + 1);
+    QCOMPARE(fresh.scalar(QStringLiteral("select 动作 || ': ' || 新值 from 操作记录 order by rowid desc limit 1")).toString(),
+             QStringLiteral("升级导入: 导入老版本数据：原有 5 辆车、5 笔缴费，导入后 2 辆车、3 笔缴费"));
+    QCOMPARE(fresh.count(QStringLiteral("缴费经手")), 0);
+    // And the record goes on after it.
+    fresh.exec(QStringLiteral("delete from 车票"));
+    QVERIFY(fresh.count(QStringLiteral("操作记录")) > entries + 1);
+}

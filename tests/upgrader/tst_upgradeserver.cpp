@@ -13,6 +13,9 @@
 #include "testfolder.h"
 #include "upgrade.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QUrlQuery>
@@ -23,13 +26,34 @@ namespace {
 const DemoData::Size kSample{5, 4, true};
 const QString kOwner = QStringLiteral("insert into 历任车主 (车号, 车主姓名, 起日) values ('鲁A10000', '前车主', '2004-02-03')");
 
+// The register's rows; the records of who changed what and who took each payment name times,
+// computers and keys of their own store, and are compared apart.
 QMap<QString, QStringList> everyRow(const QSqlDatabase& db)
 {
     QMap<QString, QStringList> out;
     for (const QString& table : ServerLayout::tables())
-        out[table] = tableRows(db, table);
+        if (table != u"操作记录" && table != u"缴费经手")
+            out[table] = tableRows(db, table);
     return out;
 }
+
+QStringList texts(const QSqlDatabase& db, const QString& statement)
+{
+    QStringList out;
+    QSqlQuery query = Sql::exec(db, statement);
+    while (query.next()) {
+        QStringList values;
+        for (int i = 0; i < query.record().count(); ++i)
+            values << query.value(i).toString();
+        out << values.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+const QString kEntries = QStringLiteral("select 表名, 动作, 新值 from 操作记录 order by rowid");
+const QString kEntriesWhole = QStringLiteral("select 时间, 操作员, 电脑, 表名, 动作, 行号, 车号, 旧值, 新值 from 操作记录 order by rowid");
+const QString kHandlers = QStringLiteral("select 车号, 起计日, 金额, 经手人, h.电脑 from 买费 join 缴费经手 h on h.行号 = 买费.rowid"
+                                         " order by 车号, 起计日, 金额");
 
 } // namespace
 
@@ -64,9 +88,18 @@ private slots:
         QCOMPARE(Upgrade::run(old.path(), server.url(), observer), Upgrade::Result::Done);
 
         QCOMPARE(started, (QStringList{"车辆", "车票", "驾驶员", "买费", "财产", "出勤", "收入", "支出", "职工"}));
-        const QMap<QString, QStringList> fileRows = everyRow(Sql::openExisting(file.dataFile(), QStringLiteral("check")));
+        QMap<QString, QStringList> fileRows;
+        QStringList fileEntries;
+        {
+            const QSqlDatabase db = Sql::openExisting(file.dataFile(), QStringLiteral("check"));
+            fileRows = everyRow(db);
+            fileEntries = texts(db, kEntries);
+        }
         QSqlDatabase::removeDatabase(QStringLiteral("check"));
         QCOMPARE(everyRow(server.db()), fileRows);
+        // One entry each for the whole upgrade, with the same counts.
+        QCOMPARE(texts(server.db(), kEntries), fileEntries);
+        QCOMPARE(fileEntries.size(), withRows ? 2 : 1);
     }
 
     void presentDataFileMovesWhole()
@@ -76,23 +109,42 @@ private slots:
         const QString path = office.filePath(QStringLiteral("data.vhx"));
         DemoData::createFile(path, {6, 80, true});
         QMap<QString, QStringList> before;
+        QStringList entries, handlers;
         {
             QSqlDatabase db = Sql::openExisting(path, QStringLiteral("present"));
             Sql::exec(db, kOwner);
+            // Payments taken by two clerks, some gone again, so the file's keys have gaps.
+            for (const char* clerk : {"wang", "li", "wang", "li"}) {
+                Sql::setSessionIdentity(QString::fromUtf8(clerk), QStringLiteral("收费机"));
+                Sql::exec(db, QStringLiteral("insert into 买费 (车号, 起计日, 金额, 费别) values ('鲁A10000', '2020-01-01', ?, '规费')"),
+                          {QString::fromUtf8(clerk).size() * 100});
+            }
+            Sql::exec(db, QStringLiteral("delete from 买费 where rowid in (3, (select max(rowid) - 2 from 买费))"));
+            Sql::setSessionIdentity(QString(), QSysInfo::machineHostName());
             // Texts with the characters that separate COPY's fields and rows, and its escape.
             Sql::exec(db, QStringLiteral("insert into 车辆 (车号, 车主照片, 备注, 报停) values (?, ?, ?, 0)"),
                       {QStringLiteral("鲁A99999"), QStringLiteral("C:\\照片\\N\\a.jpg"),
                        QStringLiteral("第一行\r\n第二行\t制表\\N 结尾\\")});
             before = everyRow(db);
+            entries = texts(db, kEntriesWhole);
+            handlers = texts(db, kHandlers);
         }
         QSqlDatabase::removeDatabase(QStringLiteral("present"));
+        QCOMPARE(handlers.size(), 3);
         // Rows already on the server give way to the file's.
         ServerDatabase server(false);
         ServerLayout::createDatabase(server.url(), kSample);
+        Sql::exec(server.db(), QStringLiteral("update 车辆 set 颜色 = '灰'"));
+        const QStringList serverEntries = texts(server.db(), kEntriesWhole);
 
         QCOMPARE(Upgrade::run(office.path(), server.url()), Upgrade::Result::Done);
 
         QCOMPARE(everyRow(server.db()), before);
+        // The server's record keeps what it had, then the file's as it was, then the upgrade.
+        const QStringList after = texts(server.db(), kEntriesWhole);
+        QCOMPARE(after.mid(0, after.size() - 1), serverEntries + entries);
+        QVERIFY2(after.last().contains(u"升级导入"_qs), qPrintable(after.last()));
+        QCOMPARE(texts(server.db(), kHandlers), handlers);
     }
 
     void accessRowsArriveAsInAFile()

@@ -1,0 +1,186 @@
+// A payment booked by the program's own code (storeFeePayment) with the register's record of
+// changes on, against the same payment on a copy of the register without its triggers, on
+// data.vhx and, when TAXI_TEST_SERVER names a server, on the server.
+//   trail_bench [--vehicles N] [--fees M[,M…]] [--runs R] [--folder DIR]
+// Each run books a batch of payments on each side, the sides taking turns payment by payment;
+// the figure of a run is the mean time of its payments.
+#include "benchdata.h"
+#include "feepayment.h"
+#include "serverconnection.h"
+#include "serverlayout.h"
+#include "sql.h"
+#include "trail.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QUuid>
+#include <cstdio>
+
+namespace {
+
+constexpr int kPaymentsPerRun = 100;
+
+QString withDatabase(const QString& url, const QString& name)
+{
+    static const QRegularExpression parts(QStringLiteral("^(postgres(?:ql)?://[^/?]*)(?:/[^?]*)?(\\?.*)?$"));
+    const QRegularExpressionMatch m = parts.match(url);
+    return m.captured(1) + QLatin1Char('/') + name + m.captured(2);
+}
+
+// The trail's triggers, gone: the register as it was before them.
+void dropTrail(const QSqlDatabase& db)
+{
+    if (Sql::dialectOf(db) == Sql::Dialect::Server) {
+        for (const QString& table : Trail::recordedTables())
+            if (ServerLayout::tables().contains(table))
+                Sql::exec(db, QStringLiteral("DROP TRIGGER 操作记录 ON %1").arg(table));
+        return;
+    }
+    QStringList names;
+    QSqlQuery q = Sql::exec(db, QStringLiteral("select name from sqlite_master where type = 'trigger'"));
+    while (q.next())
+        names << q.value(0).toString();
+    for (const QString& name : names)
+        Sql::exec(db, QStringLiteral("DROP TRIGGER \"%1\"").arg(name));
+}
+
+struct Side {
+    QString name;
+    QSqlDatabase db;
+    int next = 0;
+};
+
+// One payment on one side, its own transaction as at the counter; milliseconds.
+double payment(Side& side, const QString& plate)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QDate start = QDate(1900, 1, 1).addDays(side.next++);
+    if (storeFeePayment(side.db, {plate, QStringLiteral("规费"), start, start.addMonths(1), QStringLiteral("321.5")})
+        != FeeStored::Stored)
+        std::printf("warning: a payment was not stored\n");
+    return timer.nsecsElapsed() / 1e6;
+}
+
+void compare(const QString& label, Side& with, Side& without, int runs)
+{
+    const QString plate = Sql::scalar(with.db, QStringLiteral("select min(车号) from 车辆")).toString();
+    // Untimed payments first: each side's caches and prepared statements warm.
+    for (int i = 0; i < kPaymentsPerRun / 5; ++i) {
+        payment(with, plate);
+        payment(without, plate);
+    }
+    std::vector<double> on, off;
+    for (int r = 0; r < runs; ++r) {
+        // The sides take turns payment by payment, each going first in every other pair, so the
+        // machine's drift (other programs, the disk's flushes) falls on both alike.
+        double onMs = 0, offMs = 0;
+        for (int i = 0; i < kPaymentsPerRun; ++i) {
+            if ((r + i) % 2) {
+                offMs += payment(without, plate);
+                onMs += payment(with, plate);
+            } else {
+                onMs += payment(with, plate);
+                offMs += payment(without, plate);
+            }
+        }
+        on.push_back(onMs / kPaymentsPerRun);
+        off.push_back(offMs / kPaymentsPerRun);
+    }
+    std::printf("%-28s trail on %s ms, off %s ms, ratio %.2f\n", qPrintable(label), qPrintable(spread(on)),
+                qPrintable(spread(off)), median(on) / median(off));
+}
+
+Side openFile(const QString& path, const QString& name)
+{
+    return {name, Sql::openExisting(path, name)};
+}
+
+void onFile(const BenchOptions& options, int fees)
+{
+    const QString source = benchDataFile(options.folder, options.vehicles, fees);
+    QDir scratch(options.folder);
+    const QString onPath = scratch.filePath(QStringLiteral("trail-on.vhx"));
+    const QString offPath = scratch.filePath(QStringLiteral("trail-off.vhx"));
+    for (const QString& path : {onPath, offPath}) {
+        QFile::remove(path);
+        QFile::copy(source, path);
+    }
+    {
+        Side with = openFile(onPath, QStringLiteral("on"));
+        Side without = openFile(offPath, QStringLiteral("off"));
+        dropTrail(without.db);
+        compare(QStringLiteral("data.vhx, %1 fees").arg(fees), with, without, options.runs);
+        with.db.close();
+        without.db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("on"));
+    QSqlDatabase::removeDatabase(QStringLiteral("off"));
+    QFile::remove(onPath);
+    QFile::remove(offPath);
+}
+
+void administer(const QString& url, const QString& statement)
+{
+    {
+        QSqlDatabase db = Sql::openServer(url, QStringLiteral("bench-admin"));
+        Sql::exec(db, statement);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
+}
+
+void onServer(const QString& server, const BenchOptions& options, int fees)
+{
+    const QString suffix = QUuid::createUuid().toString(QUuid::Id128).left(8);
+    const QString onName = QStringLiteral("trail_on_") + suffix;
+    const QString offName = QStringLiteral("trail_off_") + suffix;
+    for (const QString& name : {onName, offName}) {
+        administer(server, QStringLiteral("CREATE DATABASE %1").arg(name));
+        ServerLayout::createDatabase(withDatabase(server, name), DemoData::Size{options.vehicles, fees, true, kBenchSpreadMonths});
+        administer(withDatabase(server, name), QStringLiteral("VACUUM ANALYZE"));
+    }
+    // The databases just made are written out now, not while the payments are timed.
+    administer(server, QStringLiteral("CHECKPOINT"));
+    {
+        Side with{QStringLiteral("on"), Sql::openServer(withDatabase(server, onName), QStringLiteral("on"))};
+        Side without{QStringLiteral("off"), Sql::openServer(withDatabase(server, offName), QStringLiteral("off"))};
+        dropTrail(without.db);
+        compare(QStringLiteral("server, %1 fees").arg(fees), with, without, options.runs);
+        with.db.close();
+        without.db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("on"));
+    QSqlDatabase::removeDatabase(QStringLiteral("off"));
+    for (const QString& name : {onName, offName})
+        administer(server, QStringLiteral("DROP DATABASE %1").arg(name));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption vehicles("vehicles", "taxis", "N", "1000");
+    const QCommandLineOption fees("fees", "fee rows, several separated by commas", "M", "10000,100000");
+    const QCommandLineOption runs("runs", "runs of each", "R", "7");
+    const QCommandLineOption folder("folder", "data folder", "DIR", QDir(app.applicationDirPath()).filePath("../taxi-bench"));
+    parser.addHelpOption();
+    parser.addOptions({vehicles, fees, runs, folder});
+    parser.process(app);
+    BenchOptions options{parser.value(vehicles).toInt(), 0, parser.value(runs).toInt(), parser.value(folder)};
+    QDir().mkpath(options.folder);
+    const QString server = qEnvironmentVariable("TAXI_TEST_SERVER");
+    for (const QString& size : parser.value(fees).split(QLatin1Char(','))) {
+        onFile(options, size.toInt());
+        if (!server.isEmpty())
+            onServer(server, options, size.toInt());
+    }
+    return 0;
+}

@@ -1,0 +1,462 @@
+#include "trail.h"
+
+#include "errors.h"
+#include "schema.h"
+#include "serverlayout.h"
+#include "sql.h"
+
+#include <QRegularExpression>
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace Trail {
+
+namespace {
+
+const QString kTrailTable = QStringLiteral("操作记录");
+const QString kHandlerTable = QStringLiteral("缴费经手");
+const QString kFeeTable = QStringLiteral("买费");
+const QString kPlate = QStringLiteral("车号");
+const QString kHidden = QString::fromUtf16(kHiddenColumn);
+
+struct Column {
+    QString name;
+    QString type; // as declared: TEXT, REAL, BOOLEAN, …
+};
+
+QList<Column> columnsOf(const QString& table)
+{
+    QList<Column> out;
+    for (const QString& declared : ServerLayout::declarations(table))
+        out.append({declared.section(QLatin1Char(' '), 0, 0), declared.section(QLatin1Char(' '), 1, 1).toUpper()});
+    return out;
+}
+
+bool hasPlate(const QList<Column>& columns)
+{
+    for (const Column& column : columns)
+        if (column.name == kPlate)
+            return true;
+    return false;
+}
+
+// ---- data file ----
+
+// A value as the record shows it: amounts without a trailing ".0", yes/no as 是/否.
+QString fileValue(const QString& row, const Column& column)
+{
+    const QString value = row + QLatin1Char('.') + column.name;
+    if (column.type == QLatin1String("REAL"))
+        return QStringLiteral("CASE WHEN typeof(%1) = 'real' THEN printf('%.15g', %1) ELSE %1 END").arg(value);
+    if (column.type == QLatin1String("BOOLEAN"))
+        return QStringLiteral("CASE %1 WHEN 1 THEN '是' WHEN 0 THEN '否' ELSE %1 END").arg(value);
+    return value;
+}
+
+QString changed(const Column& column)
+{
+    return QStringLiteral("OLD.%1 IS NOT NEW.%1 COLLATE BINARY").arg(column.name);
+}
+
+// "字段=值" of every field with a value, separated by "; "; NULL when none has one.
+QString wholeRow(const QString& row, const QList<Column>& columns)
+{
+    QStringList parts;
+    for (const Column& column : columns)
+        if (column.name != kHidden)
+            parts << QStringLiteral("coalesce('; %1=' || %2, '')").arg(column.name, fileValue(row, column));
+    return QStringLiteral("nullif(substr(%1, 3), '')").arg(parts.join(QStringLiteral(" || ")));
+}
+
+// The fields an update changed, with their values on `row`'s side.
+QString changedFields(const QString& row, const QList<Column>& columns)
+{
+    QStringList parts;
+    for (const Column& column : columns) {
+        if (column.name == kHidden) {
+            if (row == QLatin1String("NEW"))
+                parts << QStringLiteral("CASE WHEN %1 THEN '; %2=（已更改）' ELSE '' END").arg(changed(column), column.name);
+            continue;
+        }
+        parts << QStringLiteral("CASE WHEN %1 THEN '; %2=' || coalesce(%3, '') ELSE '' END")
+                     .arg(changed(column), column.name, fileValue(row, column));
+    }
+    return parts.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("nullif(substr(%1, 3), '')").arg(parts.join(QStringLiteral(" || ")));
+}
+
+const QString kFileNow = QStringLiteral("strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')");
+
+QString fileTrigger(const QString& table, const QString& action, const QList<Column>& columns)
+{
+    const QString event = action == u"增加" ? QStringLiteral("INSERT")
+                        : action == u"修改" ? QStringLiteral("UPDATE")
+                                                          : QStringLiteral("DELETE");
+    const QString row = action == u"删除" ? QStringLiteral("OLD") : QStringLiteral("NEW");
+    QString when;
+    QString before = QStringLiteral("NULL");
+    QString after = QStringLiteral("NULL");
+    if (action == u"修改") {
+        QStringList any;
+        for (const Column& column : columns)
+            any << changed(column);
+        when = QStringLiteral(" WHEN ") + any.join(QStringLiteral(" OR "));
+        before = changedFields(QStringLiteral("OLD"), columns);
+        after = changedFields(QStringLiteral("NEW"), columns);
+    } else if (row == QLatin1String("OLD")) {
+        before = wholeRow(row, columns);
+    } else {
+        after = wholeRow(row, columns);
+    }
+    return QStringLiteral("CREATE TRIGGER %1_%2_%3 AFTER %4 ON %2%5 BEGIN "
+                          "INSERT INTO %1 (时间, 操作员, 电脑, 表名, 动作, 行号, 车号, 旧值, 新值) "
+                          "VALUES (%6, taxi_clerk(), taxi_computer(), '%2', '%3', %7.rowid, %8, %9, %10); END")
+        .arg(kTrailTable, table, action, event, when, kFileNow, row,
+             hasPlate(columns) ? row + QLatin1Char('.') + kPlate : QStringLiteral("NULL"), before, after);
+}
+
+QStringList fileStatementsFor(const QStringList& tables)
+{
+    QStringList out;
+    for (const QString& table : recordedTables()) {
+        if (!tables.contains(table))
+            continue;
+        const QList<Column> columns = columnsOf(table);
+        for (const QString& action : {QStringLiteral("增加"), QStringLiteral("修改"), QStringLiteral("删除")})
+            out << fileTrigger(table, action, columns);
+    }
+    if (tables.contains(kFeeTable)) {
+        out << QStringLiteral("CREATE TRIGGER %1_记录 AFTER INSERT ON %2 BEGIN "
+                              "INSERT OR REPLACE INTO %1 (行号, 经手人, 电脑, 时间) "
+                              "VALUES (NEW.rowid, taxi_clerk(), taxi_computer(), %3); END")
+                   .arg(kHandlerTable, kFeeTable, kFileNow);
+        out << QStringLiteral("CREATE TRIGGER %1_删除 AFTER DELETE ON %2 BEGIN "
+                              "DELETE FROM %1 WHERE 行号 = OLD.rowid; END")
+                   .arg(kHandlerTable, kFeeTable);
+    }
+    return out;
+}
+
+QStringList fileTables(const QSqlDatabase& db)
+{
+    QStringList out;
+    QSqlQuery query = Sql::exec(db, QStringLiteral("select name from sqlite_master where type = 'table'"));
+    while (query.next())
+        out << query.value(0).toString();
+    return out;
+}
+
+// The trail's triggers a data file has now, by name, with their statements.
+QHash<QString, QString> fileTriggers(const QSqlDatabase& db)
+{
+    QHash<QString, QString> out;
+    QSqlQuery query = Sql::exec(db, QStringLiteral("select name, sql from sqlite_master where type = 'trigger'"
+                                                   " and (name like ? escape '\\' or name like ? escape '\\')"),
+                                {kTrailTable + QStringLiteral("\\_%"), kHandlerTable + QStringLiteral("\\_%")});
+    while (query.next())
+        out.insert(query.value(0).toString(), query.value(1).toString());
+    return out;
+}
+
+void dropFileTriggers(const QSqlDatabase& db)
+{
+    const QHash<QString, QString> present = fileTriggers(db);
+    for (auto it = present.cbegin(); it != present.cend(); ++it)
+        Sql::exec(db, QStringLiteral("DROP TRIGGER \"%1\"").arg(it.key()));
+}
+
+void createFileTriggers(const QSqlDatabase& db)
+{
+    for (const QString& statement : fileStatementsFor(fileTables(db)))
+        Sql::exec(db, statement);
+}
+
+// The layout's statements that make `table`: the table and its indexes.
+QStringList statementsMaking(const QStringList& layout, const QString& table)
+{
+    const QRegularExpression makes(QStringLiteral("^CREATE\\s+(TABLE|(UNIQUE\\s+)?INDEX\\s+\\S+\\s+ON)\\s+%1\\s*\\(")
+                                       .arg(QRegularExpression::escape(table)),
+                                   QRegularExpression::CaseInsensitiveOption);
+    QStringList out;
+    for (const QString& statement : layout)
+        if (makes.match(statement.trimmed()).hasMatch())
+            out << statement;
+    return out;
+}
+
+// ---- server ----
+
+// Functions owned by the layout's owner, running with a search path fixed at their making, so
+// no login can put objects of its own in their way.
+const QString kServerFunctions = QStringLiteral(R"SQL(DO $do$ BEGIN
+EXECUTE format($f$
+CREATE OR REPLACE FUNCTION taxi_trail_paused() RETURNS boolean LANGUAGE sql STABLE
+SET search_path = %1$I, pg_temp AS $body$
+  SELECT coalesce(current_setting('taxi.trail_paused', true), '') = 'on'
+     AND (pg_has_role(session_user, (SELECT relowner FROM pg_class WHERE oid = '操作记录'::regclass), 'MEMBER')
+          OR EXISTS (SELECT 1 FROM pg_roles r WHERE r.rolname = 'taxi_admin' AND pg_has_role(session_user, r.oid, 'MEMBER')))
+$body$$f$, current_schema());
+EXECUTE $f$
+CREATE OR REPLACE FUNCTION taxi_trail_text(v jsonb) RETURNS text LANGUAGE sql IMMUTABLE AS $body$
+  SELECT CASE jsonb_typeof(v) WHEN 'boolean' THEN CASE WHEN v = 'true'::jsonb THEN '是' ELSE '否' END
+                              WHEN 'null' THEN NULL ELSE v #>> '{}' END
+$body$$f$;
+EXECUTE format($f$
+CREATE OR REPLACE FUNCTION taxi_trail_row() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = %1$I, pg_temp AS $body$
+DECLARE
+  o jsonb; n jsonb; r jsonb; k text; ov text; nv text;
+  olds text[] := '{}'; news text[] := '{}';
+  hidden text := TG_ARGV[0];
+  app text := coalesce(current_setting('application_name', true), '');
+BEGIN
+  -- A payment gone takes its 经手人 along, paused or not.
+  IF TG_TABLE_NAME = '买费' AND TG_OP = 'DELETE' THEN
+    DELETE FROM 缴费经手 WHERE 行号 = OLD.rowid;
+  END IF;
+  IF coalesce(current_setting('taxi.trail_paused', true), '') = 'on' AND taxi_trail_paused() THEN RETURN NULL; END IF;
+  IF TG_TABLE_NAME = '买费' AND TG_OP = 'INSERT' THEN
+    INSERT INTO 缴费经手 (行号, 经手人, 电脑, 时间)
+    VALUES (NEW.rowid, session_user, substr(app, position('@' IN app) + 1), to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS'))
+    ON CONFLICT (行号) DO UPDATE SET 经手人 = excluded.经手人, 电脑 = excluded.电脑, 时间 = excluded.时间;
+  END IF;
+  IF TG_OP <> 'INSERT' THEN o := to_jsonb(OLD); END IF;
+  IF TG_OP <> 'DELETE' THEN n := to_jsonb(NEW); END IF;
+  FOR i IN 1 .. TG_NARGS - 1 LOOP
+    k := TG_ARGV[i];
+    ov := taxi_trail_text(o -> k);
+    nv := taxi_trail_text(n -> k);
+    IF TG_OP = 'UPDATE' THEN
+      IF (o -> k) IS DISTINCT FROM (n -> k) THEN
+        IF k = hidden THEN
+          news := array_append(news, k || '=（已更改）');
+        ELSE
+          olds := array_append(olds, k || '=' || coalesce(ov, ''));
+          news := array_append(news, k || '=' || coalesce(nv, ''));
+        END IF;
+      END IF;
+    ELSIF k <> hidden THEN
+      IF ov IS NOT NULL THEN olds := array_append(olds, k || '=' || ov); END IF;
+      IF nv IS NOT NULL THEN news := array_append(news, k || '=' || nv); END IF;
+    END IF;
+  END LOOP;
+  IF TG_OP = 'UPDATE' AND cardinality(news) = 0 THEN RETURN NULL; END IF;
+  r := coalesce(n, o);
+  INSERT INTO 操作记录 (时间, 操作员, 电脑, 表名, 动作, 行号, 车号, 旧值, 新值)
+  VALUES (to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS'), session_user, substr(app, position('@' IN app) + 1), TG_TABLE_NAME,
+          CASE TG_OP WHEN 'INSERT' THEN '增加' WHEN 'UPDATE' THEN '修改' ELSE '删除' END,
+          (r ->> 'rowid')::bigint, r ->> '车号',
+          nullif(array_to_string(olds, '; '), ''), nullif(array_to_string(news, '; '), ''));
+  RETURN NULL;
+END
+$body$$f$, current_schema());
+END $do$)SQL");
+
+// Nobody but the owner writes or deletes the records; the group roles, where the layout made
+// them, read what is theirs to read.
+const QString kServerGrants = QStringLiteral(R"SQL(DO $do$ BEGIN
+  REVOKE ALL ON 操作记录, 缴费经手 FROM PUBLIC;
+  IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'taxi_admin') THEN
+    REVOKE ALL ON 操作记录, 缴费经手 FROM taxi_admin;
+    GRANT SELECT ON 操作记录, 缴费经手 TO taxi_admin;
+  END IF;
+  IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'taxi_clerk') THEN
+    REVOKE ALL ON 操作记录, 缴费经手 FROM taxi_clerk;
+    GRANT SELECT ON 缴费经手 TO taxi_clerk;
+  END IF;
+  IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'taxi_viewer') THEN
+    REVOKE ALL ON 操作记录, 缴费经手 FROM taxi_viewer;
+    GRANT SELECT ON 缴费经手 TO taxi_viewer;
+  END IF;
+END $do$)SQL");
+
+QString quotedLiteral(QString text)
+{
+    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+QStringList serverTriggers()
+{
+    QStringList out;
+    const QStringList tables = ServerLayout::tables();
+    for (const QString& table : recordedTables()) {
+        if (!tables.contains(table))
+            continue;
+        QStringList arguments{quotedLiteral(kHidden)};
+        for (const Column& column : columnsOf(table))
+            arguments << quotedLiteral(column.name);
+        out << QStringLiteral("CREATE OR REPLACE TRIGGER %1 AFTER INSERT OR UPDATE OR DELETE ON %2 FOR EACH ROW "
+                              "EXECUTE FUNCTION taxi_trail_row(%3)")
+                   .arg(kTrailTable, table, arguments.join(QStringLiteral(", ")));
+    }
+    return out;
+}
+
+qint64 serverTriggerCount(const QSqlDatabase& db)
+{
+    return Sql::scalar(db, QStringLiteral("select count(*) from pg_trigger t join pg_class c on c.oid = t.tgrelid"
+                                          " where c.relnamespace = current_schema()::regnamespace"
+                                          " and t.tgname = ? and not t.tgisinternal"),
+                       {kTrailTable})
+        .toLongLong();
+}
+
+bool serverTableExists(const QSqlDatabase& db, const QString& table)
+{
+    return Sql::scalar(db, QStringLiteral("select count(*) from pg_tables where schemaname = current_schema() and tablename = ?"),
+                       {table})
+               .toInt()
+        > 0;
+}
+
+void installOnServer(const QSqlDatabase& db)
+{
+    if (!ServerLayout::exists(db))
+        return;
+    const QStringList wanted = serverTriggers();
+    const bool tables = serverTableExists(db, kTrailTable) && serverTableExists(db, kHandlerTable);
+    if (tables && serverTriggerCount(db) == wanted.size())
+        return;
+    Transaction transaction(db);
+    const QStringList layout = ServerLayout::statements();
+    for (const QString& table : {kTrailTable, kHandlerTable})
+        if (!serverTableExists(db, table))
+            for (const QString& statement : statementsMaking(layout, table))
+                Sql::exec(db, statement);
+    for (const QString& statement : serverStatements())
+        Sql::exec(db, statement);
+    transaction.commit();
+}
+
+// Whether every table the register had before the records were added is there: a file that is
+// not a register is left as it is, for the open to refuse.
+bool isRegister(const QStringList& present)
+{
+    for (const QString& table : ServerLayout::tables())
+        if (!Schema::laterTables().contains(table) && !present.contains(table, Qt::CaseInsensitive))
+            return false;
+    return true;
+}
+
+void installInFile(const QSqlDatabase& db)
+{
+    const QStringList tables = fileTables(db);
+    if (!isRegister(tables))
+        return;
+    const bool tablesThere = tables.contains(kTrailTable) && tables.contains(kHandlerTable);
+    const QHash<QString, QString> present = fileTriggers(db);
+    const QStringList wanted = fileStatementsFor(tables);
+    if (tablesThere && present.size() == wanted.size()
+        && QSet<QString>(present.cbegin(), present.cend()) == QSet<QString>(wanted.cbegin(), wanted.cend()))
+        return;
+    Transaction transaction(db);
+    const QStringList layout = Schema::statements();
+    for (const QString& table : {kTrailTable, kHandlerTable})
+        if (!tables.contains(table))
+            for (const QString& statement : statementsMaking(layout, table))
+                Sql::exec(db, statement);
+    dropFileTriggers(db);
+    createFileTriggers(db);
+    transaction.commit();
+}
+
+} // namespace
+
+const QStringList& recordedTables()
+{
+    static const QStringList tables{"车辆", "买费", "驾驶员", "车票", "历任车主", "收入",
+                                    "支出", "出勤", "财产", "职工", "操作员"};
+    return tables;
+}
+
+QStringList fileStatements()
+{
+    return fileStatementsFor(ServerLayout::tables());
+}
+
+QStringList serverStatements()
+{
+    return QStringList{kServerFunctions} + serverTriggers() + QStringList{kServerGrants};
+}
+
+void install(const QSqlDatabase& db)
+{
+    if (Sql::dialectOf(db) == Sql::Dialect::Server)
+        installOnServer(db);
+    else
+        installInFile(db);
+}
+
+void record(const QSqlDatabase& db, const QString& table, const QString& action, const QString& what)
+{
+    if (Sql::dialectOf(db) == Sql::Dialect::Server)
+        Sql::exec(db, QStringLiteral("insert into 操作记录 (时间, 操作员, 电脑, 表名, 动作, 新值) values "
+                                     "(to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS'), session_user, "
+                                     "substr(current_setting('application_name'), position('@' in current_setting('application_name')) + 1), ?, ?, ?)"),
+                  {table, action, what});
+    else
+        Sql::exec(db, QStringLiteral("insert into 操作记录 (时间, 操作员, 电脑, 表名, 动作, 新值) values "
+                                     "(%1, taxi_clerk(), taxi_computer(), ?, ?, ?)").arg(kFileNow),
+                  {table, action, what});
+}
+
+void carryOver(const QString& target, const QString& current, const QString& what)
+{
+    const QString name = QStringLiteral("trail-") + QUuid::createUuid().toString(QUuid::Id128);
+    {
+        const QSqlDatabase db = Sql::openExisting(target, name);
+        Sql::exec(db, QStringLiteral("ATTACH DATABASE ? AS 现有"), {Sql::fileUri(current, true)});
+        try {
+            const bool recorded = Sql::scalar(db, QStringLiteral("select count(*) from 现有.sqlite_master where type = 'table' and name = ?"),
+                                              {kTrailTable}).toInt() > 0;
+            Transaction transaction(db);
+            if (recorded) {
+                const QString columns = QStringLiteral("时间, 操作员, 电脑, 表名, 动作, 行号, 车号, 旧值, 新值");
+                Sql::exec(db, QStringLiteral("delete from main.操作记录"));
+                Sql::exec(db, QStringLiteral("insert into main.操作记录 (rowid, %1) select rowid, %1 from 现有.操作记录 order by rowid")
+                                  .arg(columns));
+            }
+            record(db, QStringLiteral("车辆"), QStringLiteral("恢复数据"), what);
+            transaction.commit();
+        } catch (...) {
+            QSqlQuery(db).exec(QStringLiteral("DETACH DATABASE 现有"));
+            throw;
+        }
+        Sql::exec(db, QStringLiteral("DETACH DATABASE 现有"));
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+QString handlerOf(const QSqlDatabase& db, qint64 feeKey)
+{
+    return Sql::scalar(db, QStringLiteral("select 经手人 from 缴费经手 where 行号 = ?"), {feeKey}).toString();
+}
+
+void forgetHandlers(const QSqlDatabase& db)
+{
+    Sql::exec(db, QStringLiteral("delete from 缴费经手"));
+}
+
+Pause::Pause(const QSqlDatabase& db) : m_db(db)
+{
+    if (Sql::dialectOf(m_db) == Sql::Dialect::Server)
+        Sql::exec(m_db, QStringLiteral("SET LOCAL taxi.trail_paused = 'on'"));
+    else
+        dropFileTriggers(m_db);
+}
+
+Pause::~Pause() = default;
+
+void Pause::resume()
+{
+    if (!m_paused)
+        return;
+    if (Sql::dialectOf(m_db) == Sql::Dialect::Server)
+        Sql::exec(m_db, QStringLiteral("SET LOCAL taxi.trail_paused = 'off'"));
+    else
+        createFileTriggers(m_db);
+    m_paused = false;
+}
+
+} // namespace Trail

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// The register's record of changes (操作记录) as the window lists it: newest first, filtered.
+namespace TrailEntries {
+
+struct Filter {
+    QDate from;
+    QDate to;
+    QString clerk; // empty: every clerk
+    QString plate; // empty: every plate; otherwise plates containing it
+};
+
+QStringList columnNames();
+// At most `limit` entries, each as the texts of columnNames().
+std::vector<QStringList> read(const QSqlDatabase& db, const Filter& filter, int limit);
+
+} // namespace TrailEntries

@@ -1,0 +1,98 @@
+#include "listoutput.h"
+
+#include "errors.h"
+#include "messages.h"
+#include "textprintout.h"
+#include "xlsxsheetwriter.h"
+
+#include <QDate>
+#include <QFileDialog>
+#include <QTableWidget>
+#include <functional>
+
+namespace {
+
+// Asks where to save; empty when the user cancels.
+QString savePath(QWidget* parent, const QString& caption, const QString& filter, const QString& suffix, const QString& name)
+{
+    QFileDialog dialog(parent, caption);
+    dialog.setObjectName(QStringLiteral("SaveDialog1"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(suffix);
+    dialog.selectFile(QStringLiteral("%1-%2.%3").arg(name, QDate::currentDate().toString(Qt::ISODate), suffix));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+void saveWith(const QString& path, const std::function<void(const QString&)>& write)
+{
+    if (path.isEmpty())
+        return;
+    try {
+        write(path);
+    } catch (const AppError& e) {
+        Message::show(QStringLiteral("导出失败！\n%1").arg(e.text()), QString(), Message::Icon::Error);
+        return;
+    }
+    Message::show(QStringLiteral("导出完成！"), QString(), Message::Icon::Information);
+}
+
+} // namespace
+
+QStringList ListOutput::lines() const
+{
+    QStringList out{heading, QStringLiteral("   ") + columns.join(QStringLiteral("  "))};
+    for (const QStringList& row : rows)
+        out << QStringLiteral("   ") + row.join(QStringLiteral("  "));
+    out << QString();
+    return out;
+}
+
+void ListOutput::writeXlsx(const QString& path) const
+{
+    XlsxSheetWriter sheet(path, title);
+    sheet.addRow(columns);
+    for (const QStringList& row : rows)
+        sheet.addRow(row);
+    sheet.finish();
+}
+
+void ListOutput::writePdf(const QString& path) const
+{
+    TextPrintout::writePdf(path, lines(), TextPrintout::songFont(12), title);
+}
+
+void ListOutput::print() const
+{
+    TextPrintout::print(lines(), TextPrintout::songFont(12), title);
+}
+
+void ListOutput::exportXlsx(QWidget* parent) const
+{
+    saveWith(savePath(parent, QStringLiteral("导至Excel"), QStringLiteral("Excel 工作簿 (*.xlsx)"), QStringLiteral("xlsx"), title),
+             [this](const QString& path) { writeXlsx(path); });
+}
+
+void ListOutput::exportPdf(QWidget* parent) const
+{
+    saveWith(savePath(parent, QStringLiteral("存为PDF"), QStringLiteral("PDF 文件 (*.pdf)"), QStringLiteral("pdf"), title),
+             [this](const QString& path) { writePdf(path); });
+}
+
+void ListOutput::show(QTableWidget* table, int firstNumber) const
+{
+    table->clear();
+    table->setColumnCount(int(columns.size()));
+    table->setHorizontalHeaderLabels(columns);
+    table->setRowCount(int(rows.size()));
+    for (int r = 0; r < int(rows.size()); ++r)
+        for (int c = 0; c < rows[size_t(r)].size(); ++c) {
+            auto* item = new QTableWidgetItem(rows[size_t(r)][c]);
+            if (firstNumber >= 0 && c >= firstNumber)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            table->setItem(r, c, item);
+        }
+}
