@@ -45,7 +45,7 @@ constexpr MenuItem kMenuItems[] = {
     {u"系统设置", u"车型列表", A::ListFiles},  {u"系统设置", u"买费列表", A::ListFiles},
     {u"系统设置", u"车票面值", A::ListFiles},  {u"系统设置", u"选项...", A::Options},
     {u"系统设置", u"备份数据…", A::Backup},    {u"系统设置", u"恢复数据…", A::Restore},
-    {u"系统设置", u"操作员…", A::Clerks},      {u"车辆管理", u"车辆缴费", A::Payment},
+    {u"系统设置", u"操作员…", A::Clerks},      {u"系统设置", u"操作记录…", A::Trail},      {u"车辆管理", u"车辆缴费", A::Payment},
     {u"车辆管理", u"更换车主", A::OwnerChange}, {u"车辆管理", u"导至Excel", A::Export},
     {u"车辆管理", u"从Excel导入", A::Import},
 };

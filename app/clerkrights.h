@@ -27,6 +27,7 @@ enum class Action {
     Options,
     ListFiles,
     Clerks,           // 操作员…
+    Trail,            // 操作记录…
     OwnPassword,
 };
 

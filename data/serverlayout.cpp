@@ -131,6 +131,7 @@ QStringList clerkRoleStatements()
     }
     out << QStringLiteral("DO $$ BEGIN EXECUTE format('GRANT USAGE ON ALL SEQUENCES IN SCHEMA %I TO taxi_admin, taxi_clerk', "
                           "current_schema()); END $$");
+    out << Trail::serverGrants();
     // Reading where the keys stand lets whoever is signed in on the backup PC copy the register.
     out << QStringLiteral("DO $$ BEGIN EXECUTE format('GRANT SELECT ON ALL SEQUENCES IN SCHEMA %I TO taxi_admin, taxi_clerk, "
                           "taxi_viewer', current_schema()); END $$");

@@ -1,10 +1,10 @@
 #include "serverrestore.h"
 
-#include "clerkaccounts.h"
 #include "dumprows.h"
 #include "errors.h"
 #include "serverconnection.h"
 #include "serverdump.h"
+#include "schema.h"
 #include "serverlayout.h"
 #include "sql.h"
 
@@ -96,8 +96,8 @@ Loaded load(const QString& url, const QString& archive, SqliteBackup::Job* job)
     QStringList entries;
     for (const QString& table : ServerLayout::tables()) {
         const QString entry = ServerDump::tableDataEntry(contents, table);
-        // A copy made before the register had accounts restores as a register without them.
-        if (entry.isEmpty() && table != ClerkAccounts::kTable)
+        // A copy made before the register had accounts or its records restores without them.
+        if (entry.isEmpty() && !Schema::laterTables().contains(table))
             throw AppError(QStringLiteral("它不是出租车管理数据的备份：其中没有表“%1”的数据。").arg(table));
         if (!entry.isEmpty())
             entries << entry;

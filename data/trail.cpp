@@ -197,6 +197,21 @@ SET search_path = %1$I, pg_temp AS $body$
      AND (pg_has_role(session_user, (SELECT relowner FROM pg_class WHERE oid = '操作记录'::regclass), 'MEMBER')
           OR EXISTS (SELECT 1 FROM pg_roles r WHERE r.rolname = 'taxi_admin' AND pg_has_role(session_user, r.oid, 'MEMBER')))
 $body$$f$, current_schema());
+EXECUTE format($f$
+CREATE OR REPLACE FUNCTION taxi_trail_note(t text, a text, w text) RETURNS void LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = %1$I, pg_temp AS $body$
+DECLARE
+  app text := coalesce(current_setting('application_name', true), '');
+BEGIN
+  -- A step recorded as a whole (an import, a restore) is the owner's or an administrator's.
+  IF NOT (pg_has_role(session_user, (SELECT relowner FROM pg_class WHERE oid = '操作记录'::regclass), 'MEMBER')
+          OR EXISTS (SELECT 1 FROM pg_roles r WHERE r.rolname = 'taxi_admin' AND pg_has_role(session_user, r.oid, 'MEMBER'))) THEN
+    RAISE EXCEPTION 'permission denied for 操作记录';
+  END IF;
+  INSERT INTO 操作记录 (时间, 操作员, 电脑, 表名, 动作, 新值)
+  VALUES (to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS'), session_user, substr(app, position('@' IN app) + 1), t, a, w);
+END
+$body$$f$, current_schema());
 EXECUTE $f$
 CREATE OR REPLACE FUNCTION taxi_trail_text(v jsonb) RETURNS text LANGUAGE sql IMMUTABLE AS $body$
   SELECT CASE jsonb_typeof(v) WHEN 'boolean' THEN CASE WHEN v = 'true'::jsonb THEN '是' ELSE '否' END
@@ -256,18 +271,20 @@ END $do$)SQL");
 // Nobody but the owner writes or deletes the records; the group roles, where the layout made
 // them, read what is theirs to read.
 const QString kServerGrants = QStringLiteral(R"SQL(DO $do$ BEGIN
+  IF to_regclass('操作记录') IS NULL OR to_regclass('缴费经手') IS NULL THEN RETURN; END IF;
   REVOKE ALL ON 操作记录, 缴费经手 FROM PUBLIC;
   IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'taxi_admin') THEN
     REVOKE ALL ON 操作记录, 缴费经手 FROM taxi_admin;
     GRANT SELECT ON 操作记录, 缴费经手 TO taxi_admin;
   END IF;
+  -- Reading both lets any clerk signed in on the backup PC copy the whole register.
   IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'taxi_clerk') THEN
     REVOKE ALL ON 操作记录, 缴费经手 FROM taxi_clerk;
-    GRANT SELECT ON 缴费经手 TO taxi_clerk;
+    GRANT SELECT ON 操作记录, 缴费经手 TO taxi_clerk;
   END IF;
   IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'taxi_viewer') THEN
     REVOKE ALL ON 操作记录, 缴费经手 FROM taxi_viewer;
-    GRANT SELECT ON 缴费经手 TO taxi_viewer;
+    GRANT SELECT ON 操作记录, 缴费经手 TO taxi_viewer;
   END IF;
 END $do$)SQL");
 
@@ -315,12 +332,15 @@ void installOnServer(const QSqlDatabase& db)
     if (!ServerLayout::exists(db))
         return;
     const QStringList wanted = serverTriggers();
-    const bool tables = serverTableExists(db, kTrailTable) && serverTableExists(db, kHandlerTable);
+    bool tables = true;
+    for (const QString& table : Schema::laterTables())
+        tables = tables && serverTableExists(db, table);
     if (tables && serverTriggerCount(db) == wanted.size())
         return;
     Transaction transaction(db);
     const QStringList layout = ServerLayout::statements();
-    for (const QString& table : {kTrailTable, kHandlerTable})
+    // Every table the layout gained later (the accounts' too): the triggers name them all.
+    for (const QString& table : Schema::laterTables())
         if (!serverTableExists(db, table))
             for (const QString& statement : statementsMaking(layout, table))
                 Sql::exec(db, statement);
@@ -377,7 +397,12 @@ QStringList fileStatements()
 
 QStringList serverStatements()
 {
-    return QStringList{kServerFunctions} + serverTriggers() + QStringList{kServerGrants};
+    return QStringList{kServerFunctions} + serverTriggers() + serverGrants();
+}
+
+QStringList serverGrants()
+{
+    return {kServerGrants};
 }
 
 void install(const QSqlDatabase& db)
@@ -391,10 +416,8 @@ void install(const QSqlDatabase& db)
 void record(const QSqlDatabase& db, const QString& table, const QString& action, const QString& what)
 {
     if (Sql::dialectOf(db) == Sql::Dialect::Server)
-        Sql::exec(db, QStringLiteral("insert into 操作记录 (时间, 操作员, 电脑, 表名, 动作, 新值) values "
-                                     "(to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS'), session_user, "
-                                     "substr(current_setting('application_name'), position('@' in current_setting('application_name')) + 1), ?, ?, ?)"),
-                  {table, action, what});
+        // Through the owner's function: an administrator's login may not write the record itself.
+        Sql::exec(db, QStringLiteral("select taxi_trail_note(?, ?, ?)"), {table, action, what});
     else
         Sql::exec(db, QStringLiteral("insert into 操作记录 (时间, 操作员, 电脑, 表名, 动作, 新值) values "
                                      "(%1, taxi_clerk(), taxi_computer(), ?, ?, ?)").arg(kFileNow),

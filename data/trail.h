@@ -22,6 +22,9 @@ inline constexpr char16_t kHiddenColumn[] = u"密码";
 QStringList fileStatements();
 // The trigger functions, triggers and grants of a server database (after its tables).
 QStringList serverStatements();
+// The group roles' rights on the two records: again whenever the roles are made, which may be
+// after the records (accounts turned on later).
+QStringList serverGrants();
 
 // Gives a register made before the trail its tables and triggers, in one transaction (or the
 // caller's), and does nothing to one that has them. On the server this needs the database's

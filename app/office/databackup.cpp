@@ -400,6 +400,9 @@ bool DataBackup::restoreServerFrom(const QString& path, bool ask)
             });
             if (!link.open())
                 throw AppError(QStringLiteral("恢复后无法重新连接数据库服务器，请重新运行程序。"));
+            if (replaced)
+                Trail::record(link, QString(), kCaptionRestore,
+                              QStringLiteral("从“%1”恢复数据；原来的数据另存为“%2”").arg(name, native(keep)));
         });
     } catch (const AppError& e) {
         restored.error = e.text();

@@ -331,33 +331,6 @@ QSqlDatabase openExisting(const QString& path, const QString& connectionName, bo
     return db;
 }
 
-namespace {
-struct SessionIdentity {
-    QString login;
-    QString computer;
-};
-SessionIdentity& sessionIdentity()
-{
-    static SessionIdentity identity;
-    return identity;
-}
-} // namespace
-
-void setSessionIdentity(const QString& login, const QString& computer)
-{
-    sessionIdentity() = {login, computer};
-}
-
-QString sessionLogin()
-{
-    return sessionIdentity().login;
-}
-
-QString sessionComputer()
-{
-    return sessionIdentity().computer;
-}
-
 } // namespace Sql
 
 Transaction::Transaction(const QSqlDatabase& db)

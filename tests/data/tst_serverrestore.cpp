@@ -66,6 +66,8 @@ private slots:
         // Values COPY must carry through as they are: quotes, a tab, a line break, a backslash, NULL.
         Sql::exec(db, QStringLiteral("insert into 历任车主 (车号, 车主姓名, 住址, 止日) values (?, ?, ?, ?)"),
                   {QStringLiteral("鲁A00001"), QStringLiteral("王\t\"五\""), QStringLiteral("一行\n二行\\三"), QVariant()});
+        // A payment booked now has its 经手人 recorded.
+        Sql::exec(db, QStringLiteral("insert into 买费 (车号, 金额) values ('鲁A00001', 1)"));
         Sql::exec(db, QStringLiteral("insert into 操作员 (登录名, 姓名, 角色, 停用) values (?, ?, ?, ?)"),
                   {QStringLiteral("zhang"), QStringLiteral("张三"), QStringLiteral("收费员"), false});
         for (const QString& table : ServerLayout::tables()) {

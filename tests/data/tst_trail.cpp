@@ -416,7 +416,7 @@ private slots:
         const QString login = QStringLiteral("trail_clerk_") + admin.name().right(8).toLower();
         Sql::exec(owner, QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'taxi_clerk') "
                                         "THEN CREATE ROLE taxi_clerk NOLOGIN; END IF; END $$"));
-        Sql::exec(owner, QStringLiteral("CREATE ROLE %1 LOGIN IN ROLE taxi_clerk").arg(login));
+        Sql::exec(owner, QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'clerk-pw' IN ROLE taxi_clerk").arg(login));
         const auto dropLogin = qScopeGuard([&] {
             QSqlQuery(owner).exec(QStringLiteral("DROP OWNED BY %1").arg(login));
             QSqlQuery(owner).exec(QStringLiteral("DROP ROLE %1").arg(login));
@@ -431,11 +431,9 @@ private slots:
         Sql::exec(owner, QStringLiteral("GRANT SELECT, INSERT, UPDATE ON 车辆, 买费 TO taxi_clerk"));
         Sql::exec(owner, QStringLiteral("insert into 车辆 (车号) values ('鲁A10001')"));
 
-        QUrl url(admin.url());
-        url.setUserName(login);
         const QString name = QStringLiteral("clerk-") + login;
         {
-            QSqlDatabase clerk = Sql::openServer(url.toString(), name);
+            QSqlDatabase clerk = Sql::openServerAs(admin.url(), name, login, QStringLiteral("clerk-pw"));
             QCOMPARE(storeFeePayment(clerk, {QStringLiteral("鲁A10001"), QStringLiteral("规费"), QDate(2024, 1, 1),
                                              QDate(2024, 1, 31), QStringLiteral("100")}),
                      FeeStored::Stored);

@@ -159,11 +159,11 @@ void ClerksTest::turningOnTakesTheProgramPassword()
     QCOMPARE(ClerkAccounts::accountsOn(f.store()), turnedOn);
     if (!turnedOn) {
         QCOMPARE(f.shell.answerer.texts().last(), QStringLiteral("密码不正确！"));
-        // Opening and refusing wrote nothing: an older register stays as it was.
-        QCOMPARE(Sql::scalar(f.store(), f.shell.folder.onServer() ? "select to_regclass('操作员') is not null"
-                                                                  : "select count(*) from sqlite_master where name = '操作员'")
-                     .toBool(),
-                 !older);
+        // Refusing added no account: an older register stays one without accounts.
+        const bool table = Sql::scalar(f.store(), f.shell.folder.onServer() ? "select to_regclass('操作员') is not null"
+                                                                            : "select count(*) from sqlite_master where name = '操作员'")
+                               .toBool();
+        QVERIFY(!table || Sql::scalar(f.store(), "select count(*) from 操作员").toInt() == 0);
         return;
     }
     QCOMPARE(listed, QStringList{QStringLiteral("admin/管理员")});
