@@ -364,7 +364,9 @@ void installInFile(const QSqlDatabase& db)
     const QStringList tables = fileTables(db);
     if (!isRegister(tables))
         return;
-    const bool tablesThere = tables.contains(kTrailTable) && tables.contains(kHandlerTable);
+    bool tablesThere = true;
+    for (const QString& table : Schema::laterTables())
+        tablesThere = tablesThere && tables.contains(table);
     const QHash<QString, QString> present = fileTriggers(db);
     const QStringList wanted = fileStatementsFor(tables);
     if (tablesThere && present.size() == wanted.size()
@@ -372,7 +374,8 @@ void installInFile(const QSqlDatabase& db)
         return;
     Transaction transaction(db);
     const QStringList layout = Schema::statements();
-    for (const QString& table : {kTrailTable, kHandlerTable})
+    // Every table the layout gained later (the accounts' too, empty: still no accounts).
+    for (const QString& table : Schema::laterTables())
         if (!tables.contains(table))
             for (const QString& statement : statementsMaking(layout, table))
                 Sql::exec(db, statement);
