@@ -64,9 +64,12 @@ public:
     // Set by the login; with no accounts in the register it stays the default (all rights).
     const ClerkIdentity& clerk() const { return m_clerk; }
     void setClerk(ClerkIdentity clerk) { m_clerk = std::move(clerk); }
-    // The name a receipt gives as 经手人 for a payment taken now: the clerk's login, or nothing in a
-    // register without accounts.
-    QString receiptHandler() const { return m_clerk.accountsOn ? m_clerk.login : QString(); }
+    // The name a receipt gives as 经手人 for a payment taken now: the clerk's full name (else the
+    // login), or nothing in a register without accounts.
+    QString receiptHandler() const
+    {
+        return !m_clerk.accountsOn ? QString() : m_clerk.fullName.isEmpty() ? m_clerk.login : m_clerk.fullName;
+    }
     // ---- end of who is at the keyboard ----
 
     // Runs `statement` on the shared query: it replaces the statement and opens the query.

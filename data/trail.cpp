@@ -456,7 +456,12 @@ void carryOver(const QString& target, const QString& current, const QString& wha
 
 QString handlerOf(const QSqlDatabase& db, qint64 feeKey)
 {
-    return Sql::scalar(db, QStringLiteral("select 经手人 from 缴费经手 where 行号 = ?"), {feeKey}).toString();
+    // A receipt names the clerk as people know them: the account's full name where it has one.
+    return Sql::scalar(db,
+                       QStringLiteral("select coalesce(nullif(o.姓名, ''), h.经手人) from 缴费经手 h"
+                                      " left join 操作员 o on o.登录名 = h.经手人 where h.行号 = ?"),
+                       {feeKey})
+        .toString();
 }
 
 void forgetHandlers(const QSqlDatabase& db)

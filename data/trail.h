@@ -57,7 +57,8 @@ private:
 // Throws DatabaseError.
 void carryOver(const QString& target, const QString& current, const QString& what);
 
-// Who took the payment whose row key in 买费 is `feeKey`, as recorded; empty when not recorded.
+// Who took the payment whose row key in 买费 is `feeKey`, as recorded (the account's full name
+// where it has one, else the login); empty when not recorded.
 QString handlerOf(const QSqlDatabase& db, qint64 feeKey);
 
 // Who took the payments a bulk step replaced is not known: their rows of 缴费经手 go with them.

@@ -10,15 +10,16 @@ Totals compute(const QSqlDatabase& db, const QDate& from, const QDate& to, const
     // Each amount is rounded once to the 分 by the engine, as a receipt states it, then summed
     // as whole numbers: the sums are exact.
     QString statement = QStringLiteral(
-        "select coalesce(h.经手人, ''), coalesce(f.费别, ''), count(*), sum(cast(round(f.金额 * 100) as bigint))"
-        " from 买费 f left join 缴费经手 h on h.行号 = f.rowid"
+        "select coalesce(nullif(o.姓名, '') || '（' || h.经手人 || '）', h.经手人, ''), coalesce(f.费别, ''), count(*),"
+        " sum(cast(round(f.金额 * 100) as bigint))"
+        " from 买费 f left join 缴费经手 h on h.行号 = f.rowid left join 操作员 o on o.登录名 = h.经手人"
         " where f.缴费日期 >= ? and f.缴费日期 <= ?");
     QVariantList params{from, to};
     if (clerk) {
         statement += QStringLiteral(" and h.经手人 = ?");
         params << *clerk;
     }
-    statement += QStringLiteral(" group by coalesce(h.经手人, ''), coalesce(f.费别, '') order by 1, 2");
+    statement += QStringLiteral(" group by 1, 2 order by 1, 2");
     Totals totals{from, to, {}, 0, 0};
     QSqlQuery query = Sql::exec(db, statement, params);
     while (query.next()) {
