@@ -154,8 +154,8 @@ int main(int argc, char** argv)
             totals.push_back(millisecondsOf([&] { now = FeeChart::fromRows(*data.ADOQuery1); }));
             before.push_back(millisecondsOf([&] { earlier = FeeChart::yearBefore(data.ADOConnection1, condition, params); }));
             build.push_back(millisecondsOf([&] {
-                statistics.KindChart->setSpec(FeeChart::kindChart(now, earlier));
-                statistics.TimeChart->setSpec(FeeChart::timeChart(now, earlier, c.from, c.to));
+                statistics.KindChart->setContent(FeeChart::kindChart(now, earlier));
+                statistics.TimeChart->setContent(FeeChart::timeChart(now, earlier, c.from, c.to));
             }));
             painting.push_back(millisecondsOf([&] {
                 paint(statistics.KindChart, canvas);

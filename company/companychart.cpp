@@ -35,9 +35,9 @@ Year monthly(const QSqlDatabase& db, int year)
     return months;
 }
 
-ChartSpec spec(const Year& months, int year)
+ChartContent content(const Year& months, int year)
 {
-    ChartSpec chart;
+    ChartContent chart;
     chart.title = QStringLiteral("%1年每月收入与支出").arg(year);
     chart.unit = QStringLiteral("元");
     ChartSeries income{QStringLiteral("收入"), {}};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chartspec.h"
+#include "chartcontent.h"
 
 #include <array>
 #include <cstdint>
@@ -20,6 +20,6 @@ using Year = std::array<Month, 12>;
 // The books' sums per month of `year`: one statement on 收入, one on 支出.
 Year monthly(const QSqlDatabase& db, int year);
 
-ChartSpec spec(const Year& months, int year);
+ChartContent content(const Year& months, int year);
 
 } // namespace CompanyChart

@@ -97,7 +97,7 @@ void Tftj::createLayout()
 void Tftj::updateChart()
 {
     const int year = DateTimePicker1->date().year();
-    MoneyChart->setSpec(CompanyChart::spec(CompanyChart::monthly(m_data.ADOConnection1, year), year));
+    MoneyChart->setContent(CompanyChart::content(CompanyChart::monthly(m_data.ADOConnection1, year), year));
 }
 
 void Tftj::showEvent(QShowEvent* event)

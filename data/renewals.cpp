@@ -1,5 +1,6 @@
 #include "renewals.h"
 
+#include "dateformat.h"
 #include "sql.h"
 
 #include <QRegularExpression>
@@ -80,15 +81,6 @@ const struct {
 // The level-2 maintenance is due this long after the last one, as the expiry query counts it.
 constexpr int kMaintenanceDays = 90;
 
-QDate dateOf(const QVariant& value)
-{
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate();
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime().date();
-    return QDate::fromString(value.toString().left(10), Qt::ISODate);
-}
-
 QString phoneOf(const QString& phone, const QString& mobile)
 {
     if (mobile.isEmpty())
@@ -155,7 +147,7 @@ void addFees(const QSqlDatabase& db, const QDate& limit, const QStringList& kind
                                     .arg(kindRows.join(QStringLiteral(" union all "))),
                                 params);
     while (query.next()) {
-        const QDate date = dateOf(query.value(2));
+        const QDate date = StoredDate::of(query.value(2));
         const auto vehicle = vehicles.constFind(query.value(0).toString());
         if (!date.isValid() || vehicle == vehicles.constEnd())
             continue;
@@ -207,7 +199,7 @@ std::vector<VehicleDue> vehicleDue(const std::function<QVariant(const QString& f
 {
     std::vector<VehicleDue> dues;
     for (const auto& date : kVehicleDates) {
-        const QDate last = dateOf(field(QString::fromUtf8(date.last)));
+        const QDate last = StoredDate::of(field(QString::fromUtf8(date.last)));
         QDate derived;
         if (last.isValid()) {
             switch (date.derive) {
@@ -217,7 +209,7 @@ std::vector<VehicleDue> vehicleDue(const std::function<QVariant(const QString& f
             }
         }
         dues.push_back({QString::fromUtf8(date.last), QString::fromUtf8(date.what),
-                        dueDate(dateOf(field(QString::fromUtf8(date.next))), derived)});
+                        dueDate(StoredDate::of(field(QString::fromUtf8(date.next))), derived)});
     }
     return dues;
 }

@@ -1,5 +1,6 @@
 #include "feechart.h"
 
+#include "dateformat.h"
 #include "dataset.h"
 #include "errors.h"
 #include "money.h"
@@ -17,15 +18,6 @@ const QString kNow = QStringLiteral("本期");
 const QString kBefore = QStringLiteral("上年同期");
 // Up to this many days the line has a point per day; beyond, one per month.
 constexpr qint64 kDailyDays = 62;
-
-QDate dateOf(const QVariant& value)
-{
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate();
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime().date();
-    return QDate::fromString(value.toString().left(10), Qt::ISODate);
-}
 
 std::int64_t fenOf(const QVariant& amount)
 {
@@ -81,7 +73,7 @@ Totals fromRows(const Dataset& rows)
             kindRun = 0;
         }
         kindRun += fen;
-        const QDate day = dateOf(rows.value(row, paid));
+        const QDate day = StoredDate::of(rows.value(row, paid));
         if (day != runDay) {
             if (runDay.isValid())
                 totals.byDay[runDay] += dayRun;
@@ -112,18 +104,18 @@ Totals yearBefore(const QSqlDatabase& db, const QString& condition, QVariantList
                                     .arg(condition),
                                 params);
     while (query.next()) {
-        const QDate day = dateOf(query.value(0));
+        const QDate day = StoredDate::of(query.value(0));
         add(totals, query.value(1).toString(), day.isValid() ? day.addYears(1) : day,
             std::llround(query.value(2).toDouble() * 100));
     }
     return totals;
 }
 
-ChartSpec kindChart(const Totals& now, const Totals& before)
+ChartContent kindChart(const Totals& now, const Totals& before)
 {
-    ChartSpec spec;
-    spec.title = QStringLiteral("各收费项目合计");
-    spec.unit = QStringLiteral("元");
+    ChartContent content;
+    content.title = QStringLiteral("各收费项目合计");
+    content.unit = QStringLiteral("元");
     QStringList kinds = now.byKind.keys();
     std::stable_sort(kinds.begin(), kinds.end(),
                      [&now](const QString& a, const QString& b) { return now.byKind.value(a) > now.byKind.value(b); });
@@ -133,22 +125,22 @@ ChartSpec kindChart(const Totals& now, const Totals& before)
     ChartSeries current{kNow, {}};
     ChartSeries earlier{kBefore, {}};
     for (const QString& kind : kinds) {
-        spec.categories << (kind.isEmpty() ? QStringLiteral("(无)") : kind);
+        content.categories << (kind.isEmpty() ? QStringLiteral("(无)") : kind);
         current.values << yuan(now.byKind.value(kind));
         earlier.values << yuan(before.byKind.value(kind));
     }
-    spec.bars << current;
+    content.bars << current;
     if (!before.isEmpty())
-        spec.bars << earlier;
-    return spec;
+        content.bars << earlier;
+    return content;
 }
 
-ChartSpec timeChart(const Totals& now, const Totals& before, const QDate& first, const QDate& last)
+ChartContent timeChart(const Totals& now, const Totals& before, const QDate& first, const QDate& last)
 {
-    ChartSpec spec;
-    spec.unit = QStringLiteral("元");
+    ChartContent content;
+    content.unit = QStringLiteral("元");
     const bool daily = first.daysTo(last) < kDailyDays;
-    spec.title = daily ? QStringLiteral("每日收费合计") : QStringLiteral("每月收费合计");
+    content.title = daily ? QStringLiteral("每日收费合计") : QStringLiteral("每月收费合计");
     QDate from;
     QDate to;
     for (const Totals* totals : {&now, &before}) {
@@ -160,7 +152,7 @@ ChartSpec timeChart(const Totals& now, const Totals& before, const QDate& first,
         to = to.isValid() ? std::max(to, lastPaid) : lastPaid;
     }
     if (!from.isValid() || from > to)
-        return spec;
+        return content;
     // One slot per day or month from `from` to `to`.
     auto slotOf = [&](const QDate& day) {
         return daily ? int(from.daysTo(day))
@@ -169,7 +161,7 @@ ChartSpec timeChart(const Totals& now, const Totals& before, const QDate& first,
     const int points = slotOf(to) + 1;
     for (int i = 0; i < points; ++i) {
         const QDate day = daily ? from.addDays(i) : monthOf(from).addMonths(i);
-        spec.categories << (daily ? day.toString(QStringLiteral("M-d")) : day.toString(QStringLiteral("yyyy-M")));
+        content.categories << (daily ? day.toString(QStringLiteral("M-d")) : day.toString(QStringLiteral("yyyy-M")));
     }
     auto series = [&](const QString& name, const Totals& totals) {
         ChartSeries s{name, QVector<double>(points, 0.0)};
@@ -183,10 +175,10 @@ ChartSpec timeChart(const Totals& now, const Totals& before, const QDate& first,
             s.values[i] = yuan(fen[size_t(i)]);
         return s;
     };
-    spec.lines << series(kNow, now);
+    content.lines << series(kNow, now);
     if (!before.isEmpty())
-        spec.lines << series(kBefore, before);
-    return spec;
+        content.lines << series(kBefore, before);
+    return content;
 }
 
 } // namespace FeeChart

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chartspec.h"
+#include "chartcontent.h"
 
 #include <QDate>
 #include <QMap>
@@ -30,9 +30,9 @@ Totals fromRows(const Dataset& rows);
 Totals yearBefore(const QSqlDatabase& db, const QString& condition, QVariantList params);
 
 // Totals per fee kind, the largest first: this period, and the year before when it has any.
-ChartSpec kindChart(const Totals& now, const Totals& before);
+ChartContent kindChart(const Totals& now, const Totals& before);
 // Totals per day of the period, or per month over more than 62 days, from the first to the last
 // day with payments in either period.
-ChartSpec timeChart(const Totals& now, const Totals& before, const QDate& first, const QDate& last);
+ChartContent timeChart(const Totals& now, const Totals& before, const QDate& first, const QDate& last);
 
 } // namespace FeeChart

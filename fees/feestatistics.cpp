@@ -224,8 +224,8 @@ void Tftoday::updateCharts(const QString& condition, const QVariantList& params,
         // Without last year's figures the chart still shows this period's.
         m_chartBefore = {};
     }
-    KindChart->setSpec(FeeChart::kindChart(m_chartNow, m_chartBefore));
-    TimeChart->setSpec(FeeChart::timeChart(m_chartNow, m_chartBefore, first, last));
+    KindChart->setContent(FeeChart::kindChart(m_chartNow, m_chartBefore));
+    TimeChart->setContent(FeeChart::timeChart(m_chartNow, m_chartBefore, first, last));
 }
 
 void Tftoday::BitBtn1Click()
@@ -248,8 +248,8 @@ void Tftoday::BitBtn1Click()
     // An office's own older template may have no place for the charts.
     for (const auto& [name, view] : {std::pair{QStringLiteral("Chart1"), KindChart}, std::pair{QStringLiteral("Chart2"), TimeChart}}) {
         if (report.hasPicture(name))
-            report.setPicture(name, [spec = view->spec()](QPainter& painter, const QRectF& target, const QSizeF& mm) {
-                ChartPicture::draw(painter, target, mm, spec);
+            report.setPicture(name, [content = view->content()](QPainter& painter, const QRectF& target, const QSizeF& mm) {
+                ChartPicture::draw(painter, target, mm, content);
             });
     }
     report.setDataset(QStringLiteral("ADOQuery1"), m_data.ADOQuery1);

@@ -22,12 +22,12 @@ QDate weekEnd(int bar, const QDate& today)
     return weekStart(bar, today).addDays(6);
 }
 
-ChartSpec spec(const std::vector<Renewals::Item>& items, const QDate& today, const QStringList& order)
+ChartContent content(const std::vector<Renewals::Item>& items, const QDate& today, const QStringList& order)
 {
-    ChartSpec chart;
+    ChartContent chart;
     chart.title = QStringLiteral("今后%1周到期车辆").arg(kWeeks);
     chart.unit = QStringLiteral("辆");
-    chart.barLayout = ChartSpec::Bars::Stacked;
+    chart.barLayout = ChartContent::Bars::Stacked;
     chart.categories << QStringLiteral("已过期");
     for (int bar = 1; bar <= kWeeks; ++bar)
         chart.categories << weekStart(bar, today).toString(QStringLiteral("M-d"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chartspec.h"
+#include "chartcontent.h"
 #include "renewals.h"
 
 // The reminders' chart: for each of the next twelve weeks (and before them, what is overdue) a
@@ -21,6 +21,6 @@ QDate weekEnd(int bar, const QDate& today);
 
 // The bars of `items`: a segment per item in `order` that has any taxi due within the chart,
 // counting taxis (a taxi due twice for one item in one week counts once).
-ChartSpec spec(const std::vector<Renewals::Item>& items, const QDate& today, const QStringList& order);
+ChartContent content(const std::vector<Renewals::Item>& items, const QDate& today, const QStringList& order);
 
 } // namespace RenewalsChart

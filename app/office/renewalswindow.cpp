@@ -248,7 +248,7 @@ void TRenewals::ComboBox1Change()
 
 void TRenewals::showBar(int series, int bar)
 {
-    const QVector<ChartSeries>& segments = DueChart->spec().bars;
+    const QVector<ChartSeries>& segments = DueChart->content().bars;
     if (series < 0 || series >= segments.size() || bar < 0 || bar > RenewalsChart::kWeeks)
         return;
     m_bar = Bar{bar, segments[series].name};
@@ -284,7 +284,7 @@ void TRenewals::showItems()
             shown.push_back(item);
         }
     }
-    DueChart->setSpec(RenewalsChart::spec(ofKind, m_today, allKinds ? m_kinds : QStringList{kind}));
+    DueChart->setContent(RenewalsChart::content(ofKind, m_today, allKinds ? m_kinds : QStringList{kind}));
     BitBtn4->setEnabled(m_bar.has_value());
     if (m_bar) {
         const QString when = m_bar->bar == 0 ? QStringLiteral("已过期的")
@@ -337,7 +337,7 @@ void TRenewals::BitBtn1Click()
     if (shownItems().empty())
         return;  // nothing to print, as in the expiry query
     TextPrintout::print(printLines(), TextPrintout::songFont(14), QStringLiteral("到期提醒"),
-                        ChartPicture::image(DueChart->spec(), QSizeF(180, 90), 200));
+                        ChartPicture::image(DueChart->content(), QSizeF(180, 90), 200));
 }
 
 void TRenewals::exportTo(const QString& path) const

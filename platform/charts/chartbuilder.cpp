@@ -21,32 +21,32 @@ namespace {
 // A bar chart names every category; a line alone over many days names about seven of them.
 constexpr int kLabelledCategories = 7;
 
-bool namesEveryCategory(const ChartSpec& spec)
+bool namesEveryCategory(const ChartContent& content)
 {
-    return spec.lines.isEmpty() || !spec.bars.isEmpty() || spec.categories.size() <= kLabelledCategories;
+    return content.lines.isEmpty() || !content.bars.isEmpty() || content.categories.size() <= kLabelledCategories;
 }
 
-void labelSome(QCategoryAxis* axis, const ChartSpec& spec)
+void labelSome(QCategoryAxis* axis, const ChartContent& content)
 {
     for (const QString& label : axis->categoriesLabels())
         axis->remove(label);
-    const int count = int(spec.categories.size());
+    const int count = int(content.categories.size());
     const int step = (count + kLabelledCategories - 1) / kLabelledCategories;
     for (int i = 0; i < count; i += step)
-        axis->append(spec.categories[i], i);
+        axis->append(content.categories[i], i);
     axis->setRange(-0.5, count - 0.5);
 }
 
-QAbstractAxis* categoryAxis(const ChartSpec& spec)
+QAbstractAxis* categoryAxis(const ChartContent& content)
 {
-    if (namesEveryCategory(spec)) {
+    if (namesEveryCategory(content)) {
         auto* axis = new QBarCategoryAxis;
-        axis->append(spec.categories);
+        axis->append(content.categories);
         return axis;
     }
     auto* axis = new QCategoryAxis;
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    labelSome(axis, spec);
+    labelSome(axis, content);
     return axis;
 }
 
@@ -93,61 +93,61 @@ Scale niceScale(double lowest, double highest)
     return {low, high, int(std::lround((high - low) / step)) + 1};
 }
 
-double highestValue(const ChartSpec& spec)
+double highestValue(const ChartContent& content)
 {
     double highest = 0;
-    const int count = int(spec.categories.size());
+    const int count = int(content.categories.size());
     for (int i = 0; i < count; ++i) {
         double stacked = 0;
-        for (const ChartSeries& series : spec.bars) {
+        for (const ChartSeries& series : content.bars) {
             const double v = series.values.value(i);
             stacked += std::max(v, 0.0);
             highest = std::max(highest, v);
         }
-        if (spec.barLayout == ChartSpec::Bars::Stacked)
+        if (content.barLayout == ChartContent::Bars::Stacked)
             highest = std::max(highest, stacked);
-        for (const ChartSeries& series : spec.lines)
+        for (const ChartSeries& series : content.lines)
             highest = std::max(highest, series.values.value(i));
     }
     return highest;
 }
 
-double lowestValue(const ChartSpec& spec)
+double lowestValue(const ChartContent& content)
 {
     double lowest = 0;
-    for (const QVector<ChartSeries>* group : {&spec.bars, &spec.lines})
+    for (const QVector<ChartSeries>* group : {&content.bars, &content.lines})
         for (const ChartSeries& series : *group)
             for (double v : series.values)
                 lowest = std::min(lowest, v);
     return lowest;
 }
 
-void setScale(QValueAxis* values, const ChartSpec& spec)
+void setScale(QValueAxis* values, const ChartContent& content)
 {
-    const Scale scale = niceScale(lowestValue(spec), highestValue(spec));
+    const Scale scale = niceScale(lowestValue(content), highestValue(content));
     values->setRange(scale.low, scale.high);
     values->setTickCount(scale.ticks);
-    values->setTitleText(spec.unit);
+    values->setTitleText(content.unit);
 }
 
 } // namespace
 
-QChart* build(const ChartSpec& spec)
+QChart* build(const ChartContent& content)
 {
     auto* chart = new QChart;
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setBackgroundRoundness(0);
     chart->setMargins(QMargins(4, 4, 4, 4));
     chart->setTitleFont(ChartStyle::font(11));
-    chart->setTitle(spec.title);
+    chart->setTitle(content.title);
     chart->setTitleBrush(QColor(0x20, 0x20, 0x20));
     chart->legend()->setFont(ChartStyle::font(9));
     chart->legend()->setLabelColor(QColor(0x20, 0x20, 0x20));
     chart->legend()->setAlignment(Qt::AlignBottom);
 
-    QAbstractAxis* categories = categoryAxis(spec);
+    QAbstractAxis* categories = categoryAxis(content);
     auto* values = new QValueAxis;
-    setScale(values, spec);
+    setScale(values, content);
     values->setLabelFormat(QStringLiteral("%.0f"));
     // Dark text and grid lines: the light theme's greys fade away on a printed page.
     for (QAbstractAxis* axis : {categories, static_cast<QAbstractAxis*>(values)}) {
@@ -161,13 +161,13 @@ QChart* build(const ChartSpec& spec)
     chart->addAxis(categories, Qt::AlignBottom);
     chart->addAxis(values, Qt::AlignLeft);
 
-    if (!spec.bars.isEmpty()) {
-        QAbstractBarSeries* bars = spec.barLayout == ChartSpec::Bars::Stacked
+    if (!content.bars.isEmpty()) {
+        QAbstractBarSeries* bars = content.barLayout == ChartContent::Bars::Stacked
                                        ? static_cast<QAbstractBarSeries*>(new QStackedBarSeries)
                                        : static_cast<QAbstractBarSeries*>(new QBarSeries);
-        for (int s = 0; s < spec.bars.size(); ++s) {
-            auto* set = new QBarSet(spec.bars[s].name);
-            set->append(barValues(spec.bars[s], spec.categories.size()));
+        for (int s = 0; s < content.bars.size(); ++s) {
+            auto* set = new QBarSet(content.bars[s].name);
+            set->append(barValues(content.bars[s], content.categories.size()));
             set->setBrush(ChartStyle::barBrush(s));
             set->setPen(QPen(Qt::black, 0.8));
             bars->append(set);
@@ -177,23 +177,23 @@ QChart* build(const ChartSpec& spec)
         bars->attachAxis(values);
     }
     // Lines take the colours after the bars, so a chart never shows one colour twice.
-    const int firstLineColour = int(spec.bars.size());
-    for (int s = 0; s < spec.lines.size(); ++s) {
+    const int firstLineColour = int(content.bars.size());
+    for (int s = 0; s < content.lines.size(); ++s) {
         auto* line = new QLineSeries;
-        line->setName(spec.lines[s].name);
-        line->append(linePoints(spec.lines[s], spec.categories.size()));
+        line->setName(content.lines[s].name);
+        line->append(linePoints(content.lines[s], content.categories.size()));
         line->setPen(ChartStyle::linePen(firstLineColour + s));
         // A few points are marked, so a short line with a single day still shows.
-        line->setPointsVisible(spec.categories.size() <= 31);
+        line->setPointsVisible(content.categories.size() <= 31);
         chart->addSeries(line);
         line->attachAxis(categories);
         line->attachAxis(values);
     }
-    chart->legend()->setVisible(spec.bars.size() + spec.lines.size() > 1);
+    chart->legend()->setVisible(content.bars.size() + content.lines.size() > 1);
     return chart;
 }
 
-bool update(QChart* chart, const ChartSpec& spec)
+bool update(QChart* chart, const ChartContent& content)
 {
     const QList<QAbstractAxis*> across = chart->axes(Qt::Horizontal);
     const QList<QAbstractAxis*> up = chart->axes(Qt::Vertical);
@@ -202,7 +202,7 @@ bool update(QChart* chart, const ChartSpec& spec)
         return false;
     auto* named = qobject_cast<QBarCategoryAxis*>(across.first());
     auto* labelled = qobject_cast<QCategoryAxis*>(across.first());
-    if ((named != nullptr) != namesEveryCategory(spec) || (!named && !labelled))
+    if ((named != nullptr) != namesEveryCategory(content) || (!named && !labelled))
         return false;
     QAbstractBarSeries* bars = nullptr;
     QList<QLineSeries*> lines;
@@ -213,26 +213,26 @@ bool update(QChart* chart, const ChartSpec& spec)
             lines << l;
     }
     const bool stacked = qobject_cast<QStackedBarSeries*>(bars) != nullptr;
-    if ((bars ? bars->count() : 0) != spec.bars.size() || lines.size() != spec.lines.size()
-        || (bars && stacked != (spec.barLayout == ChartSpec::Bars::Stacked)))
+    if ((bars ? bars->count() : 0) != content.bars.size() || lines.size() != content.lines.size()
+        || (bars && stacked != (content.barLayout == ChartContent::Bars::Stacked)))
         return false;
 
-    chart->setTitle(spec.title);
+    chart->setTitle(content.title);
     if (named)
-        named->setCategories(spec.categories);
+        named->setCategories(content.categories);
     else
-        labelSome(labelled, spec);
-    setScale(values, spec);
+        labelSome(labelled, content);
+    setScale(values, content);
     const QList<QBarSet*> sets = bars ? bars->barSets() : QList<QBarSet*>();
     for (qsizetype s = 0; s < sets.size(); ++s) {
-        sets[s]->setLabel(spec.bars[s].name);
+        sets[s]->setLabel(content.bars[s].name);
         sets[s]->remove(0, sets[s]->count());
-        sets[s]->append(barValues(spec.bars[s], spec.categories.size()));
+        sets[s]->append(barValues(content.bars[s], content.categories.size()));
     }
     for (qsizetype s = 0; s < lines.size(); ++s) {
-        lines[s]->setName(spec.lines[s].name);
-        lines[s]->replace(linePoints(spec.lines[s], spec.categories.size()));
-        lines[s]->setPointsVisible(spec.categories.size() <= 31);
+        lines[s]->setName(content.lines[s].name);
+        lines[s]->replace(linePoints(content.lines[s], content.categories.size()));
+        lines[s]->setPointsVisible(content.categories.size() <= 31);
     }
     return true;
 }

@@ -22,7 +22,7 @@ constexpr double kLayoutDotsPerMm = 96.0 / 25.4;
 const QPageLayout kChartPage(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(12, 12, 12, 12),
                              QPageLayout::Millimeter);
 
-void drawOnPrinter(QPrinter& printer, const ChartSpec& spec)
+void drawOnPrinter(QPrinter& printer, const ChartContent& content)
 {
     // The shared printer keeps the paper the lists and receipts left on it.
     const QPageLayout before = printer.pageLayout();
@@ -31,7 +31,7 @@ void drawOnPrinter(QPrinter& printer, const ChartSpec& spec)
     const bool painting = painter.begin(&printer);
     if (painting) {
         const QRectF paint = printer.pageLayout().paintRectPixels(printer.resolution());
-        draw(painter, QRectF(QPointF(0, 0), paint.size()), kChartPage.paintRect(QPageLayout::Millimeter).size(), spec);
+        draw(painter, QRectF(QPointF(0, 0), paint.size()), kChartPage.paintRect(QPageLayout::Millimeter).size(), content);
         painter.end();
     }
     printer.setPageLayout(before);
@@ -41,10 +41,10 @@ void drawOnPrinter(QPrinter& printer, const ChartSpec& spec)
 
 } // namespace
 
-void draw(QPainter& painter, const QRectF& target, const QSizeF& millimetres, const ChartSpec& spec)
+void draw(QPainter& painter, const QRectF& target, const QSizeF& millimetres, const ChartContent& content)
 {
     QGraphicsScene scene;
-    QChart* chart = ChartBuilder::build(spec);
+    QChart* chart = ChartBuilder::build(content);
     scene.addItem(chart); // the scene owns and deletes it
     const QRectF layout(QPointF(0, 0), millimetres * kLayoutDotsPerMm);
     chart->setGeometry(layout);
@@ -55,7 +55,7 @@ void draw(QPainter& painter, const QRectF& target, const QSizeF& millimetres, co
     painter.restore();
 }
 
-QImage image(const ChartSpec& spec, const QSizeF& millimetres, int dotsPerInch)
+QImage image(const ChartContent& content, const QSizeF& millimetres, int dotsPerInch)
 {
     const QSize pixels = (millimetres * dotsPerInch / 25.4).toSize();
     QImage picture(pixels, QImage::Format_RGB32);
@@ -64,25 +64,25 @@ QImage image(const ChartSpec& spec, const QSizeF& millimetres, int dotsPerInch)
     picture.setDotsPerMeterX(dotsPerMetre);
     picture.setDotsPerMeterY(dotsPerMetre);
     QPainter painter(&picture);
-    draw(painter, QRectF(QPointF(0, 0), QSizeF(pixels)), millimetres, spec);
+    draw(painter, QRectF(QPointF(0, 0), QSizeF(pixels)), millimetres, content);
     painter.end();
     return picture;
 }
 
-void writePng(const QString& path, const ChartSpec& spec, const QSizeF& millimetres)
+void writePng(const QString& path, const ChartContent& content, const QSizeF& millimetres)
 {
-    if (!image(spec, millimetres, 192).save(path, "PNG"))
+    if (!image(content, millimetres, 192).save(path, "PNG"))
         throw AppError(QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(path)));
 }
 
-void writePdf(const QString& path, const ChartSpec& spec)
+void writePdf(const QString& path, const ChartContent& content)
 {
-    Printing::writePdf(path, spec.title, [&spec](QPrinter& printer) { drawOnPrinter(printer, spec); });
+    Printing::writePdf(path, content.title, [&content](QPrinter& printer) { drawOnPrinter(printer, content); });
 }
 
-bool print(const ChartSpec& spec)
+bool print(const ChartContent& content)
 {
-    return Printing::printWithoutDialog(spec.title, [&spec](QPrinter& printer) { drawOnPrinter(printer, spec); });
+    return Printing::printWithoutDialog(content.title, [&content](QPrinter& printer) { drawOnPrinter(printer, content); });
 }
 
 } // namespace ChartPicture

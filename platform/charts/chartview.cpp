@@ -27,17 +27,17 @@ ChartView::ChartView(const QString& name, QWidget* parent) : QChartView(parent)
     setRenderHint(QPainter::Antialiasing);
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(160, 120);
-    setSpec({});
+    setContent({});
 }
 
-void ChartView::setSpec(const ChartSpec& spec)
+void ChartView::setContent(const ChartContent& content)
 {
-    m_spec = spec;
+    m_content = content;
     // Each query of a window changes the figures, seldom the series: they are put into the chart
     // on show, which costs far less than a new one.
-    if (ChartBuilder::update(chart(), m_spec))
+    if (ChartBuilder::update(chart(), m_content))
         return;
-    QChart* built = ChartBuilder::build(m_spec);
+    QChart* built = ChartBuilder::build(m_content);
     const QList<QAbstractSeries*> series = built->series();
     for (QAbstractSeries* s : series) {
         auto* bars = qobject_cast<QAbstractBarSeries*>(s);
@@ -56,9 +56,9 @@ void ChartView::setSpec(const ChartSpec& spec)
 void ChartView::saveTo(const QString& path) const
 {
     if (path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-        ChartPicture::writePdf(path, m_spec);
+        ChartPicture::writePdf(path, m_content);
     else
-        ChartPicture::writePng(path, m_spec, QSizeF(size()) * kMmPerLayoutDot);
+        ChartPicture::writePng(path, m_content, QSizeF(size()) * kMmPerLayoutDot);
 }
 
 void ChartView::saveAs()
@@ -88,7 +88,7 @@ void ChartView::saveAs()
 
 void ChartView::printChart()
 {
-    ChartPicture::print(m_spec);
+    ChartPicture::print(m_content);
 }
 
 void ChartView::contextMenuEvent(QContextMenuEvent* event)

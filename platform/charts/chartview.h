@@ -1,10 +1,10 @@
 #pragma once
 
-#include "chartspec.h"
+#include "chartcontent.h"
 
 #include <QChartView>
 
-// A chart in a window: shows a spec, and offers on its context menu (mouse or the menu key)
+// A chart in a window: shows a content, and offers on its context menu (mouse or the menu key)
 // 另存图表… (PNG or PDF) and 打印图表. A click on a bar reports which one.
 class ChartView : public QChartView {
     Q_OBJECT
@@ -12,8 +12,8 @@ public:
     // `name` is what screen readers call the chart, and its saved file's name.
     explicit ChartView(const QString& name, QWidget* parent = nullptr);
 
-    void setSpec(const ChartSpec& spec);
-    const ChartSpec& spec() const { return m_spec; }
+    void setContent(const ChartContent& content);
+    const ChartContent& content() const { return m_content; }
 
     // Writes the chart as it is on screen (PNG) or on an A4 page (PDF), by the file's extension;
     // throws AppError.
@@ -24,12 +24,12 @@ public:
     void printChart();
 
 signals:
-    // A bar (a segment of a stacked bar) was clicked: its series and category in the spec.
+    // A bar (a segment of a stacked bar) was clicked: its series and category in the content.
     void barClicked(int series, int category);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    ChartSpec m_spec;
+    ChartContent m_content;
 };

@@ -90,3 +90,16 @@ QDate parse(const QString& text)
 }
 
 } // namespace RegionalDate
+
+namespace StoredDate {
+
+QDate of(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate();
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().date();
+    return QDate::fromString(value.toString().left(10), Qt::ISODate);
+}
+
+} // namespace StoredDate

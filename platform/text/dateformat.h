@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 
 // The program's short date format: one process-wide format through which dates become text.
 // Tokens may be of any letter case ("YYYY-MM-DD" and "yyyy-M-d" both work); all are year first.
@@ -24,3 +25,11 @@ QString toText(const QDate& date);
 QDate parse(const QString& text);
 
 } // namespace RegionalDate
+
+// A date as the stores hand it back: a date (the server), a date and time, or ISO text (a data
+// file); an invalid date for anything else.
+namespace StoredDate {
+
+QDate of(const QVariant& value);
+
+} // namespace StoredDate

@@ -42,7 +42,7 @@ private:
     // The series of the chart named `what`, -1 when it has none.
     int seriesOf(const QString& what) const
     {
-        const QVector<ChartSeries>& bars = m_window->DueChart->spec().bars;
+        const QVector<ChartSeries>& bars = m_window->DueChart->content().bars;
         for (int i = 0; i < bars.size(); ++i)
             if (bars[i].name == what)
                 return i;
@@ -98,14 +98,14 @@ private slots:
     {
         QFETCH(QString, what);
         QFETCH(QVector<int>, bars);
-        const ChartSpec& spec = m_window->DueChart->spec();
-        QCOMPARE(spec.categories.size(), qsizetype(13));
-        QCOMPARE(spec.categories.first(), QStringLiteral("已过期"));
+        const ChartContent& content = m_window->DueChart->content();
+        QCOMPARE(content.categories.size(), qsizetype(13));
+        QCOMPARE(content.categories.first(), QStringLiteral("已过期"));
         const int series = seriesOf(what);
         QVERIFY(series >= 0);
         QVector<int> nonzero;
-        for (int bar = 0; bar < spec.categories.size(); ++bar)
-            if (const int count = int(spec.bars[series].values[bar]))
+        for (int bar = 0; bar < content.categories.size(); ++bar)
+            if (const int count = int(content.bars[series].values[bar]))
                 nonzero << bar << count;
         QCOMPARE(nonzero, bars);
         QCOMPARE(plates(m_window->shownItems()),
@@ -136,8 +136,8 @@ private slots:
         // The middle of the segment, where the user clicks.
         double below = 0;
         for (int s = 0; s < series; ++s)
-            below += view->spec().bars[s].values[bar];
-        const QPointF value(bar, below + view->spec().bars[series].values[bar] / 2);
+            below += view->content().bars[s].values[bar];
+        const QPointF value(bar, below + view->content().bars[series].values[bar] / 2);
         QAbstractSeries* bars = view->chart()->series().first();
         const QPoint at = view->mapFromScene(view->chart()->mapToScene(view->chart()->mapToPosition(value, bars)));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
@@ -154,9 +154,9 @@ private slots:
     void chartFollowsTheKind()
     {
         m_window->ComboBox1->setCurrentText(QStringLiteral("投保"));
-        const ChartSpec& spec = m_window->DueChart->spec();
-        QCOMPARE(spec.bars.size(), qsizetype(1));
-        QCOMPARE(spec.bars.first().name, QStringLiteral("投保"));
+        const ChartContent& content = m_window->DueChart->content();
+        QCOMPARE(content.bars.size(), qsizetype(1));
+        QCOMPARE(content.bars.first().name, QStringLiteral("投保"));
         QCOMPARE(plates(m_window->shownItems()), QStringList{"鲁A00003"});
     }
 };

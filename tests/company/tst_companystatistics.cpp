@@ -157,7 +157,7 @@ private slots:
         m_window->DateTimePicker1->setDate(QDate(year, 6, 15));
         m_window->RadioButton1->setChecked(true);
         m_window->BitBtn1->click();
-        const ChartSpec chart = m_window->MoneyChart->spec();
+        const ChartContent chart = m_window->MoneyChart->content();
         auto months = [](const QString& text) {
             QVector<double> values(12, 0.0);
             for (const QString& pair : text.split(u' ', Qt::SkipEmptyParts))

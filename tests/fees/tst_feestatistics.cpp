@@ -280,8 +280,8 @@ private slots:
             QCOMPARE(m_window->Label1->text(), QStringLiteral("所查数据总额: %1元").arg(Money::yuanText(tableTotal)));
 
         // What is drawn: a bar per kind and a line whose points add up to the same total.
-        const ChartSpec bars = m_window->KindChart->spec();
-        const ChartSpec line = m_window->TimeChart->spec();
+        const ChartContent bars = m_window->KindChart->content();
+        const ChartContent line = m_window->TimeChart->content();
         QSet<QString> kindNames;
         for (const QString& k : kinds + yearBefore)
             kindNames << k.section(u'=', 0, 0);
@@ -289,8 +289,8 @@ private slots:
         QCOMPARE(bars.bars.size(), qsizetype(yearBefore.isEmpty() ? 1 : 2));
         QCOMPARE(line.categories.size(), qsizetype(points));
         if (points > 0) {
-            QCOMPARE(std::int64_t(std::llround(ChartSpec::total(bars.bars[0]) * 100)), tableTotal);
-            QCOMPARE(std::int64_t(std::llround(ChartSpec::total(line.lines[0]) * 100)), tableTotal);
+            QCOMPARE(std::int64_t(std::llround(ChartContent::total(bars.bars[0]) * 100)), tableTotal);
+            QCOMPARE(std::int64_t(std::llround(ChartContent::total(line.lines[0]) * 100)), tableTotal);
         }
     }
 

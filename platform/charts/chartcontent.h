@@ -12,7 +12,7 @@ struct ChartSeries {
     QVector<double> values; // one per category
 };
 
-struct ChartSpec {
+struct ChartContent {
     enum class Bars { SideBySide, Stacked };
 
     QString title;

@@ -1,13 +1,13 @@
-#include "chartspec.h"
+#include "chartcontent.h"
 
 #include <numeric>
 
-bool ChartSpec::isEmpty() const
+bool ChartContent::isEmpty() const
 {
     return categories.isEmpty() || (bars.isEmpty() && lines.isEmpty());
 }
 
-double ChartSpec::total(const ChartSeries& series)
+double ChartContent::total(const ChartSeries& series)
 {
     return std::accumulate(series.values.begin(), series.values.end(), 0.0);
 }
