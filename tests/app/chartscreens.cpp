@@ -26,7 +26,8 @@ namespace {
 void keep(QWidget* window, const QString& folder, const QString& name)
 {
     window->show();
-    QTest::qWaitForWindowExposed(window);
+    if (!QTest::qWaitForWindowExposed(window))
+        qWarning("%s was not shown; its picture may be empty", qPrintable(name));
     QApplication::processEvents();
     window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
