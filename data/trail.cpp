@@ -212,60 +212,6 @@ BEGIN
   VALUES (to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS'), session_user, substr(app, position('@' IN app) + 1), t, a, w);
 END
 $body$$f$, current_schema());
-EXECUTE $f$
-CREATE OR REPLACE FUNCTION taxi_trail_text(v jsonb) RETURNS text LANGUAGE sql IMMUTABLE AS $body$
-  SELECT CASE jsonb_typeof(v) WHEN 'boolean' THEN CASE WHEN v = 'true'::jsonb THEN '是' ELSE '否' END
-                              WHEN 'null' THEN NULL ELSE v #>> '{}' END
-$body$$f$;
-EXECUTE format($f$
-CREATE OR REPLACE FUNCTION taxi_trail_row() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER
-SET search_path = %1$I, pg_temp AS $body$
-DECLARE
-  o jsonb; n jsonb; r jsonb; k text; ov text; nv text;
-  olds text[] := '{}'; news text[] := '{}';
-  hidden text := TG_ARGV[0];
-  app text := coalesce(current_setting('application_name', true), '');
-BEGIN
-  -- A payment gone takes its 经手人 along, paused or not.
-  IF TG_TABLE_NAME = '买费' AND TG_OP = 'DELETE' THEN
-    DELETE FROM 缴费经手 WHERE 行号 = OLD.rowid;
-  END IF;
-  IF coalesce(current_setting('taxi.trail_paused', true), '') = 'on' AND taxi_trail_paused() THEN RETURN NULL; END IF;
-  IF TG_TABLE_NAME = '买费' AND TG_OP = 'INSERT' THEN
-    INSERT INTO 缴费经手 (行号, 经手人, 电脑, 时间)
-    VALUES (NEW.rowid, session_user, substr(app, position('@' IN app) + 1), to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS'))
-    ON CONFLICT (行号) DO UPDATE SET 经手人 = excluded.经手人, 电脑 = excluded.电脑, 时间 = excluded.时间;
-  END IF;
-  IF TG_OP <> 'INSERT' THEN o := to_jsonb(OLD); END IF;
-  IF TG_OP <> 'DELETE' THEN n := to_jsonb(NEW); END IF;
-  FOR i IN 1 .. TG_NARGS - 1 LOOP
-    k := TG_ARGV[i];
-    ov := taxi_trail_text(o -> k);
-    nv := taxi_trail_text(n -> k);
-    IF TG_OP = 'UPDATE' THEN
-      IF (o -> k) IS DISTINCT FROM (n -> k) THEN
-        IF k = hidden THEN
-          news := array_append(news, k || '=（已更改）');
-        ELSE
-          olds := array_append(olds, k || '=' || coalesce(ov, ''));
-          news := array_append(news, k || '=' || coalesce(nv, ''));
-        END IF;
-      END IF;
-    ELSIF k <> hidden THEN
-      IF ov IS NOT NULL THEN olds := array_append(olds, k || '=' || ov); END IF;
-      IF nv IS NOT NULL THEN news := array_append(news, k || '=' || nv); END IF;
-    END IF;
-  END LOOP;
-  IF TG_OP = 'UPDATE' AND cardinality(news) = 0 THEN RETURN NULL; END IF;
-  r := coalesce(n, o);
-  INSERT INTO 操作记录 (时间, 操作员, 电脑, 表名, 动作, 行号, 车号, 旧值, 新值)
-  VALUES (to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS'), session_user, substr(app, position('@' IN app) + 1), TG_TABLE_NAME,
-          CASE TG_OP WHEN 'INSERT' THEN '增加' WHEN 'UPDATE' THEN '修改' ELSE '删除' END,
-          (r ->> 'rowid')::bigint, r ->> '车号',
-          nullif(array_to_string(olds, '; '), ''), nullif(array_to_string(news, '; '), ''));
-  RETURN NULL;
-END
-$body$$f$, current_schema());
 END $do$)SQL");
 
 // Nobody but the owner writes or deletes the records; the group roles, where the layout made
@@ -293,30 +239,134 @@ QString quotedLiteral(QString text)
     return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
-QStringList serverTriggers()
+const QString kFunctionPrefix = QStringLiteral("taxi_trail_");
+
+// A value of `row` as the record shows it: yes/no as 是/否, dates as the file keeps them.
+QString serverValue(const QString& row, const Column& column)
+{
+    const QString value = QStringLiteral("%1.\"%2\"").arg(row, column.name);
+    if (column.type == QLatin1String("BOOLEAN"))
+        return QStringLiteral("CASE %1 WHEN true THEN '是' WHEN false THEN '否' END").arg(value);
+    if (column.type == QLatin1String("DATE"))
+        return QStringLiteral("to_char(%1, 'YYYY-MM-DD')").arg(value);
+    return value + QStringLiteral("::text");
+}
+
+// Whether an update changed a field as the record sees it: a change of letter case is one.
+QString serverChanged(const Column& column)
+{
+    const bool text = column.type == QLatin1String("TEXT") || column.type == QLatin1String("LONGTEXT");
+    return QStringLiteral("OLD.\"%1\"%2 IS DISTINCT FROM NEW.\"%1\"%2").arg(column.name, text ? QStringLiteral("::text") : QString());
+}
+
+// "字段=值" of every field with a value, separated by "; "; NULL when none has one.
+QString serverWholeRow(const QString& row, const QList<Column>& columns)
+{
+    QStringList parts;
+    for (const Column& column : columns)
+        if (column.name != kHidden)
+            parts << QStringLiteral("'%1=' || %2").arg(column.name, serverValue(row, column));
+    return QStringLiteral("nullif(concat_ws('; ', %1), '')").arg(parts.join(QStringLiteral(", ")));
+}
+
+// The fields an update changed, with their values on `row`'s side ('' when none).
+QString serverChangedFields(const QString& row, const QList<Column>& columns)
+{
+    QStringList parts;
+    for (const Column& column : columns) {
+        if (column.name == kHidden) {
+            if (row == QLatin1String("NEW"))
+                parts << QStringLiteral("CASE WHEN %1 THEN '%2=（已更改）' END").arg(serverChanged(column), column.name);
+            continue;
+        }
+        parts << QStringLiteral("CASE WHEN %1 THEN '%2=' || coalesce(%3, '') END")
+                     .arg(serverChanged(column), column.name, serverValue(row, column));
+    }
+    return QStringLiteral("concat_ws('; ', %1)").arg(parts.join(QStringLiteral(", ")));
+}
+
+// The record's trigger function of one table with its fields written out: each event is one
+// statement, planned once per session. A function taking any table's row as a whole (jsonb, a
+// loop over the fields) paid for its expressions again in every transaction.
+QString serverTriggerFunction(const QString& table)
+{
+    const QList<Column> columns = columnsOf(table);
+    const auto plateOf = [&](const QString& row) {
+        return hasPlate(columns) ? QStringLiteral("%1.\"%2\"").arg(row, kPlate) : QStringLiteral("NULL");
+    };
+    const QString entry = QStringLiteral("INSERT INTO 操作记录 (时间, 操作员, 电脑, 表名, 动作, 行号, 车号, 旧值, 新值)\n"
+                                         "    SELECT to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS'), session_user, "
+                                         "substr(app, position('@' IN app) + 1), '%1', ")
+                              .arg(table);
+    QString body = QStringLiteral("DECLARE\n  app text := coalesce(current_setting('application_name', true), '');\nBEGIN\n");
+    if (table == kFeeTable)
+        body += QStringLiteral("  -- A payment gone takes its 经手人 along, paused or not.\n"
+                               "  IF TG_OP = 'DELETE' THEN DELETE FROM 缴费经手 WHERE 行号 = OLD.rowid; END IF;\n");
+    body += QStringLiteral("  IF coalesce(current_setting('taxi.trail_paused', true), '') = 'on' AND taxi_trail_paused() THEN RETURN NULL; END IF;\n");
+    if (table == kFeeTable)
+        body += QStringLiteral("  IF TG_OP = 'INSERT' THEN\n"
+                               "    INSERT INTO 缴费经手 (行号, 经手人, 电脑, 时间)\n"
+                               "    VALUES (NEW.rowid, session_user, substr(app, position('@' IN app) + 1), to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS'))\n"
+                               "    ON CONFLICT (行号) DO UPDATE SET 经手人 = excluded.经手人, 电脑 = excluded.电脑, 时间 = excluded.时间;\n"
+                               "  END IF;\n");
+    body += QStringLiteral("  IF TG_OP = 'INSERT' THEN\n    %1'增加', NEW.rowid, %2, NULL, %3;\n")
+                .arg(entry, plateOf(QStringLiteral("NEW")), serverWholeRow(QStringLiteral("NEW"), columns));
+    body += QStringLiteral("  ELSIF TG_OP = 'DELETE' THEN\n    %1'删除', OLD.rowid, %2, %3, NULL;\n")
+                .arg(entry, plateOf(QStringLiteral("OLD")), serverWholeRow(QStringLiteral("OLD"), columns));
+    body += QStringLiteral("  ELSE\n    %1'修改', NEW.rowid, %2, nullif(o, ''), n\n    FROM (SELECT %3 AS o, %4 AS n) changes WHERE n <> '';\n"
+                           "  END IF;\n  RETURN NULL;\nEND\n")
+                .arg(entry, plateOf(QStringLiteral("NEW")), serverChangedFields(QStringLiteral("OLD"), columns),
+                     serverChangedFields(QStringLiteral("NEW"), columns));
+    // Not through arg(): format()'s own "%1$I" names the schema.
+    return QStringLiteral("EXECUTE format($f$\nCREATE OR REPLACE FUNCTION \"") + kFunctionPrefix + table
+        + QStringLiteral("\"() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER\nSET search_path = %1$I, pg_temp AS $body$\n") + body
+        + QStringLiteral("$body$$f$, current_schema());\n");
+}
+
+QStringList serverRecordedTables()
 {
     QStringList out;
     const QStringList tables = ServerLayout::tables();
-    for (const QString& table : recordedTables()) {
-        if (!tables.contains(table))
-            continue;
-        QStringList arguments{quotedLiteral(kHidden)};
-        for (const Column& column : columnsOf(table))
-            arguments << quotedLiteral(column.name);
-        out << QStringLiteral("CREATE OR REPLACE TRIGGER %1 AFTER INSERT OR UPDATE OR DELETE ON %2 FOR EACH ROW "
-                              "EXECUTE FUNCTION taxi_trail_row(%3)")
-                   .arg(kTrailTable, table, arguments.join(QStringLiteral(", ")));
-    }
+    for (const QString& table : recordedTables())
+        if (tables.contains(table))
+            out << table;
     return out;
 }
 
-qint64 serverTriggerCount(const QSqlDatabase& db)
+QStringList serverTriggers()
+{
+    QString functions = QStringLiteral("DO $do$ BEGIN\n");
+    QStringList triggers;
+    for (const QString& table : serverRecordedTables()) {
+        functions += serverTriggerFunction(table);
+        triggers << QStringLiteral("CREATE OR REPLACE TRIGGER %1 AFTER INSERT OR UPDATE OR DELETE ON %2 FOR EACH ROW "
+                                   "EXECUTE FUNCTION \"%3\"()")
+                        .arg(kTrailTable, table, kFunctionPrefix + table);
+    }
+    // The one function of every table that registers made before had, once no trigger uses it.
+    return QStringList{functions + QStringLiteral("END $do$")} + triggers
+        + QStringList{QStringLiteral("DO $do$ BEGIN\n"
+                                     "  IF to_regprocedure('taxi_trail_row()') IS NOT NULL THEN DROP FUNCTION taxi_trail_row(); END IF;\n"
+                                     "  IF to_regprocedure('taxi_trail_text(jsonb)') IS NOT NULL THEN DROP FUNCTION taxi_trail_text(jsonb); END IF;\n"
+                                     "END $do$")};
+}
+
+// The record's triggers in place; `own`: only those calling their own table's function.
+qint64 serverTriggerCount(const QSqlDatabase& db, bool own)
 {
     return Sql::scalar(db, QStringLiteral("select count(*) from pg_trigger t join pg_class c on c.oid = t.tgrelid"
+                                          " join pg_proc p on p.oid = t.tgfoid"
                                           " where c.relnamespace = current_schema()::regnamespace"
-                                          " and t.tgname = ? and not t.tgisinternal"),
-                       {kTrailTable})
+                                          " and t.tgname = ? and not t.tgisinternal and (not ? or p.proname = ? || c.relname)"),
+                       {kTrailTable, own, kFunctionPrefix})
         .toLongLong();
+}
+
+bool ownsRecord(const QSqlDatabase& db)
+{
+    return Sql::scalar(db, QStringLiteral("select pg_has_role(current_user, (select relowner from pg_class where oid = ?::regclass), 'MEMBER')"),
+                       {kTrailTable})
+        .toBool();
 }
 
 bool serverTableExists(const QSqlDatabase& db, const QString& table)
@@ -331,11 +381,14 @@ void installOnServer(const QSqlDatabase& db)
 {
     if (!ServerLayout::exists(db))
         return;
-    const QStringList wanted = serverTriggers();
+    const qint64 wanted = serverRecordedTables().size();
     bool tables = true;
     for (const QString& table : Schema::laterTables())
         tables = tables && serverTableExists(db, table);
-    if (tables && serverTriggerCount(db) == wanted.size())
+    if (tables && serverTriggerCount(db, true) == wanted)
+        return;
+    // Triggers of an older making still record; only the owner may make them anew.
+    if (tables && serverTriggerCount(db, false) == wanted && !ownsRecord(db))
         return;
     Transaction transaction(db);
     const QStringList layout = ServerLayout::statements();

@@ -323,6 +323,29 @@ private slots:
                  QStringLiteral("颜色=白"));
     }
 
+    // A server register whose triggers share one function of an older making gets each table's
+    // own function when its owner opens it, and the old function goes.
+    void aServerRegisterOfAnOlderMakingGetsItsOwnTriggers()
+    {
+        if (!m_folder->onServer())
+            QSKIP("about the database server's triggers");
+        { TData1 data(m_folder->dataLocation()); }
+        m_folder->exec(QStringLiteral("CREATE FUNCTION taxi_trail_row() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NULL; END $$"));
+        m_folder->exec(QStringLiteral("CREATE OR REPLACE TRIGGER 操作记录 AFTER INSERT OR UPDATE OR DELETE ON 车辆 FOR EACH ROW "
+                                      "EXECUTE FUNCTION taxi_trail_row()"));
+        const auto functionOfVehicles = [this] {
+            return m_folder->scalar(QStringLiteral("select p.proname::text from pg_trigger t join pg_proc p on p.oid = t.tgfoid"
+                                                   " where t.tgrelid = '车辆'::regclass and t.tgname = '操作记录'")).toString();
+        };
+        QCOMPARE(functionOfVehicles(), QStringLiteral("taxi_trail_row"));
+        { TData1 data(m_folder->dataLocation()); }
+        QCOMPARE(functionOfVehicles(), QStringLiteral("taxi_trail_车辆"));
+        QVERIFY(m_folder->scalar(QStringLiteral("select to_regprocedure('taxi_trail_row()') is null")).toBool());
+        m_folder->exec(QStringLiteral("update 车辆 set 颜色 = '白'"));
+        QCOMPARE(m_folder->scalar(QStringLiteral("select 新值 from 操作记录 order by rowid desc limit 1")).toString(),
+                 QStringLiteral("颜色=白"));
+    }
+
     // What moves a register's rows keeps each payment's key, so its handler stays its own: the
     // restore's reading into a fresh file, the page copy, and VACUUM.
     void paymentKeysSurviveWhatMovesRows()
