@@ -1,5 +1,7 @@
 #pragma once
 
+#include "enginecells.h"
+
 #include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
@@ -167,10 +169,13 @@ signals:
     void posted();
 
 private:
+    // A row read from the data file is its cells in m_cells as the engine gave them; a row read
+    // through the driver, read again, edited or new holds its typed values.
     struct Row {
         qint64 rowid = 0;
         QString version; // the server's row version when it was read; empty in the data file
         QVector<QVariant> values;
+        qsizetype cells = -1; // the first of the row's cells, or -1 when `values` holds the row
     };
 
     struct Plan {
@@ -184,10 +189,10 @@ private:
         QVector<FieldType> types;
         QVector<bool> typedByValue; // computed columns: the first value read tells the type
         QVector<Row> rows;
+        EngineCells cells;
 
         void addField(const QHash<QString, FieldType>& declared, const QString& name);
         void fromEngine(EngineStatement& query, bool keyed, const QHash<QString, FieldType>& declared);
-        QVariant value(const EngineStatement& statement, int column, int field, class TextCache& texts);
     };
     struct Ahead;
 
@@ -203,7 +208,10 @@ private:
     std::optional<Read> takeAhead(const QString& statement);
     void useRead(Read&& read);
     static QVariant valueOfType(const QVariant& value, FieldType type);
-    static void sortRows(QVector<Row>& rows, int field, FieldType type, Qt::SortOrder order);
+    static QVariant typedCell(const EngineCells& cells, qsizetype cell, FieldType type);
+    static QVariant valueIn(const Row& row, const EngineCells& cells, int field, FieldType type);
+    QVariant storedValue(const Row& row, int field) const { return valueIn(row, m_cells, field, m_types[field]); }
+    static void sortRows(QVector<Row>& rows, const EngineCells& cells, int field, FieldType type, Qt::SortOrder order);
     Row readRowFromEngine(qint64 rowid) const;
     void setState(State state);
     void scrolled();
@@ -250,6 +258,7 @@ private:
     QStringList m_fields;
     QVector<FieldType> m_types;
     QVector<Row> m_rows;
+    EngineCells m_cells; // of the rows read from the data file
     std::unique_ptr<Ahead> m_ahead;
     Row m_buffer;
     int m_current = -1;
