@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <cstring>
 #include <sqlite3.h>
 
 qsizetype EngineCells::append(sqlite3_stmt* statement, int column)
@@ -16,14 +15,12 @@ qsizetype EngineCells::append(sqlite3_stmt* statement, int column)
     case SQLITE_FLOAT: cell.real = sqlite3_column_double(statement, column); break;
     case SQLITE_NULL: break;
     default: {
-        const void* data = cell.storage == SQLITE_BLOB ? sqlite3_column_blob(statement, column)
-                                                       : static_cast<const void*>(sqlite3_column_text(statement, column));
+        const auto* data = static_cast<const char*>(cell.storage == SQLITE_BLOB ? sqlite3_column_blob(statement, column)
+                                                                                : static_cast<const void*>(sqlite3_column_text(statement, column)));
         cell.size = sqlite3_column_bytes(statement, column);
         cell.offset = qint64(m_bytes.size());
-        if (cell.size > 0) {
-            m_bytes.resize(m_bytes.size() + size_t(cell.size));
-            std::memcpy(m_bytes.data() + cell.offset, data, size_t(cell.size));
-        }
+        if (cell.size > 0)
+            m_bytes.insert(m_bytes.end(), data, data + cell.size);
         break;
     }
     }
