@@ -825,6 +825,32 @@ QVariant Dataset::value(int row, int field) const
     return storedValue(m_rows[row], field);
 }
 
+bool Dataset::sameValue(int row, int other, int field) const
+{
+    const bool stored = row >= 0 && other >= 0 && row < m_rows.size() && other < m_rows.size() && field >= 0
+        && field < m_fields.size() && m_rows[row].cells >= 0 && m_rows[other].cells >= 0
+        && !(isEditing() && (row == m_current || other == m_current));
+    if (stored) {
+        const qsizetype a = m_rows[row].cells + field, b = m_rows[other].cells + field;
+        const int storage = m_cells.storage(a);
+        if (storage == m_cells.storage(b)) {
+            switch (storage) {
+            case SQLITE_NULL: return true;
+            case SQLITE_INTEGER: return m_cells.integer(a) == m_cells.integer(b);
+            case SQLITE_FLOAT: return m_cells.real(a) == m_cells.real(b);
+            default:
+                // Equal bytes make equal values; differing bytes are left to the typed values
+                // (a text that is not UTF-8 may read as another).
+                if (m_cells.bytes(a) == m_cells.bytes(b))
+                    return true;
+                break;
+            }
+        }
+    }
+    const QVariant a = value(row, field), b = value(other, field);
+    return a.isNull() == b.isNull() && a == b;
+}
+
 QVariant Dataset::oldValue(const QString& name) const
 {
     const int f = fieldIndex(name);

@@ -100,6 +100,10 @@ public:
     QVariant value(int row, int field) const;
     QVariant fieldValue(const QString& name) const;
     QVariant fieldValue(int field) const;
+    // Whether two rows hold equal values in `field` (value() gives equal values, both null or
+    // neither): a walk over runs of equal values asks it of neighbouring rows without making
+    // every row's value.
+    bool sameValue(int row, int other, int field) const;
     // The current row's value as it was read, before the edit in progress (null in a new row).
     QVariant oldValue(const QString& name) const;
     // Writes into the edit buffer; refused (AppError) unless the dataset is in edit or insert state.
