@@ -1,11 +1,13 @@
-// Times each query window's action as the user meets it (statement, dataset, grid, labels, and for
+// Times each query window's action as the user meets it (statements, dataset, grid, labels, charts, and for
 // the expiry query the laid-up check against the vehicle register) against the sqlite3 C API in
 // the same process running the same statements with the same values and reading every row into
 // memory. Both sides use their own connection to the same file with the same page cache, both are
 // warmed by one untimed run, and the sides alternate which goes first. Goal: each window within
 // 1.1 times the C API.
 //   queries_bench [--vehicles N] [--fees M] [--runs R] [--folder DIR]
-// The tail-number window escapes the typed text for LIKE, so the reference runs the same pattern.
+// The tail-number window escapes the typed text for LIKE, so the reference runs the same pattern;
+// the statistics window's statements are run as it runs them, the sums in 分 and the charts' sums
+// of the same period a year before included.
 #include "benchdata.h"
 #include "benchreference.h"
 #include "data1.h"
@@ -57,7 +59,11 @@ int main(int argc, char** argv)
     const QDate monthStart = QDate(today.year(), today.month(), 1).addMonths(-1);
     const QDate monthEnd = monthStart.addMonths(1).addDays(-1);
     const QString feeKind = QStringLiteral("规费");
-    const QString period = QStringLiteral("select Sum(金额) as s from 买费 where 缴费日期 between ? and ?");
+    // The statistics window sums in 分 and draws its charts with the same period of the year before.
+    const QString period = QStringLiteral("select Sum(round(金额 * 100)) as s from 买费 where 缴费日期 between ? and ?");
+    const QString yearBefore = QStringLiteral("select 缴费日期, 费别, Sum(金额) from 买费 where 缴费日期 between ? and ?");
+    const QString byDayAndKind = QStringLiteral(" group by 缴费日期, 费别");
+    const QString kindLike = QStringLiteral(" and 费别 like ?");
     const int shared = 0, fees = 1;
     auto rowsOf = [&](int which) {
         return [&data, which] { return (which == shared ? data.dqsql : data.ADOQuery1)->recordCount(); };
@@ -90,8 +96,9 @@ int main(int argc, char** argv)
                          statistics.BitBtn3Click();
                      },
                      {{"select * from 买费 where 缴费日期 between ? and ? and 费别 like ?", {iso(monthStart), iso(monthEnd), feeKind}},
+                      {yearBefore + kindLike + byDayAndKind, {iso(monthStart.addYears(-1)), iso(monthEnd.addYears(-1)), feeKind}},
                       {period, {iso(monthStart), iso(monthEnd)}},
-                      {period + QStringLiteral(" and 费别 like ?"), {iso(monthStart), iso(monthEnd), feeKind}}},
+                      {period + kindLike, {iso(monthStart), iso(monthEnd), feeKind}}},
                      rowsOf(fees)});
     cases.push_back({"last month, all kinds",
                      [&] {
@@ -101,11 +108,13 @@ int main(int argc, char** argv)
                          statistics.BitBtn3Click();
                      },
                      {{"select * from 买费 where 缴费日期 between ? and ?", {iso(monthStart), iso(monthEnd)}},
+                      {yearBefore + byDayAndKind, {iso(monthStart.addYears(-1)), iso(monthEnd.addYears(-1))}},
                       {period, {iso(monthStart), iso(monthEnd)}}},
                      rowsOf(fees)});
     cases.push_back({"today's payments", [&] { statistics.BitBtn2Click(); },
                      {{"select * from 买费 where 缴费日期 = ?", {iso(today)}},
-                      {"select Sum(金额) as s from 买费 where 缴费日期 = ?", {iso(today)}}},
+                      {yearBefore + byDayAndKind, {iso(today.addYears(-1)), iso(today.addYears(-1))}},
+                      {"select Sum(round(金额 * 100)) as s from 买费 where 缴费日期 = ?", {iso(today)}}},
                      rowsOf(fees)});
     cases.push_back({"plate tail number",
                      [&] {

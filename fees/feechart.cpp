@@ -63,16 +63,21 @@ Totals fromRows(const Dataset& rows)
     std::int64_t kindRun = 0;
     QDate runDay;
     std::int64_t dayRun = 0;
+    // A row's kind and day are made only where they differ from the row before.
     for (int row = 0; row < rows.recordCount(); ++row) {
         const std::int64_t fen = fenOf(rows.value(row, amount));
-        const QString rowKind = rows.value(row, kind).toString();
-        if (row == 0 || rowKind != runKind) {
+        if (row == 0 || !rows.sameValue(row - 1, row, kind)) {
+            const QString rowKind = rows.value(row, kind).toString();
             if (row > 0)
                 totals.byKind[runKind] += kindRun;
             runKind = rowKind;
             kindRun = 0;
         }
         kindRun += fen;
+        if (row > 0 && rows.sameValue(row - 1, row, paid)) {
+            dayRun += fen;
+            continue;
+        }
         const QDate day = StoredDate::of(rows.value(row, paid));
         if (day != runDay) {
             if (runDay.isValid())

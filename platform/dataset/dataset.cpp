@@ -2,7 +2,6 @@
 
 #include "dateformat.h"
 #include "enginestatement.h"
-#include "textcache.h"
 #include "errors.h"
 #include "guardedapplication.h"
 #include "serverconnection.h"
@@ -330,60 +329,65 @@ void Dataset::Read::addField(const QHash<QString, FieldType>& declared, const QS
     typedByValue << (found == declared.constEnd());
 }
 
-// valueOfType() of the engine's value, with the common cases read straight from the engine:
-// texts shared through the cache, dates parsed from their bytes, numbers as they are.
-QVariant Dataset::Read::value(const EngineStatement& statement, int column, int field, TextCache& texts)
+// valueOfType() of a cell as the engine gave it, with the common cases read straight from its
+// storage: texts from their bytes, dates parsed from them, numbers as they are.
+QVariant Dataset::typedCell(const EngineCells& cells, qsizetype cell, FieldType type)
 {
-    sqlite3_stmt* engine = statement.handle();
-    const int storage = sqlite3_column_type(engine, column);
+    const int storage = cells.storage(cell);
     if (storage == SQLITE_NULL)
-        return types[field] == FieldType::Boolean ? QVariant(false) : QVariant();
-    if (typedByValue[field]) {
-        types[field] = typeFromValue(statement.value(column));
-        typedByValue[field] = false;
-    }
-    switch (types[field]) {
+        return type == FieldType::Boolean ? QVariant(false) : QVariant();
+    switch (type) {
     case FieldType::Text:
         if (storage == SQLITE_TEXT)
-            return texts.text(reinterpret_cast<const char*>(sqlite3_column_text(engine, column)),
-                              sqlite3_column_bytes(engine, column));
+            return QString::fromUtf8(cells.bytes(cell));
         break;
     case FieldType::Date:
         if (storage == SQLITE_TEXT) {
-            const QDate date = isoDateFromBytes(sqlite3_column_text(engine, column), sqlite3_column_bytes(engine, column));
+            const QByteArrayView bytes = cells.bytes(cell);
+            const QDate date = isoDateFromBytes(reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
             if (date.isValid())
                 return date;
         }
         break;
     case FieldType::Number:
         if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)
-            return sqlite3_column_double(engine, column);
+            return cells.real(cell);
         break;
     case FieldType::Integer:
         if (storage == SQLITE_INTEGER)
-            return qlonglong(sqlite3_column_int64(engine, column));
+            return qlonglong(cells.integer(cell));
         break;
     case FieldType::Boolean: break;
     }
-    return valueOfType(statement.value(column), types[field]);
+    return valueOfType(cells.engineValue(cell), type);
 }
 
-// Every row of a prepared and bound statement; a keyed statement has the row's key first. The
-// texts are shared within the read only: texts kept from one read to the next cost more in cache
-// misses on a result's cells than making them again does.
+QVariant Dataset::valueIn(const Row& row, const EngineCells& cells, int field, FieldType type)
+{
+    return row.cells < 0 ? row.values.value(field) : typedCell(cells, row.cells + field, type);
+}
+
+// Every row of a prepared and bound statement; a keyed statement has the row's key first. A
+// computed column takes the type of its first value that is not null.
 void Dataset::Read::fromEngine(EngineStatement& query, bool keyed, const QHash<QString, FieldType>& declared)
 {
     const int first = keyed ? 1 : 0;
     const int columns = std::max(0, query.columnCount());
     for (int i = first; i < columns; ++i)
         addField(declared, query.columnName(i));
-    std::vector<TextCache> texts(static_cast<size_t>(columns));
+    sqlite3_stmt* engine = query.handle();
     while (query.step()) {
         Row row;
-        row.rowid = first ? sqlite3_column_int64(query.handle(), 0) : 0;
-        row.values.reserve(columns - first);
-        for (int i = first; i < columns; ++i)
-            row.values << value(query, i, i - first, texts[size_t(i)]);
+        row.rowid = first ? sqlite3_column_int64(engine, 0) : 0;
+        row.cells = cells.size();
+        for (int i = first; i < columns; ++i) {
+            const int field = i - first;
+            if (typedByValue[field] && sqlite3_column_type(engine, i) != SQLITE_NULL) {
+                types[field] = typeFromValue(query.value(i));
+                typedByValue[field] = false;
+            }
+            cells.append(engine, i);
+        }
         rows << std::move(row);
     }
 }
@@ -485,7 +489,7 @@ void Dataset::readAhead(const QString& sortField)
                 part.read.fromEngine(query, keyed, declared);
                 const int field = sortField.isEmpty() ? -1 : int(part.read.fields.indexOf(sortField));
                 if (field >= 0)
-                    sortRows(part.read.rows, field, part.read.types[field], Qt::AscendingOrder);
+                    sortRows(part.read.rows, part.read.cells, field, part.read.types[field], Qt::AscendingOrder);
             } catch (...) {
                 part.error = std::current_exception();
             }
@@ -512,6 +516,10 @@ std::optional<Dataset::Read> Dataset::takeAhead(const QString& statement)
     if (ahead->parts.size() == 1)
         return read;
     QVector<Row>& later = ahead->parts[1].read.rows;
+    const qsizetype shift = read.cells.size();
+    read.cells.append(std::move(ahead->parts[1].read.cells));
+    for (Row& row : later)
+        row.cells += shift;
     const int field = ahead->sortField.isEmpty() ? -1 : int(read.fields.indexOf(ahead->sortField));
     if (field < 0) {
         read.rows.append(std::move(later));
@@ -524,7 +532,7 @@ std::optional<Dataset::Read> Dataset::takeAhead(const QString& statement)
     const FieldType type = read.types[field];
     auto a = read.rows.begin(), b = later.begin();
     while (a != read.rows.end() && b != later.end()) {
-        if (compareValues(b->values[field], a->values[field], type) < 0)
+        if (compareValues(valueIn(*b, read.cells, field, type), valueIn(*a, read.cells, field, type), type) < 0)
             merged << std::move(*b++);
         else
             merged << std::move(*a++);
@@ -540,6 +548,7 @@ void Dataset::useRead(Read&& read)
     m_fields = std::move(read.fields);
     m_types = std::move(read.types);
     m_rows = std::move(read.rows);
+    m_cells = std::move(read.cells);
 }
 
 QVariant Dataset::valueOfType(const QVariant& value, FieldType type)
@@ -637,6 +646,9 @@ void Dataset::readRowsOf(const Plan& plan)
     for (int i = 0; i < plan.params.size(); ++i)
         query.bind(i, plan.params[i]);
     Read read;
+    // The room of the rows read before; those rows are replaced below, whatever happens.
+    read.cells = std::move(m_cells);
+    read.cells.clear();
     try {
         read.fromEngine(query, !m_table.isEmpty(), m_declared);
     } catch (...) {
@@ -708,6 +720,7 @@ void Dataset::close()
         return;
     m_followed.reset();
     m_rows.clear();
+    m_cells.clear();
     m_current = -1;
     m_bof = m_eof = true;
     setState(State::Inactive);
@@ -809,7 +822,33 @@ QVariant Dataset::value(int row, int field) const
         return {};
     if (row == m_current && isEditing())
         return m_buffer.values.value(field);
-    return m_rows[row].values.value(field);
+    return storedValue(m_rows[row], field);
+}
+
+bool Dataset::sameValue(int row, int other, int field) const
+{
+    const bool stored = row >= 0 && other >= 0 && row < m_rows.size() && other < m_rows.size() && field >= 0
+        && field < m_fields.size() && m_rows[row].cells >= 0 && m_rows[other].cells >= 0
+        && !(isEditing() && (row == m_current || other == m_current));
+    if (stored) {
+        const qsizetype a = m_rows[row].cells + field, b = m_rows[other].cells + field;
+        const int storage = m_cells.storage(a);
+        if (storage == m_cells.storage(b)) {
+            switch (storage) {
+            case SQLITE_NULL: return true;
+            case SQLITE_INTEGER: return m_cells.integer(a) == m_cells.integer(b);
+            case SQLITE_FLOAT: return m_cells.real(a) == m_cells.real(b);
+            default:
+                // Equal bytes make equal values; differing bytes are left to the typed values
+                // (a text that is not UTF-8 may read as another).
+                if (m_cells.bytes(a) == m_cells.bytes(b))
+                    return true;
+                break;
+            }
+        }
+    }
+    const QVariant a = value(row, field), b = value(other, field);
+    return a.isNull() == b.isNull() && a == b;
 }
 
 QVariant Dataset::oldValue(const QString& name) const
@@ -817,7 +856,7 @@ QVariant Dataset::oldValue(const QString& name) const
     const int f = fieldIndex(name);
     if (f < 0 || m_current < 0 || m_current >= m_rows.size())
         return {};
-    return m_state == State::Insert ? QVariant() : m_rows[m_current].values.value(f);
+    return m_state == State::Insert ? QVariant() : storedValue(m_rows[m_current], f);
 }
 
 QVariant Dataset::fieldValue(int field) const
@@ -1068,9 +1107,9 @@ bool Dataset::locate(const QString& field, const QVariant& value)
     const int f = fieldIndex(field);
     if (f < 0)
         throw AppError(QStringLiteral("%1: 找不到字段“%2”").arg(objectName(), field));
-    for (int i = 0; i < m_rows.size(); ++i) {
-        if (!m_rows[i].values[f].isNull() && !value.isNull()
-            && compareValues(m_rows[i].values[f], value, fieldType(f)) == 0) {
+    for (int i = 0; i < m_rows.size() && !value.isNull(); ++i) {
+        const QVariant stored = storedValue(m_rows[i], f);
+        if (!stored.isNull() && compareValues(stored, value, fieldType(f)) == 0) {
             moveTo(i);
             return true;
         }
@@ -1078,16 +1117,16 @@ bool Dataset::locate(const QString& field, const QVariant& value)
     return false;
 }
 
-// Row numbers are sorted rather than the rows, which are costly to move; rows already in order
-// (sorted again after a reload) cost one pass.
-void Dataset::sortRows(QVector<Row>& rows, int field, FieldType type, Qt::SortOrder order)
+// Row numbers are sorted by the field's values, made once, rather than the rows; rows already in
+// order (sorted again after a reload) cost one pass.
+void Dataset::sortRows(QVector<Row>& rows, const EngineCells& cells, int field, FieldType type, Qt::SortOrder order)
 {
-    std::vector<const QVariant*> keys;
+    std::vector<QVariant> keys;
     keys.reserve(size_t(rows.size()));
     for (const Row& row : std::as_const(rows))
-        keys.push_back(&row.values[field]);
+        keys.push_back(valueIn(row, cells, field, type));
     const auto before = [&](int a, int b) {
-        const int c = compareValues(*keys[size_t(a)], *keys[size_t(b)], type);
+        const int c = compareValues(keys[size_t(a)], keys[size_t(b)], type);
         return order == Qt::AscendingOrder ? c < 0 : c > 0;
     };
     std::vector<int> numbers(size_t(rows.size()));
@@ -1111,7 +1150,7 @@ void Dataset::sort(const QString& field, Qt::SortOrder order)
     checkBrowseMode();
     const qint64 currentId = m_current >= 0 ? m_rows[m_current].rowid : 0;
     const FieldType type = fieldType(f);
-    sortRows(m_rows, f, type, order);
+    sortRows(m_rows, m_cells, f, type, order);
     // The current record stays current in its new place.
     for (int i = 0; currentId && i < m_rows.size(); ++i) {
         if (m_rows[i].rowid == currentId) {
@@ -1218,7 +1257,7 @@ void Dataset::post()
         row = readRowFromEngine(m_buffer.rowid);
     } else {
         for (int i = 0; i < m_fields.size(); ++i) {
-            const QVariant& before = row.values[i];
+            const QVariant before = storedValue(row, i);
             const QVariant& after = m_buffer.values[i];
             if (before == after && before.isNull() == after.isNull())
                 continue;

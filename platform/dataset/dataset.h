@@ -1,5 +1,7 @@
 #pragma once
 
+#include "enginecells.h"
+
 #include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
@@ -98,6 +100,10 @@ public:
     QVariant value(int row, int field) const;
     QVariant fieldValue(const QString& name) const;
     QVariant fieldValue(int field) const;
+    // Whether two rows hold equal values in `field` (value() gives equal values, both null or
+    // neither): a walk over runs of equal values asks it of neighbouring rows without making
+    // every row's value.
+    bool sameValue(int row, int other, int field) const;
     // The current row's value as it was read, before the edit in progress (null in a new row).
     QVariant oldValue(const QString& name) const;
     // Writes into the edit buffer; refused (AppError) unless the dataset is in edit or insert state.
@@ -167,10 +173,13 @@ signals:
     void posted();
 
 private:
+    // A row read from the data file is its cells in m_cells as the engine gave them; a row read
+    // through the driver, read again, edited or new holds its typed values.
     struct Row {
         qint64 rowid = 0;
         QString version; // the server's row version when it was read; empty in the data file
         QVector<QVariant> values;
+        qsizetype cells = -1; // the first of the row's cells, or -1 when `values` holds the row
     };
 
     struct Plan {
@@ -184,10 +193,10 @@ private:
         QVector<FieldType> types;
         QVector<bool> typedByValue; // computed columns: the first value read tells the type
         QVector<Row> rows;
+        EngineCells cells;
 
         void addField(const QHash<QString, FieldType>& declared, const QString& name);
         void fromEngine(EngineStatement& query, bool keyed, const QHash<QString, FieldType>& declared);
-        QVariant value(const EngineStatement& statement, int column, int field, class TextCache& texts);
     };
     struct Ahead;
 
@@ -203,7 +212,10 @@ private:
     std::optional<Read> takeAhead(const QString& statement);
     void useRead(Read&& read);
     static QVariant valueOfType(const QVariant& value, FieldType type);
-    static void sortRows(QVector<Row>& rows, int field, FieldType type, Qt::SortOrder order);
+    static QVariant typedCell(const EngineCells& cells, qsizetype cell, FieldType type);
+    static QVariant valueIn(const Row& row, const EngineCells& cells, int field, FieldType type);
+    QVariant storedValue(const Row& row, int field) const { return valueIn(row, m_cells, field, m_types[field]); }
+    static void sortRows(QVector<Row>& rows, const EngineCells& cells, int field, FieldType type, Qt::SortOrder order);
     Row readRowFromEngine(qint64 rowid) const;
     void setState(State state);
     void scrolled();
@@ -250,6 +262,7 @@ private:
     QStringList m_fields;
     QVector<FieldType> m_types;
     QVector<Row> m_rows;
+    EngineCells m_cells; // of the rows read from the data file
     std::unique_ptr<Ahead> m_ahead;
     Row m_buffer;
     int m_current = -1;

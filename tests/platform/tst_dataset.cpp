@@ -601,6 +601,36 @@ private slots:
         QCOMPARE(numbers(true), numbers(false));
     }
 
+    // sameValue() of any two rows agrees with their values, the row being edited included: equal
+    // texts differing in letter case, empty against null, equal numbers, dates, booleans.
+    void sameValueAgreesWithTheValues()
+    {
+        Sql::exec(m_db, "insert into master values ('a1', 10, '2004-12-31', false), ('', NULL, '2005-03-01', true), "
+                        "(NULL, 1, NULL, false), ('b2', 2, '2005-03-01', true)");
+        Dataset d(QStringLiteral("m"));
+        d.setConnection(m_db);
+        d.setCommandText(QStringLiteral("select * from master"));
+        d.open();
+        const auto check = [&d] {
+            for (int field = 0; field < d.fieldCount(); ++field)
+                for (int row = 0; row < d.recordCount(); ++row)
+                    for (int other = 0; other < d.recordCount(); ++other) {
+                        const QVariant a = d.value(row, field), b = d.value(other, field);
+                        QVERIFY2(d.sameValue(row, other, field) == (a.isNull() == b.isNull() && a == b),
+                                 qPrintable(QStringLiteral("%1: %2 / %3").arg(d.fieldNames()[field], a.toString(), b.toString())));
+                    }
+        };
+        check();
+        d.moveTo(1);
+        d.edit();
+        d.setFieldValue(QStringLiteral("k"), QStringLiteral("b2"));
+        d.setFieldValue(QStringLiteral("d"), QDate(2005, 3, 1));
+        check();
+        QVERIFY(d.sameValue(1, 0, d.fieldIndex(QStringLiteral("k"))));
+        d.cancel();
+        QVERIFY(!d.sameValue(1, 0, d.fieldIndex(QStringLiteral("k"))));
+    }
+
     // One dataset running one statement after another, as the query windows share theirs: each
     // statement's columns get their own types, and a statement run before (and still prepared)
     // reads the rows as they are now.
