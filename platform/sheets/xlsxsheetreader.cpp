@@ -1,6 +1,7 @@
 #include "xlsxsheetreader.h"
 
 #include "errors.h"
+#include "readaheaddevice.h"
 #include "textreplace.h"
 #include "xmlstream.h"
 
@@ -666,9 +667,11 @@ void XlsxSheetReader::readStyles(const QString& name)
 
 void XlsxSheetReader::openSheet(const QString& name)
 {
-    m_sheetFile = m_zip->openEntry(name);
-    if (!m_sheetFile)
+    auto entry = m_zip->openEntry(name);
+    if (!entry)
         fail(QStringLiteral("缺少工作表“%1”").arg(name));
+    // The sheet is most of the workbook: it inflates on a thread of its own while it is parsed.
+    m_sheetFile = std::make_unique<ReadAheadDevice>(std::move(entry));
     m_sheet = std::make_unique<SheetHandler>(*this);
     m_sheetXml = std::make_unique<XmlStream>(*m_sheetFile, *m_sheet);
     m_sheet->stream = m_sheetXml.get();
