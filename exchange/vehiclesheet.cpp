@@ -128,11 +128,14 @@ bool VehicleRows::nextCells(QVector<QVariant>& cells, int& sheetRow)
     const SheetRow* row = nullptr;
     if (!advance(row))
         return false;
-    // The row is taken, not copied: the next one is read into the pending row afresh.
-    if (row)
+    // The row is taken, not copied: the next one is read into the pending row afresh, sized
+    // once rather than grown cell by cell.
+    if (row) {
         cells.swap(m_pending->cells);
-    else
+        m_pending->cells.reserve(cells.size());
+    } else {
         cells.clear();
+    }
     sheetRow = m_number++;
     return true;
 }

@@ -7,7 +7,7 @@ ReadAheadDevice::ReadAheadDevice(std::unique_ptr<QIODevice> source, qint64 chunk
     : m_source(std::move(source)), m_chunk(std::max<qint64>(chunk, 1)), m_chunksAhead(std::max<size_t>(chunksAhead, 1))
 {
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    m_thread = std::thread([this] { read(); });
+    m_thread = std::thread([this] { readAhead(); });
 }
 
 ReadAheadDevice::~ReadAheadDevice()
@@ -20,7 +20,7 @@ ReadAheadDevice::~ReadAheadDevice()
     m_thread.join();
 }
 
-void ReadAheadDevice::read()
+void ReadAheadDevice::readAhead()
 {
     bool failed = false;
     bool outOfMemory = false;

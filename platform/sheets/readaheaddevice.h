@@ -31,7 +31,7 @@ protected:
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
-    void read();
+    void readAhead();
 
     std::unique_ptr<QIODevice> m_source;
     const qint64 m_chunk;
