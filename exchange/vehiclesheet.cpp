@@ -27,10 +27,13 @@ bool isEmptyText(const QVariant& cell)
 void convertRow(const QVector<QVariant>& cells, int number, const QStringList& names, const QVector<Dataset::FieldType>& types,
                 const CellConversion::Converter& converter, QVector<QVariant>& values)
 {
+    static const QVariant missing;
     values.resize(types.size());
     for (int field = 0; field < values.size(); ++field) {
         try {
-            values[field] = converter.toField(field < cells.size() ? cells[field] : QVariant(), types[field]);
+            // Referred to, not copied: this runs for every cell of the sheet.
+            const QVariant& cell = field < cells.size() ? cells[field] : missing;
+            values[field] = converter.toField(cell, types[field]);
         } catch (const AppError& e) {
             throw AppError(QStringLiteral("第 %1 行第 %2 列（%3，字段“%4”）：%5")
                                .arg(QString::number(number), QString::number(field + 1),
