@@ -6,10 +6,12 @@
 //   the vehicle dataset: what the import window does before its closing message) against
 //   LibreOffice converting the same file to CSV. LibreOffice is measured warm: a throwaway
 //   conversion first builds its profile and fills the page cache, and each run converts both the
-//   file and an empty workbook; its figure is the median of the file's conversions less the
-//   median of the empty one's, i.e. without its start-up, which is reported apart.
-//   Goal: at least 5 times faster.
-//   exchange_bench [--sizes 1000,10000,50000] [--runs 7] [--folder DIR] [--no-libreoffice] [--only-import]
+//   file and an empty workbook. Its conversion is the median of the file's runs less the median of
+//   the empty one's (its start-up and shut-down, which the import does not pay); the raw time is
+//   shown beside it. The difference of two process runs means something only where the
+//   conversion outweighs the start-up and its spread, so the goal is judged only there (100,000
+//   rows and up on this machine). Goal: at least 5 times faster.
+//   exchange_bench [--sizes 1000,10000,100000] [--runs 7] [--folder DIR] [--no-libreoffice] [--only-import]
 //   (--only-import: the file is written once, then only the import runs: for a profiler)
 #include "benchdata.h"
 #include "data1.h"
@@ -125,7 +127,7 @@ struct Options {
 Options parseOptions(const QApplication& app)
 {
     QCommandLineParser parser;
-    const QCommandLineOption sizes("sizes", "register sizes", "N,N,...", "1000,10000,50000");
+    const QCommandLineOption sizes("sizes", "register sizes", "N,N,...", "1000,10000,100000");
     const QCommandLineOption runs("runs", "runs of each side", "R", "7");
     const QCommandLineOption folder("folder", "data folder", "DIR", QDir::temp().filePath("taxi-bench"));
     const QCommandLineOption noLibreOffice("no-libreoffice", "skip the LibreOffice reference");
@@ -154,6 +156,8 @@ int main(int argc, char** argv)
     QDir().mkpath(work + QStringLiteral("/csv"));
     LibreOffice office(work);
     const bool withOffice = options.libreOffice && office.available();
+    if (options.libreOffice && !withOffice)
+        std::printf("soffice not found (LibreOffice, scripts/install-deps.sh): the import is timed without its reference\n");
     const QString empty = work + QStringLiteral("/empty.xlsx");
     {
         XlsxSheetWriter writer(empty, QStringLiteral("车辆档案"));
@@ -254,11 +258,20 @@ int main(int argc, char** argv)
         std::printf("  import               %s\n", qPrintable(imported.text()));
         std::printf("  of it, read alone    %s\n", qPrintable(readOnly.text()));
         if (withOffice) {
-            const double warm = converted.median() - convertedEmpty.median();
-            std::printf("  soffice, this file   %s\n", qPrintable(converted.text()));
+            const double raw = converted.median();
+            const double startUp = convertedEmpty.median();
+            const double own = raw - startUp;
+            const auto [fastestEmpty, slowestEmpty] = std::minmax_element(convertedEmpty.runs.begin(), convertedEmpty.runs.end());
+            const double startUpSpread = *slowestEmpty - *fastestEmpty;
+            std::printf("  soffice, this file   %s   soffice raw / import = %.1f\n", qPrintable(converted.text()),
+                        raw / imported.median());
             std::printf("  soffice, empty file  %s   (start-up and shut-down)\n", qPrintable(convertedEmpty.text()));
-            std::printf("  soffice conversion   %.3f s   soffice / import = %.1f (goal >= 5)\n", warm,
-                        warm / imported.median());
+            // The subtraction is trusted only where the conversion outweighs the start-up and its
+            // spread several times over.
+            const bool judged = own > 2 * startUp && own > 5 * startUpSpread;
+            std::printf("  soffice conversion   %.3f s (raw less empty)   soffice / import = %.1f %s\n", own,
+                        own / imported.median(),
+                        judged ? "(goal >= 5)" : "(start-up outweighs the conversion here: no goal)");
         }
     }
     return 0;

@@ -148,9 +148,13 @@ QString textOf(const QVariant& value, Dataset::FieldType type, const RegionalDat
 
 QVariant fieldOf(const QVariant& cell, Dataset::FieldType type, const RegionalDateForm* form)
 {
-    const bool empty = cell.isNull() || (cell.typeId() == QMetaType::QString && cell.toString().isEmpty());
+    const bool text = cell.typeId() == QMetaType::QString;
+    const bool empty = cell.isNull() || (text && static_cast<const QString*>(cell.constData())->isEmpty());
     if (empty)
         return type == Dataset::FieldType::Boolean ? QVariant(false) : QVariant();
+    // Text for a text field is the cell itself, shared rather than copied: most of a sheet.
+    if (text && type == Dataset::FieldType::Text)
+        return cell;
     switch (type) {
     case Dataset::FieldType::Text: {
         // A value without text (a date no calendar text can show) is an empty field, like an empty cell.

@@ -61,11 +61,20 @@ public:
 private:
     static bool storable(const QDate& date) { return date.isValid() && date.year() >= 1 && date.year() <= 9999; }
 
-    // "yyyy-MM-dd", as Sql::toStorage writes a date.
+    // "yyyy-MM-dd", as Sql::toStorage writes a date. The day's parts come from its day number by
+    // the proleptic Gregorian calendar QDate uses (H. Hinnant's days-to-civil), without the
+    // calendar machinery: a sheet has hundreds of thousands of dates.
     static char* dateText(char* out, const QDate& date)
     {
-        int year = 0, month = 0, day = 0;
-        date.getDate(&year, &month, &day);
+        const qint64 days = date.toJulianDay() - 1721120; // from 0000-03-01
+        const qint64 era = (days >= 0 ? days : days - 146096) / 146097;
+        const qint64 dayOfEra = days - era * 146097;
+        const qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+        const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+        const qint64 shiftedMonth = (5 * dayOfYear + 2) / 153; // March is 0
+        const int day = int(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
+        const int month = int(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
+        const int year = int(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
         const auto digits = [&out](int value, int width) {
             for (int digit = width - 1; digit >= 0; --digit, value /= 10)
                 out[digit] = char('0' + value % 10);

@@ -22,14 +22,18 @@ bool isEmptyText(const QVariant& cell)
     return cell.isNull() || (cell.typeId() == QMetaType::QString && cell.toString().isEmpty());
 }
 
-// Converts sheet row `number` (null when the sheet leaves it out) into `values`.
-void convertRow(const SheetRow* row, int number, const QStringList& names, const QVector<Dataset::FieldType>& types,
+// Converts sheet row `number`, whose cells are `cells` (none when the sheet leaves it out), into
+// `values`.
+void convertRow(const QVector<QVariant>& cells, int number, const QStringList& names, const QVector<Dataset::FieldType>& types,
                 const CellConversion::Converter& converter, QVector<QVariant>& values)
 {
+    static const QVariant missing;
     values.resize(types.size());
     for (int field = 0; field < values.size(); ++field) {
         try {
-            values[field] = converter.toField(row ? row->cell(field) : QVariant(), types[field]);
+            // Referred to, not copied: this runs for every cell of the sheet.
+            const QVariant& cell = field < cells.size() ? cells[field] : missing;
+            values[field] = converter.toField(cell, types[field]);
         } catch (const AppError& e) {
             throw AppError(QStringLiteral("第 %1 行第 %2 列（%3，字段“%4”）：%5")
                                .arg(QString::number(number), QString::number(field + 1),
@@ -117,9 +121,31 @@ bool VehicleRows::next(QVector<QVariant>& values, int& sheetRow)
     const SheetRow* row = nullptr;
     if (!advance(row))
         return false;
-    convertRow(row, m_number, m_names, m_types, m_converter, values);
+    convertRow(row ? row->cells : QVector<QVariant>(), m_number, m_names, m_types, m_converter, values);
     sheetRow = m_number++;
     return true;
+}
+
+bool VehicleRows::nextCells(QVector<QVariant>& cells, int& sheetRow)
+{
+    const SheetRow* row = nullptr;
+    if (!advance(row))
+        return false;
+    // The row is taken, not copied: the next one is read into the pending row afresh, sized
+    // once rather than grown cell by cell.
+    if (row) {
+        cells.swap(m_pending->cells);
+        m_pending->cells.reserve(cells.size());
+    } else {
+        cells.clear();
+    }
+    sheetRow = m_number++;
+    return true;
+}
+
+void VehicleRows::convert(const QVector<QVariant>& cells, int sheetRow, QVector<QVariant>& values) const
+{
+    convertRow(cells, sheetRow, m_names, m_types, m_converter, values);
 }
 
 bool VehicleRows::skip()
@@ -161,12 +187,18 @@ void import(const QString& path, const QSqlDatabase& db, const Dataset& layout, 
     const VehicleRegister::RowSource direct = [&](QVector<QVariant>& values, int& sheetRow) {
         return source.next(values, sheetRow);
     };
-    // A legacy sheet is already read by a child process beside this one.
+    // A legacy sheet is already read by a child process beside this one. An .xlsx sheet's cells
+    // are read ahead; they are converted on the storing side, which would otherwise wait for the
+    // reading, the larger half of the work.
     std::optional<RowReadAhead> ahead;
     if (source.readableOnAnyThread())
-        ahead.emplace(direct);
+        ahead.emplace([&](QVector<QVariant>& cells, int& sheetRow) { return source.nextCells(cells, sheetRow); });
+    QVector<QVariant> cells;
     const VehicleRegister::RowSource fromAhead = [&](QVector<QVariant>& values, int& sheetRow) {
-        return ahead->next(values, sheetRow);
+        if (!ahead->next(cells, sheetRow))
+            return false;
+        source.convert(cells, sheetRow, values);
+        return true;
     };
     VehicleRegister::replaceAll(db, layout.fieldNames(), ahead ? fromAhead : direct, source.expected(), progress);
 }

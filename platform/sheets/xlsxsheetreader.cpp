@@ -1,6 +1,7 @@
 #include "xlsxsheetreader.h"
 
 #include "errors.h"
+#include "readaheaddevice.h"
 #include "textreplace.h"
 #include "xmlstream.h"
 
@@ -433,9 +434,31 @@ private:
         m_rowLength = 0;
     }
 
+    // A cell's reference, type and style, found in one pass over its attributes (a sheet has
+    // millions of cells); the first of a name counts, as with XmlStream::attribute().
+    struct CellAttributes {
+        const char* reference = nullptr;
+        const char* type = nullptr;
+        const char* style = nullptr;
+    };
+    static CellAttributes cellAttributes(Attributes a)
+    {
+        CellAttributes found;
+        for (; *a; a += 2) {
+            const std::string_view name(a[0]);
+            const size_t colon = name.rfind(':');
+            const std::string_view local = colon == std::string_view::npos ? name : name.substr(colon + 1);
+            const char** slot = local == "r" ? &found.reference : local == "t" ? &found.type : local == "s" ? &found.style : nullptr;
+            if (slot && !*slot)
+                *slot = a[1];
+        }
+        return found;
+    }
+
     void startCell(Attributes a)
     {
-        const char* reference = XmlStream::attribute(a, "r");
+        const CellAttributes attributes = cellAttributes(a);
+        const char* reference = attributes.reference;
         int column = -1, ignoredRow = -1;
         if (reference && !parseReference(reference, column, ignoredRow))
             m_reader.fail(QStringLiteral("第 %1 行的单元格引用“%2”无效或超出 Excel 的范围（最多 %3 列、%4 行）")
@@ -446,8 +469,8 @@ private:
         m_column = column >= 0 ? column : m_column + 1;
         if (m_column >= maxColumns)
             m_reader.fail(QStringLiteral("第 %1 行的单元格超过 Excel 的 %2 列").arg(m_lastRow).arg(maxColumns));
-        m_type = typeOf(XmlStream::attribute(a, "t"));
-        m_style = std::max(attributeNumber(a, "s", StylesHandler::maxFormats), 0);
+        m_type = typeOf(attributes.type);
+        m_style = attributes.style ? std::max(int(boundedNumber(attributes.style, StylesHandler::maxFormats)), 0) : 0;
         m_text.clear();
         m_inCell = true;
         m_inInline = false;
@@ -666,9 +689,11 @@ void XlsxSheetReader::readStyles(const QString& name)
 
 void XlsxSheetReader::openSheet(const QString& name)
 {
-    m_sheetFile = m_zip->openEntry(name);
-    if (!m_sheetFile)
+    auto entry = m_zip->openEntry(name);
+    if (!entry)
         fail(QStringLiteral("缺少工作表“%1”").arg(name));
+    // The sheet is most of the workbook: it inflates on a thread of its own while it is parsed.
+    m_sheetFile = std::make_unique<ReadAheadDevice>(std::move(entry));
     m_sheet = std::make_unique<SheetHandler>(*this);
     m_sheetXml = std::make_unique<XmlStream>(*m_sheetFile, *m_sheet);
     m_sheet->stream = m_sheetXml.get();

@@ -406,7 +406,9 @@ size_t XmlScanner::decode(size_t from, size_t to, size_t& written, bool attribut
                 break;
             if (length <= 0)
                 fail(length < 0 ? XML_ERROR_PARTIAL_CHAR : XML_ERROR_INVALID_TOKEN, r);
-            std::memmove(b + w, b + r, size_t(length));
+            // Text without references stays where it is: most Chinese cells.
+            if (w != r)
+                std::memmove(b + w, b + r, size_t(length));
             w += size_t(length);
             r += size_t(length);
         }

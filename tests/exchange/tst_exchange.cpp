@@ -146,6 +146,8 @@ private slots:
     void xlsWrittenByLibreOfficeImports();
     void rowsAndColumnsTaken_data();
     void rowsAndColumnsTaken();
+    void datesStoredAsTheCalendarHasThem_data();
+    void datesStoredAsTheCalendarHasThem();
     void failedImportLeavesTheRegisterUntouched_data();
     void failedImportLeavesTheRegisterUntouched();
     void cancelWhileWritingUndoesTheDeletion();
@@ -355,6 +357,31 @@ void ExchangeTest::rowsAndColumnsTaken()
             QCOMPARE(rows[r][field], expected);
         }
     }
+}
+
+void ExchangeTest::datesStoredAsTheCalendarHasThem_data()
+{
+    QTest::addColumn<QDate>("date");
+    // Leap days and the turns of centuries, where a calendar's arithmetic goes wrong first.
+    for (const QDate& date : {QDate(1000, 3, 1), QDate(1600, 2, 29), QDate(1899, 12, 31), QDate(1900, 2, 28),
+                              QDate(1900, 3, 1), QDate(2000, 2, 29), QDate(2024, 1, 1), QDate(2100, 3, 1),
+                              QDate(9999, 12, 31)})
+        QTest::newRow(qPrintable(date.toString(Qt::ISODate))) << date;
+}
+
+void ExchangeTest::datesStoredAsTheCalendarHasThem()
+{
+    QFETCH(QDate, date);
+    TestFolder folder;
+    TData1 data(folder.dataLocation());
+    const QString path = folder.file(QStringLiteral("sheet.xlsx"));
+    // 入户日期 is the eighth field.
+    writeSheet(path, {{}, {"鲁A2", "", "", "", "", "", "", date.toString(Qt::ISODate)}});
+    VehicleSheet::import(path, data.ADOConnection1, *data.ADODataSet1);
+    const QVariant stored = folder.scalar(QStringLiteral("select 入户日期 from 车辆"));
+    QCOMPARE(stored.toDate(), date);
+    if (!folder.onServer())
+        QCOMPARE(stored.toString(), date.toString(Qt::ISODate));
 }
 
 void ExchangeTest::failedImportLeavesTheRegisterUntouched_data()

@@ -9,6 +9,7 @@
 #include "data1.h"
 #include "datagrid.h"
 #include "feerecordswindow.h"
+#include "importwindow.h"
 #include "mainwindow.h"
 #include "navigator.h"
 #include "ownerhistorywindow.h"
@@ -17,8 +18,10 @@
 #include "ticketbookswindow.h"
 #include "vehiclelistview.h"
 #include "vehiclewindow.h"
+#include "xlsxsheetwriter.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -90,6 +93,7 @@ private slots:
     void gridCellStoredOnLeaving_data();
     void gridCellStoredOnLeaving();
     void driversFollowTheVehicleNotItsSort();
+    void importFromTheMenuReplacesTheRegisterAndTheList();
 
 private:
     Tcar* openVehicle();
@@ -477,6 +481,65 @@ void ProgramTest::driversFollowTheVehicleNotItsSort()
         names << drivers.value(row, drivers.fieldIndex("驾驶员")).toString();
     names.sort();
     QCOMPARE(names, (QStringList{QStringLiteral("孙七"), QStringLiteral("王五"), QStringLiteral("赵六")}));
+}
+
+// 车辆管理 → 从Excel导入 as a clerk works it: the file chosen in the dialog, the counts answered,
+// the closing message; the register then holds the sheet's vehicles, with one entry in the
+// record of changes, and the main window lists them once the import window closes.
+void ProgramTest::importFromTheMenuReplacesTheRegisterAndTheList()
+{
+    TestFolder& folder = m_shell->folder;
+    const QString path = folder.file(QStringLiteral("车辆.xlsx"));
+    {
+        // Columns by position: 车号, 自编号, 营运证号, 附加费号, 品牌, 发动机号, 底盘号, 入户日期.
+        XlsxSheetWriter writer(path, QStringLiteral("车辆档案"));
+        writer.addRow({"车号", "自编号", "营运证号", "附加费号", "品牌", "发动机号", "底盘号", "入户日期"});
+        writer.addRow({"粤B30003", "7", "", "", "捷达", "", "", "2023-05-06"});
+        writer.addRow({"粤B40004", "8", "", "", "桑塔纳", "", "", ""});
+        writer.finish();
+    }
+    const int entriesBefore = folder.scalar(QStringLiteral("select count(*) from 操作记录")).toInt();
+
+    ModalAnswerer& answerer = m_shell->answerer;
+    answerer.handle([](QWidget* w) {
+        auto* window = qobject_cast<TFimport*>(w);
+        QVERIFY(window);
+        click(window->BitBtn1);
+        click(window->BitBtn2);
+        QTest::keyClick(window, Qt::Key_Escape);
+    });
+    answerer.handle([path](QWidget* w) {
+        QVERIFY(qobject_cast<QFileDialog*>(w));
+        auto* name = w->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        typeText(name, path);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    answerer.answer(QMessageBox::Yes).answer(QMessageBox::Ok);
+    QAction* item = menuItem(m_shell->mainform(), QStringLiteral("车辆管理"), QStringLiteral("从Excel导入"));
+    QVERIFY(item && item->isEnabled());
+    item->trigger();
+
+    QCOMPARE(answerer.pending(), 0);
+    const QStringList texts = answerer.texts();
+    QCOMPARE(texts.size(), 2);
+    QVERIFY2(texts[0].startsWith(QStringLiteral("用电子表格中的 2 辆车替换现有的 2 辆车？")), qPrintable(texts[0]));
+    QVERIFY2(texts[1].startsWith(QStringLiteral("导入完成！\n车辆 2 辆。")), qPrintable(texts[1]));
+    QCOMPARE(folder.scalar(QStringLiteral("select count(*) from 车辆")).toInt(), 2);
+    QCOMPARE(stored("车辆", "品牌", "车号", QStringLiteral("粤B30003")).toString(), QStringLiteral("捷达"));
+    QCOMPARE(stored("车辆", "入户日期", "车号", QStringLiteral("粤B30003")).toDate(), QDate(2023, 5, 6));
+    QVERIFY(stored("车辆", "入户日期", "车号", QStringLiteral("粤B40004")).isNull());
+    QCOMPARE(folder.scalar(QStringLiteral("select count(*) from 车辆 where 车号 = ?"), {kFirst}).toInt(), 0);
+    QCOMPARE(folder.scalar(QStringLiteral("select count(*) from 操作记录")).toInt(), entriesBefore + 1);
+    QCOMPARE(folder.scalar(QStringLiteral("select 新值 from 操作记录 where 动作 = '导入'")).toString(),
+             QStringLiteral("从Excel导入：原有 2 辆车，导入 2 辆车"));
+
+    auto* list = m_shell->mainform()->findChild<VehicleListView*>();
+    QVERIFY(list);
+    QStringList listed;
+    for (int row = 0; row < list->count(); ++row)
+        listed << list->item(row)->text();
+    QCOMPARE(listed, (QStringList{QStringLiteral("粤B30003"), QStringLiteral("粤B40004")}));
 }
 
 int main(int argc, char** argv)
