@@ -65,7 +65,7 @@ void Tmainform::createPages()
     connect(ListView1->model(), &QAbstractItemModel::rowsInserted, this, countItems);
     connect(ListView1->model(), &QAbstractItemModel::rowsRemoved, this, countItems);
     connect(ListView1->model(), &QAbstractItemModel::modelReset, this, countItems);
-    connect(ListView1, &QListWidget::itemSelectionChanged, this, countItems);
+    connect(ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this, countItems);
     connect(ListView1, &VehicleListView::filterChanged, this, countItems);
 
     // The company tab receives its books once the data module exists (attachCompanyBooks).
@@ -257,10 +257,10 @@ void Tmainform::ListView1Click(const QModelIndex&)
 {
     // Whatever goes wrong here is swallowed: a click on the list never shows an error.
     try {
-        const QListWidgetItem* item = ListView1->currentItem();
-        if (!item || !item->isSelected())
+        const QString plate = ListView1->selectedPlate();
+        if (plate.isEmpty())
             return;
-        m_windows.Data1->ADODataSet1->locate(QStringLiteral("车号"), item->text());
+        m_windows.Data1->ADODataSet1->locate(QStringLiteral("车号"), plate);
         m_windows.car->exec();
     } catch (...) {
     }
