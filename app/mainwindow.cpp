@@ -147,7 +147,9 @@ void Tmainform::FormShow()
     PageControl1->setCurrentWidget(TabSheet1);
     RefreshVehicleList();
     m_panels[1]->setText(QStringLiteral("  ") + m_settings.company);
-    sortVehicles();
+    // The register opened sorted by plate; only the order by own number needs a sort here.
+    if (m_settings.sortsByOwnNumber())
+        sortVehicles();
     qCInfo(startupLog) << "vehicles listed";
     // Without a company name the caption is the program's name alone, not a bare "---".
     setWindowTitle(m_settings.company.isEmpty() ? QStringLiteral("出租车管理")
