@@ -13,6 +13,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTest>
 
 namespace {
@@ -50,7 +51,10 @@ void VehicleListTest::init()
 {
     m_shell = std::make_unique<Shell>();
     TestFolder& folder = m_shell->folder;
-    m_shell->writeSettings({{"province", QStringLiteral("鲁A")}});
+    QVariantMap settings{{"province", QStringLiteral("鲁A")}};
+    if (folder.onServer())
+        settings.insert(QStringLiteral("database"), folder.dataLocation());
+    m_shell->writeSettings(settings);
     folder.writeListFile(QStringLiteral("model.txt"), {QStringLiteral("桑塔纳")});
     // Added out of order: the list sorts them.
     folder.addVehicle(kPlates[2], QStringLiteral("3"), {{"车主姓名", QStringLiteral("王芳")}, {"报停", true}});
@@ -94,12 +98,15 @@ void VehicleListTest::clickOpensThePlateClicked()
     list->doItemsLayout();
 
     // The pointer is a hand over a plate and an arrow beside the plates.
-    QTest::mouseMove(list->viewport(), centreOf(list, plate));
-    QCOMPARE(list->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    const auto pointAt = [list](QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, at, list->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &move);
+        return list->viewport()->cursor().shape();
+    };
     const QPoint empty(list->viewport()->width() - 2, list->viewport()->height() - 2);
     QVERIFY(!list->indexAt(empty).isValid());
-    QTest::mouseMove(list->viewport(), empty);
-    QCOMPARE(list->viewport()->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(pointAt(centreOf(list, plate)), Qt::PointingHandCursor);
+    QCOMPARE(pointAt(empty), Qt::ArrowCursor);
 
     Dataset& vehicles = *m_shell->windows->Data1->ADODataSet1;
     QString openedOn;
