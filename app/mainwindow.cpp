@@ -65,7 +65,7 @@ void Tmainform::createPages()
     connect(ListView1->model(), &QAbstractItemModel::rowsInserted, this, countItems);
     connect(ListView1->model(), &QAbstractItemModel::rowsRemoved, this, countItems);
     connect(ListView1->model(), &QAbstractItemModel::modelReset, this, countItems);
-    connect(ListView1, &QListWidget::itemSelectionChanged, this, countItems);
+    connect(ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this, countItems);
     connect(ListView1, &VehicleListView::filterChanged, this, countItems);
 
     // The company tab receives its books once the data module exists (attachCompanyBooks).
@@ -147,7 +147,9 @@ void Tmainform::FormShow()
     PageControl1->setCurrentWidget(TabSheet1);
     RefreshVehicleList();
     m_panels[1]->setText(QStringLiteral("  ") + m_settings.company);
-    sortVehicles();
+    // The register opened sorted by plate; only the order by own number needs a sort here.
+    if (m_settings.sortsByOwnNumber())
+        sortVehicles();
     qCInfo(startupLog) << "vehicles listed";
     // Without a company name the caption is the program's name alone, not a bare "---".
     setWindowTitle(m_settings.company.isEmpty() ? QStringLiteral("出租车管理")
@@ -257,10 +259,10 @@ void Tmainform::ListView1Click(const QModelIndex&)
 {
     // Whatever goes wrong here is swallowed: a click on the list never shows an error.
     try {
-        const QListWidgetItem* item = ListView1->currentItem();
-        if (!item || !item->isSelected())
+        const QString plate = ListView1->selectedPlate();
+        if (plate.isEmpty())
             return;
-        m_windows.Data1->ADODataSet1->locate(QStringLiteral("车号"), item->text());
+        m_windows.Data1->ADODataSet1->locate(QStringLiteral("车号"), plate);
         m_windows.car->exec();
     } catch (...) {
     }

@@ -4,53 +4,11 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSignalBlocker>
 #include <algorithm>
 
 namespace {
 
 const QColor kLaidUpText(0x80, 0x80, 0x80);
-
-// A plate's item holds only its text; the car icon, tooltips and marks come from the list, so a
-// register of thousands of taxis costs one stored value per item.
-class PlateItem : public QListWidgetItem {
-public:
-    using QListWidgetItem::QListWidgetItem;
-    QVariant data(int role) const override
-    {
-        const auto* list = static_cast<const VehicleListView*>(listWidget());
-        if (!list || role == Qt::DisplayRole || role == Qt::EditRole)
-            return QListWidgetItem::data(role);
-        const QString plate = QListWidgetItem::data(Qt::DisplayRole).toString();
-        switch (role) {
-        case Qt::DecorationRole:
-            return list->plateIcon(plate);
-        case Qt::ForegroundRole:
-            return list->isLaidUp(plate) ? QVariant(kLaidUpText) : QVariant();
-        case VehicleListView::DetailsRole: {
-            const QStringList details = list->details(plate);
-            return details.isEmpty() ? QVariant() : QVariant(details);
-        }
-        case Qt::AccessibleTextRole: {
-            QString name = plate;
-            if (list->isLaidUp(plate))
-                name += QStringLiteral("，报停");
-            const QStringList details = list->details(plate);
-            if (details.size() == 2)
-                name += QStringLiteral("，自编号 %1，车主 %2").arg(details[0], details[1]);
-            return name;
-        }
-        default:
-            break;
-        }
-        if (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole || role >= Qt::UserRole) {
-            const QVariant extra = list->plateData(plate, role);
-            if (extra.isValid())
-                return extra;
-        }
-        return QListWidgetItem::data(role);
-    }
-};
 
 // Where the detail columns start and how wide each is, from the list's font: wide enough for a
 // long plate, an own number and a three- or four-character name.
@@ -69,6 +27,59 @@ DetailColumns detailColumns(const QStyleOptionViewItem& option)
 }
 
 } // namespace
+
+PlateListModel::PlateListModel(VehicleListView* list) : QAbstractListModel(list), m_list(list) {}
+
+int PlateListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_plates.size());
+}
+
+Qt::ItemFlags PlateListModel::flags(const QModelIndex& index) const
+{
+    return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+}
+
+QVariant PlateListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_plates.size())
+        return {};
+    const QString& plate = m_plates[index.row()];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return plate;
+    case Qt::DecorationRole:
+        return m_list->plateIcon(plate);
+    case Qt::ForegroundRole:
+        return m_list->isLaidUp(plate) ? QVariant(kLaidUpText) : QVariant();
+    case VehicleListView::DetailsRole: {
+        const QStringList details = m_list->details(plate);
+        return details.isEmpty() ? QVariant() : QVariant(details);
+    }
+    case Qt::AccessibleTextRole: {
+        QString name = plate;
+        if (m_list->isLaidUp(plate))
+            name += QStringLiteral("，报停");
+        const QStringList details = m_list->details(plate);
+        if (details.size() == 2)
+            name += QStringLiteral("，自编号 %1，车主 %2").arg(details[0], details[1]);
+        return name;
+    }
+    default:
+        break;
+    }
+    if (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole || role >= Qt::UserRole)
+        return m_list->plateData(plate, role);
+    return {};
+}
+
+void PlateListModel::setPlates(QStringList plates)
+{
+    beginResetModel();
+    m_plates = std::move(plates);
+    endResetModel();
+}
 
 void PlateItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
@@ -108,8 +119,9 @@ QSize PlateItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
     return size;
 }
 
-VehicleListView::VehicleListView(QWidget* parent) : QListWidget(parent)
+VehicleListView::VehicleListView(QWidget* parent) : QListView(parent), m_model(new PlateListModel(this))
 {
+    setModel(m_model);
     setViewMode(QListView::ListMode);
     setFlow(QListView::TopToBottom);
     setWrapping(true);
@@ -119,7 +131,6 @@ VehicleListView::VehicleListView(QWidget* parent) : QListWidget(parent)
     setIconSize(QSize(16, 16));
     setSpacing(2);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setSortingEnabled(true);
     setMouseTracking(true);
     setItemDelegate(new PlateItemDelegate(this));
     m_plateIcon = AppIcons::car();
@@ -138,11 +149,8 @@ VehicleListView::VehicleListView(QWidget* parent) : QListWidget(parent)
 
 void VehicleListView::setPlates(const QStringList& plates, QSet<QString> laidUp)
 {
-    // Items of our own kind, so that tooltips and marks come from the list's plate data. The plates
-    // are sorted as texts first, in the order sortItems() gives, which would read every item's
-    // text back at each of some 140,000 comparisons for a large register. The items go in without
-    // the model telling the view of each one (the view laid out its rows again per insertion); the
-    // view is reset once afterwards.
+    // Sorted as texts, as a sorting list widget would keep them; the register usually comes
+    // sorted by plate already.
     QStringList sorted = plates;
     if (!std::is_sorted(sorted.begin(), sorted.end()))
         std::sort(sorted.begin(), sorted.end());
@@ -150,18 +158,23 @@ void VehicleListView::setPlates(const QStringList& plates, QSet<QString> laidUp)
     const bool wasFiltered = m_filtered;
     m_filtered = false;
     m_details = {};
-    setSortingEnabled(false);
-    clear();
-    {
-        const QSignalBlocker quiet(model());
-        for (const QString& plate : std::as_const(sorted))
-            addItem(new PlateItem(plate));
-    }
+    m_model->setPlates(std::move(sorted));
     showOnePerLine(false);
-    reset();
-    setSortingEnabled(true);
     if (wasFiltered)
         emit filterChanged();
+}
+
+QModelIndex VehicleListView::indexOf(const QString& plate) const
+{
+    const QStringList& plates = m_model->plates();
+    const auto found = std::lower_bound(plates.begin(), plates.end(), plate);
+    return found != plates.end() && *found == plate ? m_model->index(int(found - plates.begin())) : QModelIndex();
+}
+
+QString VehicleListView::selectedPlate() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() && selectionModel()->isSelected(current) ? plate(current.row()) : QString();
 }
 
 void VehicleListView::setPlateData(PlateData data)
@@ -224,14 +237,27 @@ void VehicleListView::showOnePerLine(bool onePerLine)
     scheduleDelayedItemsLayout();
 }
 
+// Home and End go to the first and last plate on show; the view's own would stop on a hidden row
+// while the list is filtered, and select nothing.
+QModelIndex VehicleListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    if (action != MoveHome && action != MoveEnd)
+        return QListView::moveCursor(action, modifiers);
+    const int step = action == MoveHome ? 1 : -1;
+    for (int row = action == MoveHome ? 0 : count() - 1; row >= 0 && row < count(); row += step)
+        if (!isRowHidden(row))
+            return m_model->index(row);
+    return {};
+}
+
 void VehicleListView::mouseMoveEvent(QMouseEvent* event)
 {
-    viewport()->setCursor(itemAt(event->position().toPoint()) ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    QListWidget::mouseMoveEvent(event);
+    viewport()->setCursor(indexAt(event->position().toPoint()).isValid() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    QListView::mouseMoveEvent(event);
 }
 
 void VehicleListView::leaveEvent(QEvent* event)
 {
     viewport()->unsetCursor();
-    QListWidget::leaveEvent(event);
+    QListView::leaveEvent(event);
 }

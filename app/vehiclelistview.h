@@ -1,15 +1,37 @@
 #pragma once
 
-#include <QListWidget>
+#include <QAbstractListModel>
+#include <QIcon>
+#include <QListView>
 #include <QSet>
 #include <QStyledItemDelegate>
 #include <functional>
+
+class VehicleListView;
+
+// The plates of the list as a model: one text per row, everything else (icon, greying, details,
+// marks) asked of the view per plate, so that a register of thousands of taxis costs a list of
+// texts and no object per plate.
+class PlateListModel : public QAbstractListModel {
+public:
+    explicit PlateListModel(VehicleListView* list);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    const QStringList& plates() const { return m_plates; }
+    void setPlates(QStringList plates);
+
+private:
+    VehicleListView* m_list;
+    QStringList m_plates;
+};
 
 // The plate list of the main window: small icons in columns from the left edge, kept sorted by
 // text, a hand pointer over items, and the selection still highlighted when focus leaves.
 // Laid-up taxis are greyed and say "报停" to a screen reader. While filtered, the plates left on
 // show stand one per line with their own number and owner beside them.
-class VehicleListView : public QListWidget {
+class VehicleListView : public QListView {
     Q_OBJECT
 public:
     // The item data role that holds what stands beside a plate while the list is filtered
@@ -18,12 +40,18 @@ public:
 
     explicit VehicleListView(QWidget* parent = nullptr);
 
-    // Replaces every item by one per plate, each with the car icon; `laidUp` holds the plates
+    // Replaces every row by one per plate, each with the car icon; `laidUp` holds the plates
     // of the taxis laid up. Any filter ends.
     void setPlates(const QStringList& plates, QSet<QString> laidUp = {});
+    int count() const { return m_model->rowCount(); }
+    QString plate(int row) const { return m_model->plates().value(row); }
+    // The row of `plate`, or an invalid index.
+    QModelIndex indexOf(const QString& plate) const;
+    // The plate selected and current, empty when none is.
+    QString selectedPlate() const;
     bool isLaidUp(const QString& plate) const { return m_laidUp.contains(plate); }
 
-    // Data of roles the items do not hold themselves (tooltips, marks), asked per plate as the
+    // Data of roles the list does not answer itself (tooltips, marks), asked per plate as the
     // view needs it; kept across rebuilds. Replacing it costs nothing per item.
     using PlateData = std::function<QVariant(const QString& plate, int role)>;
     void setPlateData(PlateData data);
@@ -45,12 +73,14 @@ signals:
     void filterChanged();
 
 protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
     void showOnePerLine(bool onePerLine);
 
+    PlateListModel* m_model;
     PlateData m_plateData;
     Details m_details;
     QIcon m_plateIcon;

@@ -1,6 +1,7 @@
 // The program's start as a user meets it, from the process start to every plate listed in the
 // main window (taxi_session), with N taxis against 36 taxis, each with the same number of fee rows
-// per taxi, alternately. Goal: the large register's start within 1.3 times the small one's.
+// per taxi, alternately. Goal: the large register's start within 1.3 times the small one's. The
+// time until the list has first been drawn with every plate is shown beside it.
 //   startup_bench [--vehicles N] [--fees M] [--runs R] [--folder DIR]
 #include "benchdata.h"
 
@@ -23,7 +24,12 @@ QString installation(const QString& root, const QString& dataFile)
     return folder;
 }
 
-double startToListed(const QString& session, const QString& folder)
+struct Start {
+    double listed;
+    double painted;
+};
+
+Start startToListed(const QString& session, const QString& folder)
 {
     QProcess process;
     process.setWorkingDirectory(folder);
@@ -33,11 +39,14 @@ double startToListed(const QString& session, const QString& folder)
     QByteArray out;
     while (!out.contains("listed") && process.waitForReadyRead(-1))
         out += process.readAllStandardOutput();
-    const double ms = timer.nsecsElapsed() / 1e6;
+    const double listed = timer.nsecsElapsed() / 1e6;
+    while (!out.contains("painted") && process.waitForReadyRead(-1))
+        out += process.readAllStandardOutput();
+    const double painted = timer.nsecsElapsed() / 1e6;
     process.waitForFinished(-1);
-    if (!out.contains("listed"))
+    if (!out.contains("painted"))
         qFatal("taxi_session: %s", process.readAllStandardError().constData());
-    return ms;
+    return {listed, painted};
 }
 
 } // namespace
@@ -56,20 +65,28 @@ int main(int argc, char** argv)
 
     startToListed(session, large); // the files in the system's cache, as after any earlier start
     startToListed(session, small);
-    std::vector<double> largeMs, smallMs;
+    std::vector<double> largeMs, smallMs, largePainted, smallPainted;
+    const auto run = [&](const QString& folder, std::vector<double>& listed, std::vector<double>& painted) {
+        const Start start = startToListed(session, folder);
+        listed.push_back(start.listed);
+        painted.push_back(start.painted);
+    };
     for (int r = 0; r < options.runs; ++r) {
         if (r % 2 == 0) {
-            largeMs.push_back(startToListed(session, large));
-            smallMs.push_back(startToListed(session, small));
+            run(large, largeMs, largePainted);
+            run(small, smallMs, smallPainted);
         } else {
-            smallMs.push_back(startToListed(session, small));
-            largeMs.push_back(startToListed(session, large));
+            run(small, smallMs, smallPainted);
+            run(large, largeMs, largePainted);
         }
     }
-    std::printf("start to every plate listed, %d runs, median [min-max] in ms\n", options.runs);
-    std::printf("%6d taxis, %8d fees   %s\n", options.vehicles, options.fees, qPrintable(spread(largeMs)));
-    std::printf("%6d taxis, %8d fees   %s\n", smallVehicles, smallFees, qPrintable(spread(smallMs)));
+    std::printf("start to every plate listed | to the list first drawn, %d runs, median [min-max] in ms\n", options.runs);
+    std::printf("%6d taxis, %8d fees   %s | %s\n", options.vehicles, options.fees, qPrintable(spread(largeMs)),
+                qPrintable(spread(largePainted)));
+    std::printf("%6d taxis, %8d fees   %s | %s\n", smallVehicles, smallFees, qPrintable(spread(smallMs)),
+                qPrintable(spread(smallPainted)));
     const double ratio = median(largeMs) / median(smallMs);
-    std::printf("ratio %.2f (goal: at most 1.30) %s\n", ratio, ratio <= 1.3 ? "met" : "MISSED");
+    std::printf("ratio %.2f (goal: at most 1.30) %s | drawn %.2f\n", ratio, ratio <= 1.3 ? "met" : "MISSED",
+                median(largePainted) / median(smallPainted));
     return 0;
 }

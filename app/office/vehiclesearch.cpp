@@ -48,7 +48,7 @@ void VehicleSearchBox::readTexts()
     m_entries = m_readEntries();
     m_rowTexts.resize(size_t(m_list->count()));
     for (int row = 0; row < m_list->count(); ++row) {
-        const QString plate = m_list->item(row)->text();
+        const QString plate = m_list->plate(row);
         const Entry entry = m_entries.value(plate);
         m_rowTexts[size_t(row)] = (plate + QLatin1Char('\n') + entry.ownNumber + QLatin1Char('\n') + entry.owner).toLower();
     }
@@ -73,7 +73,7 @@ QStringList VehicleSearchBox::shownPlates() const
     QStringList plates;
     for (int row = 0; row < m_list->count(); ++row)
         if (!m_list->isRowHidden(row))
-            plates << m_list->item(row)->text();
+            plates << m_list->plate(row);
     return plates;
 }
 

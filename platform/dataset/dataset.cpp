@@ -17,6 +17,11 @@
 #include <thread>
 #include <numeric>
 #include <sqlite3.h>
+#ifdef Q_OS_LINUX
+#include <cerrno>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -435,6 +440,22 @@ qint64 dataVersion(sqlite3* db)
 }
 } // namespace
 
+namespace {
+// A thread reading ahead works beside the thread that will take its rows, which meanwhile has work
+// of its own on the way to the first screen (at a program's start, building the windows): where
+// both want the same core, the reading yields (on Linux a thread's niceness is its own).
+void yieldToTheWindows()
+{
+#ifdef Q_OS_LINUX
+    const pid_t thread = gettid();
+    errno = 0;
+    const int now = getpriority(PRIO_PROCESS, id_t(thread));
+    if (errno == 0)
+        setpriority(PRIO_PROCESS, id_t(thread), std::min(now + 5, 19));
+#endif
+}
+} // namespace
+
 void Dataset::readAhead(const QString& sortField)
 {
     if (m_ahead || m_master || Sql::isServer(m_db))
@@ -481,6 +502,7 @@ void Dataset::readAhead(const QString& sortField)
     for (Ahead::Part& part : ahead.parts) {
         part.thread = std::thread([&part, path = QByteArray(file), declared = m_declared, keyed = !m_table.isEmpty(), sortField] {
             sqlite3* own = nullptr;
+            yieldToTheWindows();
             try {
                 if (sqlite3_open_v2(path.constData(), &own, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
                     throw DatabaseError(QStringLiteral("无法打开数据文件"));

@@ -37,10 +37,9 @@ QString iso(int daysFromToday)
     return QDate::currentDate().addDays(daysFromToday).toString(Qt::ISODate);
 }
 
-QListWidgetItem* itemOf(QListWidget* list, const QString& plate)
+QModelIndex itemOf(const VehicleListView* list, const QString& plate)
 {
-    const auto found = list->findItems(plate, Qt::MatchExactly);
-    return found.isEmpty() ? nullptr : found.first();
+    return list->indexOf(plate);
 }
 
 // Plans choosing `path` in the next file dialog.
@@ -125,7 +124,7 @@ void OfficeToolsTest::renewalsDueAreMarkedAndListed()
     waitForMarks(shell);
 
     Tmainform* form = shell.mainform();
-    QListWidget* list = form->ListView1;
+    VehicleListView* list = form->ListView1;
     const struct {
         const char* plate;
         int state;
@@ -139,10 +138,10 @@ void OfficeToolsTest::renewalsDueAreMarkedAndListed()
         {"鲁A50005", 0, QString()},
     };
     for (const auto& e : expected) {
-        QListWidgetItem* item = itemOf(list, QString::fromUtf8(e.plate));
-        QVERIFY(item);
-        QCOMPARE(item->data(RenewalMarks::Role).toInt(), e.state);
-        QCOMPARE(item->toolTip(), e.tooltip);
+        const QModelIndex item = itemOf(list, QString::fromUtf8(e.plate));
+        QVERIFY(item.isValid());
+        QCOMPARE(item.data(RenewalMarks::Role).toInt(), e.state);
+        QCOMPARE(item.data(Qt::ToolTipRole).toString(), e.tooltip);
     }
     QCOMPARE(shell.windows->office->renewalsPanel->text(), QStringLiteral("到期提醒：1 辆已过期，2 辆30天内到期"));
     QCOMPARE(form->statusPanel(0)->text(), QStringLiteral("车辆总数： 5 台"));  // the Parts' panels stay
@@ -183,8 +182,8 @@ void OfficeToolsTest::warningPeriodFromOptions()
     shell.folder.addVehicle(QStringLiteral("鲁A10001"), "1", {{"下次年审", iso(10)}});
     shell.start();
     waitForMarks(shell);
-    QListWidgetItem* item = shell.mainform()->ListView1->item(0);
-    QVERIFY(!item->data(RenewalMarks::Role).isValid());
+    const QModelIndex item = shell.mainform()->ListView1->model()->index(0, 0);
+    QVERIFY(!item.data(RenewalMarks::Role).isValid());
     QCOMPARE(shell.windows->office->renewalsPanel->text(), QStringLiteral("到期提醒：0 辆已过期，0 辆7天内到期"));
 
     shell.answerer.handle([](QWidget* w) {
@@ -200,7 +199,7 @@ void OfficeToolsTest::warningPeriodFromOptions()
     menuItem(shell.mainform(), "系统设置", "选项...")->trigger();
     QCOMPARE(shell.storedSetting("warndays"), QStringLiteral("30"));
     QCOMPARE(shell.storedSetting("feewarndays"), QStringLiteral("10"));
-    QTRY_COMPARE_WITH_TIMEOUT(item->data(RenewalMarks::Role).toInt(), int(RenewalMarks::Due), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(item.data(RenewalMarks::Role).toInt(), int(RenewalMarks::Due), 10000);
 }
 
 void OfficeToolsTest::searchFiltersAsYouType_data()
@@ -233,10 +232,9 @@ void OfficeToolsTest::searchFiltersAsYouType()
     typeText(search, typed);
     QCOMPARE(search->text(), typed);
     QCOMPARE(search->shownPlates(), shown);
-    for (int row = 0; row < shell.mainform()->ListView1->count(); ++row) {
-        QListWidgetItem* item = shell.mainform()->ListView1->item(row);
-        QCOMPARE(item->isHidden(), !shown.contains(item->text()));
-    }
+    const VehicleListView* list = shell.mainform()->ListView1;
+    for (int row = 0; row < list->count(); ++row)
+        QCOMPARE(list->isRowHidden(row), !shown.contains(list->plate(row)));
     const QString count = typed.isEmpty() ? QStringLiteral("车辆总数： 4 台")
                                           : QStringLiteral("显示 %1 台 / 共 4 台").arg(shown.size());
     QCOMPARE(shell.mainform()->statusPanel(0)->text(), count);
@@ -258,15 +256,15 @@ void OfficeToolsTest::searchResultsTellOwnersApart()
     typeText(shell.windows->office->searchBox, QStringLiteral("张伟"));
     QCOMPARE(shell.windows->office->searchBox->shownPlates(), (QStringList{"鲁A12345", "鲁B67890"}));
     QCOMPARE(shell.mainform()->statusPanel(0)->text(), QStringLiteral("显示 2 台 / 共 3 台"));
-    QListWidgetItem* first = itemOf(list, QStringLiteral("鲁A12345"));
-    QListWidgetItem* second = itemOf(list, QStringLiteral("鲁B67890"));
-    QCOMPARE(first->data(VehicleListView::DetailsRole).toStringList(), (QStringList{"7", "张伟"}));
-    QCOMPARE(second->data(VehicleListView::DetailsRole).toStringList(), (QStringList{"12", "张伟"}));
-    QCOMPARE(second->data(Qt::AccessibleTextRole).toString(), QStringLiteral("鲁B67890，自编号 12，车主 张伟"));
+    const QModelIndex first = itemOf(list, QStringLiteral("鲁A12345"));
+    const QModelIndex second = itemOf(list, QStringLiteral("鲁B67890"));
+    QCOMPARE(first.data(VehicleListView::DetailsRole).toStringList(), (QStringList{"7", "张伟"}));
+    QCOMPARE(second.data(VehicleListView::DetailsRole).toStringList(), (QStringList{"12", "张伟"}));
+    QCOMPARE(second.data(Qt::AccessibleTextRole).toString(), QStringLiteral("鲁B67890，自编号 12，车主 张伟"));
     // One result a line, wide enough for the details beside the plate.
     list->doItemsLayout();
-    const QRect a = list->visualItemRect(first);
-    const QRect b = list->visualItemRect(second);
+    const QRect a = list->visualRect(first);
+    const QRect b = list->visualRect(second);
     QCOMPARE(a.left(), b.left());
     QVERIFY(b.top() > a.top());
     QVERIFY2(a.width() > 3 * QFontMetrics(list->font()).horizontalAdvance(QStringLiteral("鲁A12345")) / 2,
@@ -274,8 +272,8 @@ void OfficeToolsTest::searchResultsTellOwnersApart()
 
     QTest::keyClick(shell.windows->office->searchBox, Qt::Key_Escape);
     QCOMPARE(shell.mainform()->statusPanel(0)->text(), QStringLiteral("车辆总数： 3 台"));
-    QVERIFY(!first->data(VehicleListView::DetailsRole).isValid());
-    QCOMPARE(first->data(Qt::AccessibleTextRole).toString(), QStringLiteral("鲁A12345"));
+    QVERIFY(!first.data(VehicleListView::DetailsRole).isValid());
+    QCOMPARE(first.data(Qt::AccessibleTextRole).toString(), QStringLiteral("鲁A12345"));
 }
 
 void OfficeToolsTest::laidUpTaxisLookLaidUp()
@@ -285,20 +283,20 @@ void OfficeToolsTest::laidUpTaxisLookLaidUp()
     shell.folder.addVehicle(QStringLiteral("鲁A67890"), "2");
     shell.start();
     VehicleListView* list = shell.mainform()->ListView1;
-    QListWidgetItem* laidUp = itemOf(list, QStringLiteral("鲁A12345"));
-    QListWidgetItem* running = itemOf(list, QStringLiteral("鲁A67890"));
-    QCOMPARE(laidUp->data(Qt::AccessibleTextRole).toString(), QStringLiteral("鲁A12345，报停"));
-    QCOMPARE(running->data(Qt::AccessibleTextRole).toString(), QStringLiteral("鲁A67890"));
-    QVERIFY(laidUp->data(Qt::ForegroundRole).isValid());
-    QVERIFY(!running->data(Qt::ForegroundRole).isValid());
-    const QImage greyed = laidUp->icon().pixmap(16, 16).toImage();
-    const QImage car = running->icon().pixmap(16, 16).toImage();
+    const QModelIndex laidUp = itemOf(list, QStringLiteral("鲁A12345"));
+    const QModelIndex running = itemOf(list, QStringLiteral("鲁A67890"));
+    QCOMPARE(laidUp.data(Qt::AccessibleTextRole).toString(), QStringLiteral("鲁A12345，报停"));
+    QCOMPARE(running.data(Qt::AccessibleTextRole).toString(), QStringLiteral("鲁A67890"));
+    QVERIFY(laidUp.data(Qt::ForegroundRole).isValid());
+    QVERIFY(!running.data(Qt::ForegroundRole).isValid());
+    const QImage greyed = laidUp.data(Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage();
+    const QImage car = running.data(Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage();
     QVERIFY(greyed != car);
     // Taken back into service in the vehicle window: the rebuilt list shows it as running.
     shell.folder.exec(QStringLiteral("update 车辆 set 报停 = 0"));
     shell.windows->Data1->ADODataSet1->refresh();
     shell.mainform()->RefreshVehicleList();
-    QCOMPARE(itemOf(list, QStringLiteral("鲁A12345"))->data(Qt::AccessibleTextRole).toString(), QStringLiteral("鲁A12345"));
+    QCOMPARE(itemOf(list, QStringLiteral("鲁A12345")).data(Qt::AccessibleTextRole).toString(), QStringLiteral("鲁A12345"));
 }
 
 void OfficeToolsTest::clerkDatesAreDueFeesPaidTodayAreNot()
@@ -311,11 +309,11 @@ void OfficeToolsTest::clerkDatesAreDueFeesPaidTodayAreNot()
                       {QStringLiteral("鲁A20002"), iso(0), iso(30), QStringLiteral("管理费"), iso(0)});
     shell.start();
     waitForMarks(shell);
-    QListWidget* list = shell.mainform()->ListView1;
+    const VehicleListView* list = shell.mainform()->ListView1;
     const QString due = QDate::currentDate().addDays(-360).addYears(1).toString(Qt::ISODate);
-    QCOMPARE(itemOf(list, QStringLiteral("鲁A10001"))->data(RenewalMarks::Role).toInt(), int(RenewalMarks::Due));
-    QVERIFY(itemOf(list, QStringLiteral("鲁A10001"))->data(Qt::AccessibleDescriptionRole).toString().contains(due));
-    QVERIFY(!itemOf(list, QStringLiteral("鲁A20002"))->data(RenewalMarks::Role).isValid());
+    QCOMPARE(itemOf(list, QStringLiteral("鲁A10001")).data(RenewalMarks::Role).toInt(), int(RenewalMarks::Due));
+    QVERIFY(itemOf(list, QStringLiteral("鲁A10001")).data(Qt::AccessibleDescriptionRole).toString().contains(due));
+    QVERIFY(!itemOf(list, QStringLiteral("鲁A20002")).data(RenewalMarks::Role).isValid());
 
     QStringList rows;
     shell.answerer.handle([&](QWidget* w) {
@@ -439,7 +437,7 @@ void OfficeToolsTest::restoredBackupBringsBackDeletedVehicle()
     shell.answerer.answer(QMessageBox::Yes);  // 真的删除该记录吗？
     vehicles.remove();
     form->RefreshVehicleList();
-    QVERIFY(!itemOf(form->ListView1, QStringLiteral("鲁A67890")));
+    QVERIFY(!itemOf(form->ListView1, QStringLiteral("鲁A67890")).isValid());
 
     planFile(shell.answerer, copy);
     shell.answerer.answer(QMessageBox::Yes).answer(QMessageBox::Ok);
@@ -450,7 +448,7 @@ void OfficeToolsTest::restoredBackupBringsBackDeletedVehicle()
     QVERIFY2(texts.value(texts.size() - 2).contains(QStringLiteral("中的 2 辆车、0 笔缴费替换现有的 1 辆车、0 笔缴费吗？")),
              qPrintable(texts.join('|')));
     QVERIFY2(texts.last().startsWith(QStringLiteral("数据已从")), qPrintable(texts.join('|')));
-    QVERIFY(itemOf(form->ListView1, QStringLiteral("鲁A67890")));
+    QVERIFY(itemOf(form->ListView1, QStringLiteral("鲁A67890")).isValid());
     QCOMPARE(shell.folder.scalar(QStringLiteral("select count(*) from 车辆")).toInt(), 2);
     QVERIFY(vehicles.locate(QStringLiteral("车号"), QStringLiteral("鲁A67890")));
     // The data as it was before the restore is kept beside the daily copies.

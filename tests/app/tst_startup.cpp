@@ -29,11 +29,11 @@
 
 namespace {
 
-QStringList listTexts(const QListWidget* list)
+QStringList listTexts(const VehicleListView* list)
 {
     QStringList texts;
     for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
+        texts << list->plate(i);
     return texts;
 }
 
@@ -448,8 +448,8 @@ void StartupTest::clickOnPlateMovesToThatVehicle()
             openedOn = vehicles.fieldValue(QStringLiteral("车号")).toString();
         static_cast<QDialog*>(window)->reject();
     });
-    QListWidget* list = form->ListView1;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    VehicleListView* list = form->ListView1;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
     QTRY_COMPARE(openedOn, QStringLiteral("鲁A20002"));
     QCOMPARE(vehicles.fieldValue(QStringLiteral("车号")).toString(), QStringLiteral("鲁A30003"));
 
