@@ -1,6 +1,7 @@
 // The upgrader as a user meets it, for upgrader_bench: the program starts as upgrader does, its
-// window shows, the two folders are typed, the button is pressed, the progress window runs through
-// every table and the indexes, and the closing message is answered. Prints the process's peak memory and the message.
+// window shows, the two folders are typed, the button is pressed, the question with the counts is
+// answered Yes, the progress window runs through every table and the indexes, and the closing
+// message is answered. Prints the process's peak memory and the message.
 //   upgrader_session OLD_FOLDER NEW_FOLDER
 #include "guardedapplication.h"
 #include "upgraderstart.h"
@@ -26,15 +27,21 @@ int main(int argc, char** argv)
     TForm1 window;
     window.show();
     QString message;
-    // The closing message box is modal: answered as soon as it is up (a coarser look would add
-    // its wait to the upgrader's time, which the command line does not pay).
+    // The question with the counts and the closing message are modal: each answered as soon as it
+    // is up (a coarser look would add its wait to the upgrader's time, which the command line does
+    // not pay). The question gets its Yes; the closing message is kept.
     QTimer answer;
     answer.setInterval(1);
     QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            message = box->text();
-            box->accept();
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+            yes->click();
+            return;
         }
+        message = box->text();
+        box->accept();
     });
     answer.start();
     QTimer::singleShot(0, &window, [&] {
@@ -47,5 +54,5 @@ int main(int argc, char** argv)
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak %ld kB\n%s\n", usage.ru_maxrss, qPrintable(message));
-    return message == QStringLiteral("导入完成") ? 0 : 1;
+    return message.startsWith(QStringLiteral("导入完成")) ? 0 : 1;
 }

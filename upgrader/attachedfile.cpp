@@ -58,7 +58,7 @@ qint64 AttachedFile::rowCount(const QString& table) const
     return Sql::scalar(m_target, QStringLiteral("select count(*) from old.") + TableCopy::quoted(table)).toLongLong();
 }
 
-void AttachedFile::copy(const QString& table, const QStringList& fields, const TableCopy::Progress& progress)
+qint64 AttachedFile::copy(const QString& table, const QStringList& fields, const TableCopy::Progress& progress)
 {
     QStringList sourceColumns;
     QSqlQuery info = Sql::exec(m_target, QStringLiteral("PRAGMA old.table_info(") + TableCopy::quoted(table) + QLatin1Char(')'));
@@ -85,4 +85,5 @@ void AttachedFile::copy(const QString& table, const QStringList& fields, const T
     }
     if (progress)
         progress(m_counter.rows);
+    return m_counter.rows;
 }

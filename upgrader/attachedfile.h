@@ -20,9 +20,9 @@ public:
     // The number of rows of the old file's `table`; throws DatabaseError when there is no such table.
     qint64 rowCount(const QString& table) const;
     // Appends the old table's rows to the new file's table of the same name, with the columns
-    // matched as TableCopy::match matches them. Throws DatabaseError; `progress` hears the
-    // count now and then and once at the end.
-    void copy(const QString& table, const QStringList& fields, const TableCopy::Progress& progress);
+    // matched as TableCopy::match matches them, and returns how many it copied. Throws
+    // DatabaseError; `progress` hears the count now and then and once at the end.
+    qint64 copy(const QString& table, const QStringList& fields, const TableCopy::Progress& progress);
 
 private:
     struct Counter {

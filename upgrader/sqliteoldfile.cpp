@@ -41,6 +41,9 @@ SqliteOldFile::SqliteOldFile(const QString& path)
 {
     const QSqlDatabase db = Sql::openExisting(path, m_connection, /*readOnly=*/true);
     EngineDefence::apply(db);
+    // Its tables are counted and read once, front to back: a large cache would only keep what a
+    // count went through (64 MB of a large file's fee index).
+    Sql::exec(db, QStringLiteral("PRAGMA cache_size = -2048"));
 }
 
 SqliteOldFile::~SqliteOldFile()

@@ -40,8 +40,8 @@ QStringList targetColumns(const QSqlDatabase& target, const QString& table)
 // Appends, for every source row, the source columns `from` to the target columns `into`: into a
 // file through one statement prepared on the engine, each value bound as it comes from the old
 // file; onto a server through one COPY, the server reading each value as its column's type.
-void copyRows(OldTable& source, const QSqlDatabase& target, const QString& table, const Columns& columns,
-              const Progress& progress)
+qint64 copyRows(OldTable& source, const QSqlDatabase& target, const QString& table, const Columns& columns,
+                const Progress& progress)
 {
     std::optional<EngineStatement> insert;
     std::optional<ServerCopy> copy;
@@ -77,6 +77,7 @@ void copyRows(OldTable& source, const QSqlDatabase& target, const QString& table
         copy->finish();
     if (progress)
         progress(copied);
+    return copied;
 }
 
 } // namespace
@@ -118,15 +119,15 @@ Columns match(const QStringList& sourceColumns, const QSqlDatabase& target, cons
     return out;
 }
 
-void byName(OldTable& source, const QSqlDatabase& target, const QString& table, const QStringList& fields,
-            const Progress& progress)
+qint64 byName(OldTable& source, const QSqlDatabase& target, const QString& table, const QStringList& fields,
+              const Progress& progress)
 {
-    copyRows(source, target, table, match(source.columns(), target, table, fields), progress);
+    return copyRows(source, target, table, match(source.columns(), target, table, fields), progress);
 }
 
-void byPosition(OldTable& source, const QSqlDatabase& target, const QString& table, const Progress& progress)
+qint64 byPosition(OldTable& source, const QSqlDatabase& target, const QString& table, const Progress& progress)
 {
-    copyRows(source, target, table, match(source.columns(), target, table, {}), progress);
+    return copyRows(source, target, table, match(source.columns(), target, table, {}), progress);
 }
 
 } // namespace TableCopy

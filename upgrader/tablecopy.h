@@ -30,12 +30,12 @@ Columns match(const QStringList& sourceColumns, const QSqlDatabase& target, cons
               const QStringList& fields);
 
 // Target field `f` becomes source field `f`, for each listed field. A field missing from either
-// side is an error.
-void byName(OldTable& source, const QSqlDatabase& target, const QString& table, const QStringList& fields,
-            const Progress& progress = {});
+// side is an error. Returns the number of rows copied, as do the others.
+qint64 byName(OldTable& source, const QSqlDatabase& target, const QString& table, const QStringList& fields,
+              const Progress& progress = {});
 
 // Target column i becomes source column i. The source may have fewer columns than the target, not
 // more.
-void byPosition(OldTable& source, const QSqlDatabase& target, const QString& table, const Progress& progress = {});
+qint64 byPosition(OldTable& source, const QSqlDatabase& target, const QString& table, const Progress& progress = {});
 
 } // namespace TableCopy

@@ -22,6 +22,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QUuid>
@@ -134,10 +135,8 @@ void moveHandlers(OldFile& old, const QSqlDatabase& target)
 }
 
 // The copy is one entry of the record, not one per row.
-void recordUpgrade(const QSqlDatabase& target, const Counts& before)
+void recordUpgrade(const QSqlDatabase& target, const Counts& before, const Counts& after)
 {
-    const Counts after{Sql::scalar(target, QStringLiteral("select count(*) from 车辆")).toLongLong(),
-                       Sql::scalar(target, QStringLiteral("select count(*) from 买费")).toLongLong()};
     Trail::record(target, QStringLiteral("车辆"), QStringLiteral("升级导入"),
                   QStringLiteral("导入老版本数据：原有 %1 辆车、%2 笔缴费，导入后 %3 辆车、%4 笔缴费")
                       .arg(before.vehicles)
@@ -154,19 +153,36 @@ void emptyFirst(const QSqlDatabase& target, const Step& step)
         Trail::forgetHandlers(target);
 }
 
-void copySteps(OldFile& old, const QSqlDatabase& target, const QVector<Step>& steps, const Observer& observer)
+// Rows by table.
+using TableRows = QHash<QString, qint64>;
+
+TableRows copySteps(OldFile& old, const QSqlDatabase& target, const QVector<Step>& steps, const Observer& observer)
 {
+    TableRows copied;
     for (const Step& step : steps) {
         if (step.emptyFirst)
             emptyFirst(target, step);
         const auto source = old.table(step.table);
         if (observer.tableStarted)
             observer.tableStarted(step.table, source->rowCount());
-        if (step.fields.isEmpty())
-            TableCopy::byPosition(*source, target, step.table, observer.rowsCopied);
-        else
-            TableCopy::byName(*source, target, step.table, step.fields, observer.rowsCopied);
+        copied[step.table] = step.fields.isEmpty()
+                                 ? TableCopy::byPosition(*source, target, step.table, observer.rowsCopied)
+                                 : TableCopy::byName(*source, target, step.table, step.fields, observer.rowsCopied);
     }
+    return copied;
+}
+
+// The register's counts after the plan ran, from what it held before and the rows each step
+// copied: a count of its tables would read them all again.
+Counts countsAfter(const Counts& before, const TableRows& copied)
+{
+    Counts after = before;
+    for (const Step& step : plan()) {
+        qint64* count = step.table == u"车辆" ? &after.vehicles : step.table == u"买费" ? &after.fees : nullptr;
+        if (count)
+            *count = (step.emptyFirst ? 0 : *count) + copied.value(step.table);
+    }
+    return after;
 }
 
 // `observer` as the copy hears it: rows that come through the program stop the copy as well
@@ -198,8 +214,9 @@ void underWatch(EngineWatch& watch, const std::function<void()>& work)
 // Onto a server, in one transaction: the layout first where the database has none yet, then the
 // rows, streamed; on any error the server's database is as it was. An earlier version's file is
 // copied by the upgrade's plan, the office's present data.vhx whole.
-void copyToServer(OldFile& old, const QSqlDatabase& target, const Observer& observer)
+Counts copyToServer(OldFile& old, const QSqlDatabase& target, const Observer& observer)
 {
+    Counts after;
     Transaction transaction(target);
     {
         EngineWatch watch(observer.timeLimit, observer.keepGoing);
@@ -216,13 +233,15 @@ void copyToServer(OldFile& old, const QSqlDatabase& target, const Observer& obse
             if (present)
                 moveHandlers(old, target);
             pause.resume();
-            recordUpgrade(target, before);
+            after = countsOf(target);
+            recordUpgrade(target, before, after);
         });
     }
     transaction.commit();
+    return after;
 }
 
-void copyToFile(OldFile& old, const QSqlDatabase& target, const Observer& observer)
+Counts copyToFile(OldFile& old, const QSqlDatabase& target, const Observer& observer, const TableRows& oldRows)
 {
     sqlite3* engine = Sql::handleOf(target);
     // The index builds below compare text under NOCASE for most of their time.
@@ -241,6 +260,7 @@ void copyToFile(OldFile& old, const QSqlDatabase& target, const Observer& observ
     Trail::install(target);
     const Counts before = countsOf(target);
     Trail::Pause pause(target);
+    TableRows copied;
     {
         // Gone before the transaction ends, so nothing interrupts its rollback.
         EngineWatch watch(observer.timeLimit, observer.keepGoing);
@@ -255,13 +275,13 @@ void copyToFile(OldFile& old, const QSqlDatabase& target, const Observer& observ
                 for (const Step& step : plan()) {
                     if (step.emptyFirst)
                         emptyFirst(target, step);
-                    const qint64 rows = attached->rowCount(step.table);
+                    const qint64 rows = oldRows.contains(step.table) ? oldRows.value(step.table) : attached->rowCount(step.table);
                     if (inner.tableStarted)
                         inner.tableStarted(step.table, rows);
-                    attached->copy(step.table, step.fields, inner.rowsCopied);
+                    copied[step.table] = attached->copy(step.table, step.fields, inner.rowsCopied);
                 }
             } else
-                copySteps(old, target, plan(), inner);
+                copied = copySteps(old, target, plan(), inner);
             if (inner.indexing) {
                 inner.indexing();
                 watch.setTick(inner.indexing);
@@ -270,8 +290,16 @@ void copyToFile(OldFile& old, const QSqlDatabase& target, const Observer& observ
         });
     }
     pause.resume();
-    recordUpgrade(target, before);
+    const Counts after = countsAfter(before, copied);
+    recordUpgrade(target, before, after);
     transaction.commit();
+    return after;
+}
+
+// `oldRows`: the old tables' counts the import has already taken, not taken again.
+Counts copyCounted(OldFile& old, const QSqlDatabase& target, const Observer& observer, const TableRows& oldRows)
+{
+    return Sql::isServer(target) ? copyToServer(old, target, observer) : copyToFile(old, target, observer, oldRows);
 }
 
 Counts countsOf(const QSqlDatabase& db)
@@ -321,12 +349,9 @@ const QVector<Step>& plan()
     return steps;
 }
 
-void copy(OldFile& old, const QSqlDatabase& target, const Observer& observer)
+Counts copy(OldFile& old, const QSqlDatabase& target, const Observer& observer)
 {
-    if (Sql::isServer(target))
-        copyToServer(old, target, observer);
-    else
-        copyToFile(old, target, observer);
+    return copyCounted(old, target, observer, {});
 }
 
 Result run(const QString& oldFolder, const QString& newFolder, const Observer& observer, Summary* summary)
@@ -359,18 +384,19 @@ Result run(const QString& oldFolder, const QString& newFolder, const Observer& o
     Summary done;
     done.before = countsOf(target.db());
     done.keptCopy = RegisterReplacement::copyPath(target.db());
+    TableRows oldRows;
     if (observer.confirm) {
         const Counts oldCounts{old->table(QStringLiteral("车辆"))->rowCount(), old->table(QStringLiteral("买费"))->rowCount()};
+        oldRows = {{QStringLiteral("车辆"), oldCounts.vehicles}, {QStringLiteral("买费"), oldCounts.fees}};
         if (!observer.confirm(oldCounts, done.before, done.keptCopy))
             return Result::Declined;
     }
     RegisterReplacement::keepCopy(target.db(), done.keptCopy);
     try {
-        copy(*old, target.db(), observer);
+        done.after = copyCounted(*old, target.db(), observer, oldRows);
     } catch (const Stopped& stop) {
         return stop.timedOut ? Result::TimedOut : Result::Cancelled;
     }
-    done.after = countsOf(target.db());
     if (summary)
         *summary = done;
     return Result::Done;

@@ -65,8 +65,9 @@ public:
 
 // Empties 车辆 and 买费 of the new file and copies the old file's tables into it, all in one
 // transaction: on any error nothing of the new file has changed, and the error is thrown.
-// 历任车主 is left alone. Throws Stopped when `observer` stops it or its time runs out.
-void copy(OldFile& old, const QSqlDatabase& target, const Observer& observer = {});
+// 历任车主 is left alone. Throws Stopped when `observer` stops it or its time runs out. Returns
+// the new register's counts.
+Counts copy(OldFile& old, const QSqlDatabase& target, const Observer& observer = {});
 
 enum class Result { Done, OldFileMissing, OldFileUnreadable, SameFile, NewFileMissing, InUse, Declined, Cancelled, TimedOut };
 

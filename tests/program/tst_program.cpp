@@ -538,7 +538,7 @@ void ProgramTest::importFromTheMenuReplacesTheRegisterAndTheList()
     QVERIFY(list);
     QStringList listed;
     for (int row = 0; row < list->count(); ++row)
-        listed << list->item(row)->text();
+        listed << list->plate(row);
     QCOMPARE(listed, (QStringList{QStringLiteral("粤B30003"), QStringLiteral("粤B40004")}));
 }
 

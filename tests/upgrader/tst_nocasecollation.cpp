@@ -94,6 +94,13 @@ void TestNocaseCollation::ordersAsTheEngine_data()
         << QByteArray("abcdefg\0xyzabcdef", 17) << QByteArray("abcdefg\0XYAabcdef", 17);
     QTest::newRow("letter against a NUL within a word")
         << QByteArray("abcdefgh", 8) << QByteArray("abc\0efgh", 8);
+    QTest::newRow("case apart in a word and in the byte after it")
+        << QByteArray("ABCDEFGHIj") << QByteArray("abcdefghiJ");
+    QTest::newRow("apart in the last byte, past a word") << QByteArray("鲁A10000") << QByteArray("鲁A10001");
+    QTest::newRow("five bytes, case apart in both fours") << QByteArray("aBcDe") << QByteArray("AbCdF");
+    QTest::newRow("six bytes of Chinese") << QByteArray("规费") << QByteArray("管理");
+    QTest::newRow("NUL in the last four of a short text") << QByteArray("abcd\0f", 6) << QByteArray("ABCD\0g", 6);
+    QTest::newRow("three bytes, case apart") << QByteArray("xY[") << QByteArray("Xy_");
 }
 
 void TestNocaseCollation::ordersAsTheEngine()

@@ -37,6 +37,17 @@ struct NewInstallation : TestFolder {
     }
 };
 
+// The old file read row by row through the program, as a file of another kind than SQLite is.
+class RowByRowOldFile : public OldFile {
+public:
+    explicit RowByRowOldFile(const QString& path) : m_file(OldFile::open(path)) {}
+    Kind kindOf(const QString& name) override { return m_file->kindOf(name); }
+    std::unique_ptr<OldTable> table(const QString& name) override { return m_file->table(name); }
+
+private:
+    std::unique_ptr<OldFile> m_file;
+};
+
 } // namespace
 
 class TestUpgrade : public QObject {
@@ -44,7 +55,10 @@ class TestUpgrade : public QObject {
 private slots:
     void replacesVehiclesAndFeesAndAddsTheRest();
     void runningTwiceDoublesOnlyTheAddedTables();
+    void copiesTablesInOrderWithTheirRowCounts_data();
     void copiesTablesInOrderWithTheirRowCounts();
+    void reportsTheCountsItLeaves_data();
+    void reportsTheCountsItLeaves();
     void findsTheFilesAsTyped_data();
     void findsTheFilesAsTyped();
     void missingFileChangesNothing_data();
@@ -120,13 +134,23 @@ void TestUpgrade::runningTwiceDoublesOnlyTheAddedTables()
         QCOMPARE(after[table], before[table] + 2 * OldInstallation::rowsOf(table));
 }
 
+void TestUpgrade::copiesTablesInOrderWithTheirRowCounts_data()
+{
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("without the question") << false;
+    QTest::newRow("the question's counts shown again") << true;
+}
+
 void TestUpgrade::copiesTablesInOrderWithTheirRowCounts()
 {
+    QFETCH(bool, asked);
     OldInstallation old;
     NewInstallation fresh;
     QStringList started;
     qint64 lastCount = -1;
     Upgrade::Observer observer;
+    if (asked)
+        observer.confirm = [](const Upgrade::Counts&, const Upgrade::Counts&, const QString&) { return true; };
     observer.tableStarted = [&](const QString& table, qint64 rows) {
         started << QStringLiteral("%1 %2").arg(table).arg(rows);
     };
@@ -136,6 +160,38 @@ void TestUpgrade::copiesTablesInOrderWithTheirRowCounts()
 
     QCOMPARE(started, QStringList({"车辆 2", "车票 1", "驾驶员 1", "买费 3", "财产 1", "出勤 1", "收入 1", "支出 1", "职工 1"}));
     QCOMPARE(lastCount, 1);
+}
+
+void TestUpgrade::reportsTheCountsItLeaves_data()
+{
+    QTest::addColumn<bool>("rowByRow");
+    QTest::newRow("copied inside the engine") << false;
+    QTest::newRow("copied row by row") << true;
+}
+
+// The counts the copy reports (for the closing message and the record) are those of the register
+// it leaves, with the vehicles and fees replaced, however the rows came.
+void TestUpgrade::reportsTheCountsItLeaves()
+{
+    QFETCH(bool, rowByRow);
+    OldInstallation old;
+    NewInstallation fresh;
+    const std::unique_ptr<OldFile> oldFile =
+        rowByRow ? std::make_unique<RowByRowOldFile>(old.dataFile()) : OldFile::open(old.dataFile());
+    QCOMPARE(oldFile->sqlitePath().isEmpty(), rowByRow);
+    const QString name = QStringLiteral("counted-target");
+    Upgrade::Counts reported;
+    {
+        reported = Upgrade::copy(*oldFile, Sql::openExisting(fresh.dataFile(), name));
+    }
+    QSqlDatabase::removeDatabase(name);
+
+    QCOMPARE(int(reported.vehicles), fresh.count(QStringLiteral("车辆")));
+    QCOMPARE(int(reported.fees), fresh.count(QStringLiteral("买费")));
+    QCOMPARE(int(reported.vehicles), 2);
+    QCOMPARE(int(reported.fees), 3);
+    QCOMPARE(fresh.scalar(QStringLiteral("select 新值 from 操作记录 order by rowid desc limit 1")).toString(),
+             QStringLiteral("导入老版本数据：原有 5 辆车、4 笔缴费，导入后 2 辆车、3 笔缴费"));
 }
 
 void TestUpgrade::findsTheFilesAsTyped_data()
