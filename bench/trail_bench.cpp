@@ -9,7 +9,6 @@
 #include "serverconnection.h"
 #include "serverlayout.h"
 #include "sql.h"
-#include "trail.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -20,6 +19,7 @@
 #include <QSqlDatabase>
 #include <QUuid>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -32,15 +32,9 @@ QString withDatabase(const QString& url, const QString& name)
     return m.captured(1) + QLatin1Char('/') + name + m.captured(2);
 }
 
-// The trail's triggers, gone: the register as it was before them.
+// The trail's triggers, gone from a data file: the register as it was before them.
 void dropTrail(const QSqlDatabase& db)
 {
-    if (Sql::dialectOf(db) == Sql::Dialect::Server) {
-        for (const QString& table : Trail::recordedTables())
-            if (ServerLayout::tables().contains(table))
-                Sql::exec(db, QStringLiteral("DROP TRIGGER 操作记录 ON %1").arg(table));
-        return;
-    }
     QStringList names;
     QSqlQuery q = Sql::exec(db, QStringLiteral("select name from sqlite_master where type = 'trigger'"));
     while (q.next())
@@ -53,34 +47,67 @@ struct Side {
     QString name;
     QSqlDatabase db;
     int next = 0;
+    qint64 backend = 0; // the server process serving this side's connection, where local
+    double processorMs = 0; // this thread's, summed over the side's payments
 };
+
+double threadProcessorMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Processor time of a local server process so far (its scheduler's count, in nanoseconds);
+// 0 where it cannot be read. Each side's process works only for that side's payments.
+double backendProcessorMs(qint64 pid)
+{
+    if (pid == 0)
+        return 0;
+    QFile stat(QStringLiteral("/proc/%1/schedstat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    return stat.readAll().split(' ').value(0).toDouble() / 1e6;
+}
 
 // One payment on one side, its own transaction as at the counter; milliseconds.
 double payment(Side& side, const QString& plate)
 {
     QElapsedTimer timer;
+    const double processor = threadProcessorMs();
     timer.start();
     const QDate start = QDate(1900, 1, 1).addDays(side.next++);
     if (storeFeePayment(side.db, {plate, QStringLiteral("规费"), start, start.addMonths(1), QStringLiteral("321.5")})
         != FeeStored::Stored)
         std::printf("warning: a payment was not stored\n");
-    return timer.nsecsElapsed() / 1e6;
+    const double ms = timer.nsecsElapsed() / 1e6;
+    side.processorMs += threadProcessorMs() - processor;
+    return ms;
 }
 
 void compare(const QString& label, Side& with, Side& without, int runs)
 {
-    const QString plate = Sql::scalar(with.db, QStringLiteral("select min(车号) from 车辆")).toString();
+    // Each payment pair for the next taxi, as at a counter: one taxi paying again and again would
+    // make the check for the same payment read a history growing with every run.
+    QStringList plates;
+    for (QSqlQuery q = Sql::exec(with.db, QStringLiteral("select 车号 from 车辆 order by 车号")); q.next();)
+        plates << q.value(0).toString();
+    int nextPlate = 0;
     // Untimed payments first: each side's caches and prepared statements warm.
     for (int i = 0; i < kPaymentsPerRun / 5; ++i) {
+        const QString& plate = plates[nextPlate++ % plates.size()];
         payment(with, plate);
         payment(without, plate);
     }
-    std::vector<double> on, off;
+    std::vector<double> on, off, onProcessor, offProcessor;
     for (int r = 0; r < runs; ++r) {
+        with.processorMs = without.processorMs = 0;
+        const double withBackend = backendProcessorMs(with.backend), withoutBackend = backendProcessorMs(without.backend);
         // The sides take turns payment by payment, each going first in every other pair, so the
         // machine's drift (other programs, the disk's flushes) falls on both alike.
         double onMs = 0, offMs = 0;
         for (int i = 0; i < kPaymentsPerRun; ++i) {
+            const QString& plate = plates[nextPlate++ % plates.size()];
             if ((r + i) % 2) {
                 offMs += payment(without, plate);
                 onMs += payment(with, plate);
@@ -91,9 +118,14 @@ void compare(const QString& label, Side& with, Side& without, int runs)
         }
         on.push_back(onMs / kPaymentsPerRun);
         off.push_back(offMs / kPaymentsPerRun);
+        onProcessor.push_back((with.processorMs + backendProcessorMs(with.backend) - withBackend) / kPaymentsPerRun);
+        offProcessor.push_back((without.processorMs + backendProcessorMs(without.backend) - withoutBackend) / kPaymentsPerRun);
     }
     std::printf("%-28s trail on %s ms, off %s ms, ratio %.2f\n", qPrintable(label), qPrintable(spread(on)),
                 qPrintable(spread(off)), median(on) / median(off));
+    std::printf("%-28s processor%s: on %s ms, off %s ms, ratio %.2f\n", "",
+                with.backend ? " (this thread and the server's process)" : "", qPrintable(spread(onProcessor)),
+                qPrintable(spread(offProcessor)), median(onProcessor) / median(offProcessor));
 }
 
 Side openFile(const QString& path, const QString& name)
@@ -135,30 +167,33 @@ void administer(const QString& url, const QString& statement)
     QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
 }
 
+// On the server both sides book into the same database, each on a connection of its own: the
+// side without the record has the register's triggers off for its session only
+// (session_replication_role, which needs the owner to be a superuser, as on the test cluster).
+// Two databases made alike still differed by up to a third with the triggers off on both.
 void onServer(const QString& server, const BenchOptions& options, int fees)
 {
-    const QString suffix = QUuid::createUuid().toString(QUuid::Id128).left(8);
-    const QString onName = QStringLiteral("trail_on_") + suffix;
-    const QString offName = QStringLiteral("trail_off_") + suffix;
-    for (const QString& name : {onName, offName}) {
-        administer(server, QStringLiteral("CREATE DATABASE %1").arg(name));
-        ServerLayout::createDatabase(withDatabase(server, name), DemoData::Size{options.vehicles, fees, true, kBenchSpreadMonths});
-        administer(withDatabase(server, name), QStringLiteral("VACUUM ANALYZE"));
-    }
-    // The databases just made are written out now, not while the payments are timed.
+    const QString name = QStringLiteral("trail_") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    administer(server, QStringLiteral("CREATE DATABASE %1").arg(name));
+    ServerLayout::createDatabase(withDatabase(server, name), DemoData::Size{options.vehicles, fees, true, kBenchSpreadMonths});
+    administer(withDatabase(server, name), QStringLiteral("VACUUM ANALYZE"));
+    // The database just made is written out now, not while the payments are timed.
     administer(server, QStringLiteral("CHECKPOINT"));
     {
-        Side with{QStringLiteral("on"), Sql::openServer(withDatabase(server, onName), QStringLiteral("on"))};
-        Side without{QStringLiteral("off"), Sql::openServer(withDatabase(server, offName), QStringLiteral("off"))};
-        dropTrail(without.db);
+        Side with{QStringLiteral("on"), Sql::openServer(withDatabase(server, name), QStringLiteral("on"))};
+        Side without{QStringLiteral("off"), Sql::openServer(withDatabase(server, name), QStringLiteral("off"))};
+        Sql::exec(without.db, QStringLiteral("SET session_replication_role = replica"));
+        for (Side* side : {&with, &without})
+            side->backend = Sql::scalar(side->db, QStringLiteral("select pg_backend_pid()")).toLongLong();
+        // The two sides book different days, so neither finds the other's payment already stored.
+        without.next = 60000;
         compare(QStringLiteral("server, %1 fees").arg(fees), with, without, options.runs);
         with.db.close();
         without.db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("on"));
     QSqlDatabase::removeDatabase(QStringLiteral("off"));
-    for (const QString& name : {onName, offName})
-        administer(server, QStringLiteral("DROP DATABASE %1").arg(name));
+    administer(server, QStringLiteral("DROP DATABASE %1").arg(name));
 }
 
 } // namespace
