@@ -19,6 +19,7 @@
 #include <QSqlDatabase>
 #include <QUuid>
 #include <cstdio>
+#include <functional>
 #include <ctime>
 
 namespace {
@@ -85,7 +86,8 @@ double payment(Side& side, const QString& plate)
     return ms;
 }
 
-void compare(const QString& label, Side& with, Side& without, int runs)
+// `swapConnections`, where given, hands each side's connection to the other between runs.
+void compare(const QString& label, Side& with, Side& without, int runs, const std::function<void()>& swapConnections = {})
 {
     // Each payment pair for the next taxi, as at a counter: one taxi paying again and again would
     // make the check for the same payment read a history growing with every run.
@@ -101,6 +103,8 @@ void compare(const QString& label, Side& with, Side& without, int runs)
     }
     std::vector<double> on, off, onProcessor, offProcessor;
     for (int r = 0; r < runs; ++r) {
+        if (swapConnections && r > 0)
+            swapConnections();
         with.processorMs = without.processorMs = 0;
         const double withBackend = backendProcessorMs(with.backend), withoutBackend = backendProcessorMs(without.backend);
         // The sides take turns payment by payment, each going first in every other pair, so the
@@ -187,7 +191,15 @@ void onServer(const QString& server, const BenchOptions& options, int fees)
             side->backend = Sql::scalar(side->db, QStringLiteral("select pg_backend_pid()")).toLongLong();
         // The two sides book different days, so neither finds the other's payment already stored.
         without.next = 60000;
-        compare(QStringLiteral("server, %1 fees").arg(fees), with, without, options.runs);
+        // Two connections doing the same work still differed by up to a quarter from one pass to
+        // the next (both with the triggers off): each side takes each connection in every other run.
+        const auto swapConnections = [&] {
+            std::swap(with.db, without.db);
+            std::swap(with.backend, without.backend);
+            Sql::exec(with.db, QStringLiteral("SET session_replication_role = origin"));
+            Sql::exec(without.db, QStringLiteral("SET session_replication_role = replica"));
+        };
+        compare(QStringLiteral("server, %1 fees").arg(fees), with, without, options.runs, swapConnections);
         with.db.close();
         without.db.close();
     }
