@@ -71,6 +71,13 @@ void Shell::writeSettings(const QVariantMap& values)
         settings.setValue(it.key(), it.value());
 }
 
+void Shell::writeStoreSettings(QVariantMap values)
+{
+    if (folder.onServer())
+        values.insert(QStringLiteral("database"), folder.dataLocation());
+    writeSettings(values);
+}
+
 QString Shell::storedSetting(const QString& name) const
 {
     return QSettings(folder.settingsFile(), QSettings::IniFormat).value(name).toString();

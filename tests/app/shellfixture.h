@@ -32,6 +32,8 @@ public:
     // The same with accounts: `login` as 操作员, then `password`.
     void planClerkLogin(const QString& login, const QString& password);
     void writeSettings(const QVariantMap& values);
+    // The same, and the register's server where the folder's register is on one.
+    void writeStoreSettings(QVariantMap values);
     QString storedSetting(const QString& name) const;
 };
 

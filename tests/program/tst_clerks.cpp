@@ -33,9 +33,7 @@ const QString kProgramPassword = QStringLiteral("出租车8");
 struct Fixture {
     Fixture()
     {
-        shell.writeSettings({{"password", PasswordDigest::make(kProgramPassword)}, {"province", QStringLiteral("粤A")}});
-        if (shell.folder.onServer())
-            shell.writeSettings({{"database", shell.folder.dataLocation()}});
+        shell.writeStoreSettings({{"password", PasswordDigest::make(kProgramPassword)}, {"province", QStringLiteral("粤A")}});
         for (const char* list : {"model.txt", "mymc.txt", "ticket.txt"})
             shell.folder.writeListFile(QString::fromLatin1(list), {});
         shell.folder.addVehicle(QStringLiteral("粤A10001"), QStringLiteral("1"));

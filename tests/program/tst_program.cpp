@@ -107,10 +107,7 @@ void ProgramTest::init()
 {
     m_shell = std::make_unique<Shell>();
     TestFolder& folder = m_shell->folder;
-    QVariantMap settings{{"province", QStringLiteral("粤A")}};
-    if (folder.onServer())
-        settings.insert(QStringLiteral("database"), folder.dataLocation());
-    m_shell->writeSettings(settings);
+    m_shell->writeStoreSettings({{"province", QStringLiteral("粤A")}});
     folder.writeListFile(QStringLiteral("model.txt"), {QStringLiteral("桑塔纳"), QStringLiteral("捷达")});
     folder.writeListFile(QStringLiteral("mymc.txt"), {QStringLiteral("规费"), QStringLiteral("管理费")});
     folder.writeListFile(QStringLiteral("ticket.txt"), {"5", "10"});

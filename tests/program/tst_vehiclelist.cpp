@@ -51,10 +51,7 @@ void VehicleListTest::init()
 {
     m_shell = std::make_unique<Shell>();
     TestFolder& folder = m_shell->folder;
-    QVariantMap settings{{"province", QStringLiteral("鲁A")}};
-    if (folder.onServer())
-        settings.insert(QStringLiteral("database"), folder.dataLocation());
-    m_shell->writeSettings(settings);
+    m_shell->writeStoreSettings({{"province", QStringLiteral("鲁A")}});
     folder.writeListFile(QStringLiteral("model.txt"), {QStringLiteral("桑塔纳")});
     // Added out of order: the list sorts them.
     folder.addVehicle(kPlates[2], QStringLiteral("3"), {{"车主姓名", QStringLiteral("王芳")}, {"报停", true}});
