@@ -19,8 +19,10 @@
 #include <QSqlDatabase>
 #include <QUuid>
 #include <cstdio>
-#include <functional>
 #include <ctime>
+#include <functional>
+#include <optional>
+#include <sched.h>
 
 namespace {
 
@@ -101,7 +103,7 @@ void compare(const QString& label, Side& with, Side& without, int runs, const st
         payment(with, plate);
         payment(without, plate);
     }
-    std::vector<double> on, off, onProcessor, offProcessor;
+    std::vector<double> on, off, onProcessor, offProcessor, onThread, offThread;
     for (int r = 0; r < runs; ++r) {
         if (swapConnections && r > 0)
             swapConnections();
@@ -122,6 +124,8 @@ void compare(const QString& label, Side& with, Side& without, int runs, const st
         }
         on.push_back(onMs / kPaymentsPerRun);
         off.push_back(offMs / kPaymentsPerRun);
+        onThread.push_back(with.processorMs / kPaymentsPerRun);
+        offThread.push_back(without.processorMs / kPaymentsPerRun);
         onProcessor.push_back((with.processorMs + backendProcessorMs(with.backend) - withBackend) / kPaymentsPerRun);
         offProcessor.push_back((without.processorMs + backendProcessorMs(without.backend) - withoutBackend) / kPaymentsPerRun);
     }
@@ -130,6 +134,8 @@ void compare(const QString& label, Side& with, Side& without, int runs, const st
     std::printf("%-28s processor%s: on %s ms, off %s ms, ratio %.2f\n", "",
                 with.backend ? " (this thread and the server's process)" : "", qPrintable(spread(onProcessor)),
                 qPrintable(spread(offProcessor)), median(onProcessor) / median(offProcessor));
+    if (with.backend)
+        std::printf("%-28s of which this thread: on %s ms, off %s ms\n", "", qPrintable(spread(onThread)), qPrintable(spread(offThread)));
 }
 
 Side openFile(const QString& path, const QString& name)
@@ -161,6 +167,31 @@ void onFile(const BenchOptions& options, int fees)
     QFile::remove(offPath);
 }
 
+// Puts this thread and the given local server processes on one processor (the last this program
+// may use) and returns the mask this thread had, to be given back; empty where that is refused.
+// Across two processors the program and its server process hand each statement from one to the
+// other, and where the scheduler puts them swung a payment's time by a quarter from pass to pass
+// on the test machine; on one processor the time is the two sides' work, the record's included.
+std::optional<cpu_set_t> pinTogether(const std::vector<qint64>& processes)
+{
+    cpu_set_t before;
+    if (sched_getaffinity(0, sizeof before, &before) != 0)
+        return std::nullopt;
+    int last = -1;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &before))
+            last = cpu;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(last, &one);
+    for (const qint64 pid : processes)
+        if (pid == 0 || sched_setaffinity(static_cast<pid_t>(pid), sizeof one, &one) != 0)
+            return std::nullopt;
+    if (sched_setaffinity(0, sizeof one, &one) != 0)
+        return std::nullopt;
+    return before;
+}
+
 void administer(const QString& url, const QString& statement)
 {
     {
@@ -189,6 +220,9 @@ void onServer(const QString& server, const BenchOptions& options, int fees)
         Sql::exec(without.db, QStringLiteral("SET session_replication_role = replica"));
         for (Side* side : {&with, &without})
             side->backend = Sql::scalar(side->db, QStringLiteral("select pg_backend_pid()")).toLongLong();
+        const std::optional<cpu_set_t> unpinned = pinTogether({with.backend, without.backend});
+        if (!unpinned)
+            std::printf("note: the server's processes could not share this program's processor; times swing more\n");
         // The two sides book different days, so neither finds the other's payment already stored.
         without.next = 60000;
         // Two connections doing the same work still differed by up to a quarter from one pass to
@@ -200,6 +234,8 @@ void onServer(const QString& server, const BenchOptions& options, int fees)
             Sql::exec(without.db, QStringLiteral("SET session_replication_role = replica"));
         };
         compare(QStringLiteral("server, %1 fees").arg(fees), with, without, options.runs, swapConnections);
+        if (unpinned)
+            sched_setaffinity(0, sizeof *unpinned, &*unpinned);
         with.db.close();
         without.db.close();
     }
