@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "gbktext.h"
+#include "keptstatements.h"
 #include "messages.h"
 #include "money.h"
 #include "sql.h"
@@ -22,9 +23,9 @@ double amountValue(const QString& typed)
 bool lockVehicle(const QSqlDatabase& db, const QString& plate)
 {
     const QString statement = QStringLiteral("select 1 from 车辆 where 车号 = ?");
-    return Sql::exec(db, Sql::dialectOf(db) == Sql::Dialect::Server ? statement + QStringLiteral(" for update") : statement,
-                     {plate})
-        .next();
+    return Sql::scalarKept(db, Sql::dialectOf(db) == Sql::Dialect::Server ? statement + QStringLiteral(" for update") : statement,
+                           {plate})
+        .isValid();
 }
 
 // A fee kind left empty is stored as empty text, so the same payment is found again.
@@ -35,7 +36,7 @@ QString storedText(const QString& text)
 
 bool alreadyStored(const QSqlDatabase& db, const FeePayment& payment, double amount)
 {
-    return Sql::scalar(db,
+    return Sql::scalarKept(db,
                        QStringLiteral("select count(*) from 买费 where 车号 = ? and 起计日 = ? and 止计日 = ?"
                                       " and 费别 = ? and 金额 = ?"),
                        {payment.plate, payment.start, payment.end, storedText(payment.feeKind), amount})
@@ -49,7 +50,7 @@ bool storedAsWritten(const QSqlDatabase& db, const QVariant& rowid, const QVaria
 {
     if (rowid.isNull())
         return false;
-    return Sql::scalar(db,
+    return Sql::scalarKept(db,
                        QStringLiteral("select count(*) from 买费 where rowid = ? and 车号 = ? and 起计日 = ? and 止计日 = ?"
                                       " and 金额 = ? and 费别 = ? and 缴费日期 = ?"),
                        QVariantList{rowid} + values)
@@ -69,7 +70,7 @@ FeeStored storeFeePayment(const QSqlDatabase& db, const FeePayment& payment)
         return FeeStored::AlreadyStored;
     const QVariantList values{payment.plate, payment.start, payment.end, amount, storedText(payment.feeKind),
                               QDate::currentDate()};
-    const QVariant rowid = Sql::scalar(
+    const QVariant rowid = Sql::scalarKept(
         db,
         QStringLiteral("insert into 买费 (车号, 起计日, 止计日, 金额, 费别, 缴费日期) values (?, ?, ?, ?, ?, ?) returning rowid"),
         values);
