@@ -10,6 +10,9 @@
 // - row by row: the same copies into the indexed tables (triggers dropped as above), with the
 //   program's usual 64 MB page cache for the new file, its best for large files. It shows what the
 //   method gains, not how well the program does it.
+// - the upgrader's start: the same session with an old folder that holds no data file (the program
+//   started, its window shown, the folders typed, the message answered), printed beside the upgrader
+//   less that start, since a window's start is work the command line does not do.
 // Both scripts run before the upgrader's connection is warm in the same way: every side starts its
 // own process and reads the old file through the operating system's cache, warmed once before the
 // first run. The old file is a benchmark data file of N taxis and M fees. Peak memory goal: 100 MB.
@@ -115,7 +118,8 @@ double childCpuMs()
     return usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3 + usage.ru_stime.tv_sec * 1e3 + usage.ru_stime.tv_usec / 1e3;
 }
 
-QByteArray runProcess(const QString& program, const QStringList& arguments, const QByteArray& input = {})
+// `failing`: the program is meant to end with a refusal (exit code 1).
+QByteArray runProcess(const QString& program, const QStringList& arguments, const QByteArray& input = {}, bool failing = false)
 {
     QProcess process;
     process.start(program, arguments);
@@ -123,7 +127,7 @@ QByteArray runProcess(const QString& program, const QStringList& arguments, cons
         process.write(input);
     process.closeWriteChannel();
     process.waitForFinished(-1);
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != (failing ? 1 : 0))
         qFatal("%s failed: %s %s", qPrintable(program), process.readAllStandardOutput().constData(),
                process.readAllStandardError().constData());
     return process.readAllStandardOutput();
@@ -203,6 +207,9 @@ int main(int argc, char** argv)
     sides.push_back({"CLI, row by row", [&](const QString& folder) {
                          runProcess(QStringLiteral("sqlite3"), {Upgrade::dataFileIn(folder)}, rowScript);
                      }});
+    const QString noOldData = work.filePath(QStringLiteral("no-old-data"));
+    QDir().mkpath(noOldData);
+    sides.push_back({"upgrader's start", [&](const QString& folder) { runProcess(session, {noOldData, folder}, {}, true); }});
     warm(oldFile);
     for (int r = 0; r < options.runs; ++r) {
         for (size_t i = 0; i < sides.size(); ++i) {
@@ -218,7 +225,7 @@ int main(int argc, char** argv)
                 tables << step.table;
             for (const QString& table : tables) {
                 const qint64 ours = rowsIn(Upgrade::dataFileIn(sides[0].folder), table);
-                for (size_t i = 1; i < sides.size(); ++i) {
+                for (size_t i = 1; i < 3; ++i) {
                     const qint64 theirs = rowsIn(Upgrade::dataFileIn(sides[i].folder), table);
                     if (ours != theirs)
                         qFatal("%s: %lld rows by the upgrader, %lld by the %s", qPrintable(table), ours, theirs, sides[i].name);
@@ -236,5 +243,8 @@ int main(int argc, char** argv)
     std::printf("ratio to the same method  %.2f (goal: at most 1.10) %s; processor %.2f\n", same,
                 same <= 1.1 ? "met" : "MISSED", median(sides[0].cpuMs) / median(sides[1].cpuMs));
     std::printf("ratio to row by row       %.2f (what the method gains)\n", rows);
+    const double started = median(sides[0].ms) - median(sides[3].ms);
+    std::printf("upgrader less its start   %.1f ms; ratio to the same method %.2f, processor %.2f\n", started,
+                started / median(sides[1].ms), (median(sides[0].cpuMs) - median(sides[3].cpuMs)) / median(sides[1].cpuMs));
     return 0;
 }
