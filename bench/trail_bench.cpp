@@ -61,6 +61,17 @@ double threadProcessorMs()
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
+// `pid` where it is this machine's server process serving database `database`, else 0: a server
+// elsewhere has process numbers of its own, which here may name any other program.
+qint64 localServerProcess(qint64 pid, const QString& database)
+{
+    QFile title(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (pid <= 0 || !title.open(QIODevice::ReadOnly))
+        return 0;
+    const QString text = QString::fromUtf8(title.readAll());
+    return text.startsWith(QLatin1String("postgres:")) && text.contains(QLatin1Char(' ') + database + QLatin1Char(' ')) ? pid : 0;
+}
+
 // Processor time of a local server process so far (its scheduler's count, in nanoseconds);
 // 0 where it cannot be read. Each side's process works only for that side's payments.
 double backendProcessorMs(qint64 pid)
@@ -219,7 +230,7 @@ void onServer(const QString& server, const BenchOptions& options, int fees)
         Side without{QStringLiteral("off"), Sql::openServer(withDatabase(server, name), QStringLiteral("off"))};
         Sql::exec(without.db, QStringLiteral("SET session_replication_role = replica"));
         for (Side* side : {&with, &without})
-            side->backend = Sql::scalar(side->db, QStringLiteral("select pg_backend_pid()")).toLongLong();
+            side->backend = localServerProcess(Sql::scalar(side->db, QStringLiteral("select pg_backend_pid()")).toLongLong(), name);
         const std::optional<cpu_set_t> unpinned = pinTogether({with.backend, without.backend});
         if (!unpinned)
             std::printf("note: the server's processes could not share this program's processor; times swing more\n");
