@@ -8,9 +8,13 @@
 #include <QDate>
 #include <QFileDialog>
 #include <QTableWidget>
+#include <algorithm>
 #include <functional>
 
 namespace {
+
+// Characters a cell shows before its column stops widening for it.
+constexpr int kLongText = 24;
 
 // Asks where to save; empty when the user cancels.
 QString savePath(QWidget* parent, const QString& caption, const QString& filter, const QString& suffix, const QString& name)
@@ -90,9 +94,18 @@ void ListOutput::show(QTableWidget* table, int firstNumber) const
     table->setRowCount(int(rows.size()));
     for (int r = 0; r < int(rows.size()); ++r)
         for (int c = 0; c < rows[size_t(r)].size(); ++c) {
-            auto* item = new QTableWidgetItem(rows[size_t(r)][c]);
+            const QString& text = rows[size_t(r)][c];
+            auto* item = new QTableWidgetItem(text);
             if (firstNumber >= 0 && c >= firstNumber)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (text.size() > kLongText)
+                item->setToolTip(text);
             table->setItem(r, c, item);
         }
+    // A time, a name or an amount shows whole; a long text (a record's values) gets a share of the
+    // width and tells the rest on hovering.
+    table->resizeColumnsToContents();
+    const int widest = table->fontMetrics().horizontalAdvance(QString(kLongText, u'车'));
+    for (int c = 0; c < table->columnCount(); ++c)
+        table->setColumnWidth(c, std::min(table->columnWidth(c), widest));
 }
