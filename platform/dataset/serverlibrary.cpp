@@ -38,6 +38,7 @@ Loaded load()
     }
     Calls& c = out.calls;
     find(library, "PQstatus", c.status, out.error);
+    find(library, "PQconsumeInput", c.consumeInput, out.error);
     find(library, "PQerrorMessage", c.errorMessage, out.error);
     find(library, "PQexec", c.exec, out.error);
     find(library, "PQresultStatus", c.resultStatus, out.error);

@@ -10,6 +10,7 @@ namespace ServerLibrary {
 
 struct Calls {
     decltype(&::PQstatus) status;
+    decltype(&::PQconsumeInput) consumeInput;
     decltype(&::PQerrorMessage) errorMessage;
     decltype(&::PQexec) exec;
     decltype(&::PQresultStatus) resultStatus;

@@ -22,7 +22,15 @@ QHash<QString, int>& depths()
 bool lost(const QSqlDatabase& db)
 {
     PGconn* handle = Sql::serverHandleOf(db);
-    return !handle || ServerLibrary::calls().status(handle) == CONNECTION_BAD;
+    if (!handle)
+        return true;
+    const ServerLibrary::Calls& calls = ServerLibrary::calls();
+    // What the server sent while the link was idle is read first, so a link the server ended is
+    // known lost before a statement goes out on it: one read takes the server's last words, the
+    // next finds the link closed.
+    for (int read = 0; read < 2 && calls.status(handle) == CONNECTION_OK; ++read)
+        calls.consumeInput(handle);
+    return calls.status(handle) == CONNECTION_BAD;
 }
 
 bool reconnect(const QSqlDatabase& db)

@@ -226,21 +226,28 @@ bool run(QSqlQuery& query, const QSqlDatabase& db, const QString& statement, con
     return query.exec();
 }
 
+bool onlyReads(const QString& statement)
+{
+    return statement.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive);
+}
+
 } // namespace
 
 QSqlQuery exec(const QSqlDatabase& db, const QString& statement, const QVariantList& params)
 {
     const Dialect dialect = dialectOf(db);
     const QString translated = translate(statement, dialect);
-    // Outside a transaction a broken server link is opened again and the statement tried once
-    // more; inside one it stays broken, so the transaction fails whole.
+    // Outside a transaction a server link found broken is opened again before the statement goes;
+    // inside one it stays broken, so the transaction fails whole.
     const bool mayReconnect = dialect == Dialect::Server && ServerLink::transactionDepth(db) == 0;
     if (mayReconnect && ServerLink::lost(db))
         ServerLink::reconnect(db);
     QSqlQuery query(db);
     if (run(query, db, translated, params, dialect))
         return query;
-    if (mayReconnect && ServerLink::lost(db) && ServerLink::reconnect(db)) {
+    // A change may have been made on the server before the link broke; sent again it would be
+    // made twice, so only a query is tried again and a change reports the broken link.
+    if (mayReconnect && onlyReads(translated) && ServerLink::lost(db) && ServerLink::reconnect(db)) {
         QSqlQuery again(db);
         if (run(again, db, translated, params, dialect))
             return again;

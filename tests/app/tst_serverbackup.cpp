@@ -113,6 +113,7 @@ private slots:
         QVERIFY2(shell.answerer.texts().last().startsWith(QStringLiteral("数据已备份到")), qPrintable(shell.answerer.texts().join('|')));
 
         shell.folder.exec(QStringLiteral("delete from 车辆 where 车号 = ?"), {QStringLiteral("鲁A67890")});
+        const QVariant otherSession = shell.folder.scalar(QStringLiteral("select pg_backend_pid()"));
         planFile(shell.answerer, copy);
         shell.answerer.answer(QMessageBox::Yes).answer(QMessageBox::Ok);
         menuItem(form, "系统设置", "恢复数据…")->trigger();
@@ -121,15 +122,10 @@ private slots:
         QVERIFY2(texts.value(texts.size() - 2).contains(QStringLiteral("中的 2 辆车、0 笔缴费替换数据库服务器上现有的 1 辆车、0 笔缴费吗？")),
                  qPrintable(texts.join('|')));
         QVERIFY2(texts.last().startsWith(QStringLiteral("数据已从")), qPrintable(texts.join('|')));
-        // Another PC's session was ended: its next action hears that the link broke, the one
-        // after connects again and finds the restored register.
-        try {
-            shell.folder.scalar(QStringLiteral("select 1"));
-            QFAIL("the other session went on");
-        } catch (const AppError& e) {
-            QVERIFY2(e.text().contains(QStringLiteral("连接中断了")), qPrintable(e.text()));
-        }
+        // Another PC's session was ended: its next action connects again and finds the restored
+        // register.
         QCOMPARE(shell.folder.scalar(QStringLiteral("select count(*) from 车辆")).toInt(), 2);
+        QVERIFY(shell.folder.scalar(QStringLiteral("select pg_backend_pid()")) != otherSession);
         QCOMPARE(form->ListView1->count(), 2);
         QVERIFY(shell.windows->Data1->ADODataSet1->locate(QStringLiteral("车号"), QStringLiteral("鲁A67890")));
         // The register as it was before the restore is kept beside the daily copies.

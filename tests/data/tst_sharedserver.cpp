@@ -113,6 +113,40 @@ private slots:
         QCOMPARE(m_folder->scalar(QStringLiteral("select count(*) from 买费")).toInt(), 1);
     }
 
+    // The server ended this PC's link while it stood idle (a restart, an administrator): the next
+    // change opens the link again and is made once.
+    void aLinkTheServerEndedIsOpenedAgainForTheNextChange()
+    {
+        TData1 data(m_folder->dataLocation());
+        const QVariant backend = Sql::scalar(data.ADOConnection1, QStringLiteral("select pg_backend_pid()"));
+        m_folder->scalar(QStringLiteral("select pg_terminate_backend(?)"), {backend});
+        QTRY_COMPARE(m_folder->scalar(QStringLiteral("select count(*) from pg_stat_activity where pid = ?"), {backend}).toInt(), 0);
+        Sql::exec(data.ADOConnection1, QStringLiteral("update 车辆 set 车主姓名 = ? where 车号 = ?"), {QStringLiteral("王五"), kPlate});
+        QCOMPARE(m_folder->scalar(QStringLiteral("select 车主姓名 from 车辆 where 车号 = ?"), {kPlate}).toString(), QStringLiteral("王五"));
+    }
+
+    // The link breaks while a change is on the server: the change is not sent a second time,
+    // since the first may have been made, and the clerk is told the link broke.
+    void aChangeTheLinkBrokeDuringIsNotSentAgain()
+    {
+        TData1 data(m_folder->dataLocation());
+        // A sequence counts every try: its steps stay taken when the change is undone.
+        m_folder->scalar(QStringLiteral("create sequence 试次"));
+        try {
+            Sql::exec(data.ADOConnection1,
+                      QStringLiteral("update 车辆 set 车主姓名 = ? || nextval('试次') where 车号 = ? "
+                                     "returning (select pg_terminate_backend(pg_backend_pid()))"),
+                      {QStringLiteral("赵六"), kPlate});
+            QFAIL("the change went on without its link");
+        } catch (const DatabaseError& e) {
+            QVERIFY2(e.text().contains(QStringLiteral("与数据库服务器的连接中断了")), qPrintable(e.text()));
+        }
+        QCOMPARE(m_folder->scalar(QStringLiteral("select last_value from 试次")).toInt(), 1);
+        QCOMPARE(m_folder->scalar(QStringLiteral("select 车主姓名 from 车辆 where 车号 = ?"), {kPlate}).toString(), QStringLiteral("张三"));
+        // The next query finds the link broken and opens it again.
+        QCOMPARE(Sql::scalar(data.ADOConnection1, QStringLiteral("select count(*) from 车辆")).toInt(), 2);
+    }
+
     // The link to the server breaks in the middle of an import: the register stays as it was, the
     // message says in Chinese what happened, and the next action works again.
     void lostServerDuringImportLeavesRegister()
