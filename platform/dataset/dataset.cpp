@@ -873,6 +873,17 @@ bool Dataset::sameValue(int row, int other, int field) const
     return a.isNull() == b.isNull() && a == b;
 }
 
+std::optional<QByteArrayView> Dataset::storedText(int row, int field) const
+{
+    if (row < 0 || row >= m_rows.size() || field < 0 || field >= m_fields.size() || m_types[field] != FieldType::Text
+        || m_rows[row].cells < 0 || (isEditing() && row == m_current))
+        return std::nullopt;
+    const qsizetype cell = m_rows[row].cells + field;
+    if (m_cells.storage(cell) != SQLITE_TEXT)
+        return std::nullopt;
+    return m_cells.bytes(cell);
+}
+
 QVariant Dataset::oldValue(const QString& name) const
 {
     const int f = fieldIndex(name);
