@@ -668,7 +668,12 @@ void Dataset::readRowsOf(const Plan& plan)
     for (int i = 0; i < plan.params.size(); ++i)
         query.bind(i, plan.params[i]);
     Read read;
-    // The room of the rows read before; those rows are replaced below, whatever happens.
+    // The room of the rows read before; those rows are replaced below, whatever happens. What a
+    // large read took goes back at once.
+    constexpr qsizetype kKeptRows = 1 << 14;
+    if (m_rows.capacity() <= kKeptRows)
+        read.rows = std::move(m_rows);
+    read.rows.clear();
     read.cells = std::move(m_cells);
     read.cells.clear();
     try {
