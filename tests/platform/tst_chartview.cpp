@@ -117,6 +117,8 @@ private slots:
         // from a month to today and back.
         QTest::newRow("month, today, month") << QVector<ChartContent>{linesOverDays(30, 100), linesOverDays(1, 3),
                                                                         linesOverDays(31, 7), linesOverDays(30, 100)};
+        QTest::newRow("the same again") << QVector<ChartContent>{linesOverDays(1, 3), linesOverDays(1, 3), linesOverDays(1, 4),
+                                                                   barsOfKinds({"规费"}, true), barsOfKinds({"规费"}, true)};
         QTest::newRow("week, month, week") << QVector<ChartContent>{linesOverDays(7, 1), linesOverDays(8, 1000),
                                                                       linesOverDays(5, 2)};
         QTest::newRow("kinds come and go")
