@@ -185,16 +185,16 @@ QString Tfdq::laidUpAmongResult()
     learnPlates();
     const Dataset& result = *m_data.dqsql;
     const int resultPlate = result.fieldIndex(QStringLiteral("车号"));
-    QString lines;
+    QByteArray lines; // UTF-8, made into text once
     for (int i = 0; i < result.recordCount(); ++i) {
         if (const std::optional<QByteArrayView> bytes = result.storedText(i, resultPlate); bytes && isOwnKey(*bytes)) {
             if (m_laidUpPlates.contains(std::string_view(bytes->data(), size_t(bytes->size()))))
-                lines += QLatin1Char('\n') + QString::fromUtf8(*bytes);
+                lines.append('\n').append(*bytes);
             continue;
         }
         const QVariant plate = result.value(i, resultPlate);
         if (!plate.isNull() && m_laidUpPlates.contains(utf8View(plateKey(plate.toString()).toUtf8())))
-            lines += QLatin1Char('\n') + plate.toString();
+            lines.append('\n').append(plate.toString().toUtf8());
     }
     for (int i = result.recordCount() - 1; i >= 0; --i) {
         const QVariant plate = result.value(i, resultPlate);
@@ -204,7 +204,7 @@ QString Tfdq::laidUpAmongResult()
             break;
         }
     }
-    return lines;
+    return QString::fromUtf8(lines);
 }
 
 void Tfdq::Button2Click()
