@@ -36,6 +36,21 @@ QString plateKey(const QString& plate)
             return plate.toUpper();
     return plate;
 }
+
+std::string_view utf8View(const QByteArray& bytes)
+{
+    return {bytes.constData(), size_t(bytes.size())};
+}
+
+// Stored bytes that are their own plate key: well-formed UTF-8 without a lower-case letter,
+// whose text makes the same bytes again.
+bool isOwnKey(QByteArrayView bytes)
+{
+    for (char c : bytes)
+        if (c >= 'a' && c <= 'z')
+            return false;
+    return bytes.isValidUtf8();
+}
 } // namespace
 
 Tfdq::Tfdq(TData1& data, QWidget* parent)
@@ -137,9 +152,7 @@ void Tfdq::Button1Click()
                                 {ComboBox1->currentText(), date});
     }
     Button2->setEnabled(true);
-    QStringList memo{kMemoHeading, QStringLiteral("  ")};
-    memo << laidUpAmongResult();
-    Memo1->setPlainText(memo.join(QLatin1Char('\n')));
+    Memo1->setPlainText(kMemoHeading + QStringLiteral("\n  ") + laidUpAmongResult());
     Label3->setText(QStringLiteral("查到的车辆数: ") + QString::number(m_data.dqsql->recordCount()) + QStringLiteral(" 辆"));
 }
 
@@ -160,22 +173,28 @@ void Tfdq::learnPlates()
     m_laidUpPlates.clear();
     for (auto it = m_rowOfPlate.cbegin(); it != m_rowOfPlate.cend(); ++it)
         if (vehicles.value(*it, laidUpField).toBool())
-            m_laidUpPlates.insert(it.key());
+            m_laidUpPlates.emplace(utf8View(it.key().toUtf8()));
     m_platesKnown = true;
 }
 
-// The laid-up taxis among the result, in its order. The vehicle dataset is left on the last taxi
-// found, as walking the result plate by plate would leave it, without a detail read per plate.
-QStringList Tfdq::laidUpAmongResult()
+// The laid-up taxis among the result, each on a line of its own. The vehicle dataset is left on
+// the last taxi found, as walking the result plate by plate would leave it, without a detail read
+// per plate. A plate stored as its own key is looked up by its bytes, with no text made for it.
+QString Tfdq::laidUpAmongResult()
 {
     learnPlates();
     const Dataset& result = *m_data.dqsql;
     const int resultPlate = result.fieldIndex(QStringLiteral("车号"));
-    QStringList laidUp;
+    QByteArray lines; // UTF-8, made into text once
     for (int i = 0; i < result.recordCount(); ++i) {
+        if (const std::optional<QByteArrayView> bytes = result.storedText(i, resultPlate); bytes && isOwnKey(*bytes)) {
+            if (m_laidUpPlates.contains(std::string_view(bytes->data(), size_t(bytes->size()))))
+                lines.append('\n').append(*bytes);
+            continue;
+        }
         const QVariant plate = result.value(i, resultPlate);
-        if (!plate.isNull() && m_laidUpPlates.contains(plateKey(plate.toString())))
-            laidUp << plate.toString();
+        if (!plate.isNull() && m_laidUpPlates.contains(utf8View(plateKey(plate.toString()).toUtf8())))
+            lines.append('\n').append(plate.toString().toUtf8());
     }
     for (int i = result.recordCount() - 1; i >= 0; --i) {
         const QVariant plate = result.value(i, resultPlate);
@@ -185,7 +204,7 @@ QStringList Tfdq::laidUpAmongResult()
             break;
         }
     }
-    return laidUp;
+    return QString::fromUtf8(lines);
 }
 
 void Tfdq::Button2Click()

@@ -2,7 +2,9 @@
 
 #include <QDialog>
 #include <QHash>
-#include <QSet>
+#include <string>
+#include <string_view>
+#include <unordered_set>
 
 class DataGrid;
 class QComboBox;
@@ -38,13 +40,19 @@ protected:
 
 private:
     void createLayout();
-    QStringList laidUpAmongResult();
+    // The memo's lines after its heading: the laid-up taxis among the result, in its order.
+    QString laidUpAmongResult();
     void learnPlates();
 
     TData1& m_data;
     // Row of each plate in the vehicle dataset and the laid-up plates among them, kept from one
     // query to the next until the vehicle rows change.
     QHash<QString, int> m_rowOfPlate;
-    QSet<QString> m_laidUpPlates;
+    // The laid-up plates as UTF-8, which the result's plates are looked up by as they are stored.
+    struct Utf8Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_set<std::string, Utf8Hash, std::equal_to<>> m_laidUpPlates;
     bool m_platesKnown = false;
 };

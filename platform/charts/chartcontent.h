@@ -10,6 +10,8 @@
 struct ChartSeries {
     QString name;
     QVector<double> values; // one per category
+
+    bool operator==(const ChartSeries&) const = default;
 };
 
 struct ChartContent {
@@ -23,6 +25,7 @@ struct ChartContent {
     QVector<ChartSeries> lines;
 
     bool isEmpty() const;
+    bool operator==(const ChartContent&) const = default;
     // The sum of one series' values.
     static double total(const ChartSeries& series);
 };

@@ -32,6 +32,10 @@ ChartView::ChartView(const QString& name, QWidget* parent) : QChartView(parent)
 
 void ChartView::setContent(const ChartContent& content)
 {
+    // The same figures again, as a query run twice gives them, leave the chart as it stands.
+    if (m_hasContent && content == m_content)
+        return;
+    m_hasContent = true;
     m_content = content;
     // Each query of a window changes the figures, seldom the series: they are put into the chart
     // on show, which costs far less than a new one.

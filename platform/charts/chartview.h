@@ -32,4 +32,5 @@ protected:
 
 private:
     ChartContent m_content;
+    bool m_hasContent = false; // the chart shows m_content
 };

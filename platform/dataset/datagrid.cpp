@@ -4,11 +4,11 @@
 
 #include <QComboBox>
 #include <QEvent>
-#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
+#include <array>
 
 namespace {
 
@@ -95,7 +95,10 @@ public:
 protected:
     QSize sectionSizeFromContents(int logicalIndex) const override
     {
-        QSize& size = m_sizes[int(QString::number(logicalIndex + 1).size())];
+        int digits = 1;
+        for (int number = logicalIndex + 1; number >= 10; number /= 10)
+            ++digits;
+        QSize& size = m_sizes[digits];
         if (!size.isValid())
             size = QHeaderView::sectionSizeFromContents(logicalIndex);
         return size;
@@ -103,12 +106,12 @@ protected:
     void changeEvent(QEvent* event) override
     {
         if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-            m_sizes.clear();
+            m_sizes.fill(QSize());
         QHeaderView::changeEvent(event);
     }
 
 private:
-    mutable QHash<int, QSize> m_sizes;
+    mutable std::array<QSize, 11> m_sizes; // by count of digits; invalid until measured
 };
 
 } // namespace

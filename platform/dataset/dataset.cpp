@@ -668,7 +668,12 @@ void Dataset::readRowsOf(const Plan& plan)
     for (int i = 0; i < plan.params.size(); ++i)
         query.bind(i, plan.params[i]);
     Read read;
-    // The room of the rows read before; those rows are replaced below, whatever happens.
+    // The room of the rows read before; those rows are replaced below, whatever happens. What a
+    // large read took goes back at once.
+    constexpr qsizetype kKeptRows = 1 << 14;
+    if (m_rows.capacity() <= kKeptRows)
+        read.rows = std::move(m_rows);
+    read.rows.clear();
     read.cells = std::move(m_cells);
     read.cells.clear();
     try {
@@ -871,6 +876,17 @@ bool Dataset::sameValue(int row, int other, int field) const
     }
     const QVariant a = value(row, field), b = value(other, field);
     return a.isNull() == b.isNull() && a == b;
+}
+
+std::optional<QByteArrayView> Dataset::storedText(int row, int field) const
+{
+    if (row < 0 || row >= m_rows.size() || field < 0 || field >= m_fields.size() || m_types[field] != FieldType::Text
+        || m_rows[row].cells < 0 || (isEditing() && row == m_current))
+        return std::nullopt;
+    const qsizetype cell = m_rows[row].cells + field;
+    if (m_cells.storage(cell) != SQLITE_TEXT)
+        return std::nullopt;
+    return m_cells.bytes(cell);
 }
 
 QVariant Dataset::oldValue(const QString& name) const

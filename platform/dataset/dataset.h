@@ -104,6 +104,11 @@ public:
     // neither): a walk over runs of equal values asks it of neighbouring rows without making
     // every row's value.
     bool sameValue(int row, int other, int field) const;
+    // The UTF-8 bytes of a text field's value as read from the data file, whose text value()
+    // would make: a walk over many rows compares them without a QString per row. None where the
+    // row holds typed values (read through the driver, read again, edited or new) or the stored
+    // value is no text. The view is valid until the rows change.
+    std::optional<QByteArrayView> storedText(int row, int field) const;
     // The current row's value as it was read, before the edit in progress (null in a new row).
     QVariant oldValue(const QString& name) const;
     // Writes into the edit buffer; refused (AppError) unless the dataset is in edit or insert state.

@@ -126,6 +126,33 @@ private slots:
         QCOMPARE(memo, (QStringList{"鲁A10001", "鲁Ab005"}));
     }
 
+    // Query after query, the memo names the laid-up taxis of the last result only, in the result's
+    // order and as the result spells them, whichever letter case the register or the fees use.
+    void memoFollowsEachQuery()
+    {
+        m_window.reset();
+        m_data.reset();
+        m_folder->addVehicle(QStringLiteral("鲁Ac006"), {}, {{"报停", true}, {"二维日期", QDate(2004, 1, 1)}});
+        addFee(*m_folder, QStringLiteral("鲁AC006"), QStringLiteral("规费"), QDate(2005, 3, 20));
+        m_data = std::make_unique<TData1>(m_folder->dataLocation());
+        m_window = std::make_unique<Tfdq>(*m_data);
+        m_window->FormShow();
+        const QStringList laidUp{"鲁A10001", "鲁AB005", "鲁AC006"};
+        const auto check = [&](const QString& item, int memoLines) {
+            query(item, QDate(2005, 4, 1));
+            QStringList expected{"到期车辆中 以下车辆报停:", "  "};
+            const Dataset& result = *m_data->dqsql;
+            for (int r = 0; r < result.recordCount(); ++r)
+                if (laidUp.contains(result.value(r, 0).toString().toUpper()))
+                    expected << result.value(r, 0).toString();
+            QCOMPARE(m_window->Memo1->toPlainText().split(QLatin1Char('\n')), expected);
+            QCOMPARE(expected.size() - 2, memoLines);
+        };
+        check(QStringLiteral("规费"), 3);
+        check(QStringLiteral("二级维护"), 2); // 鲁A10001 and 鲁Ac006
+        check(QStringLiteral("规费"), 3);
+    }
+
     void vehicleDatasetStandsOnTheLastTaxiFound()
     {
         query(QStringLiteral("规费"), QDate(2005, 4, 1));

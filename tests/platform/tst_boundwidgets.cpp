@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -246,6 +247,31 @@ private slots:
         m_set->open();
         QCOMPARE(grid.horizontalHeader()->sortIndicatorSection(), -1);
         QCOMPARE(names(), QStringList({"张三", "李四", "王五"}));
+    }
+
+    // The row numbers at the left take the room a table's own header gives them, as the rows
+    // grow from one digit to four and shrink again.
+    void rowNumbersTakeTheirOwnRoom()
+    {
+        DataSource source(m_set, false);
+        DataGrid grid;
+        grid.setDataSource(&source, {{"name", "姓名", 0, {}, false}});
+        QTableView plain;
+        plain.setModel(grid.model());
+        const auto rows = [this](int count) {
+            Sql::exec(m_db, "delete from person");
+            Sql::exec(m_db, "begin");
+            for (int i = 0; i < count; ++i)
+                Sql::exec(m_db, "insert into person (name) values (?)", {QString::number(i)});
+            Sql::exec(m_db, "commit");
+            m_set->close();
+            m_set->open();
+        };
+        for (int count : {9, 10, 99, 100, 1000, 12}) {
+            rows(count);
+            QCOMPARE(grid.model()->rowCount(), count);
+            QCOMPARE(grid.verticalHeader()->sizeHint(), plain.verticalHeader()->sizeHint());
+        }
     }
 };
 

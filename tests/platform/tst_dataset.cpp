@@ -631,6 +631,44 @@ private slots:
         QVERIFY(!d.sameValue(1, 0, d.fieldIndex(QStringLiteral("k"))));
     }
 
+    // storedText() gives the very bytes of the text value() makes, and nothing where the row holds
+    // typed values (the row being edited, a row read through the driver) or the field is no text.
+    void storedTextIsTheTextOfTheValue()
+    {
+        Sql::exec(m_db, "insert into master values ('鲁A1', 10, '2004-12-31', false), ('', NULL, NULL, true), "
+                        "(NULL, 1, NULL, false)");
+        // Bytes in a text column of the file read as a text, but are not stored as one.
+        if (!TestFolder::serverWanted())
+            Sql::exec(m_db, "insert into master values (x'4142', 3, NULL, false)");
+        Dataset d(QStringLiteral("m"));
+        d.setConnection(m_db);
+        d.setCommandText(QStringLiteral("select * from master"));
+        d.open();
+        const int k = d.fieldIndex(QStringLiteral("k"));
+        QStringList texts;
+        for (int row = 0; row < d.recordCount(); ++row) {
+            for (int field = 0; field < d.fieldCount(); ++field) {
+                const std::optional<QByteArrayView> bytes = d.storedText(row, field);
+                if (field != k || d.value(row, field).isNull()) {
+                    QVERIFY(!bytes);
+                } else if (bytes) {
+                    QCOMPARE(d.value(row, field).toString(), QString::fromUtf8(*bytes));
+                    texts << QString::fromUtf8(*bytes);
+                }
+            }
+        }
+        // Rows read from the data file show their bytes; rows read through the driver none.
+        QCOMPARE(texts, TestFolder::serverWanted() ? QStringList() : QStringList({"b2", "A1", "c3", "鲁A1", ""}));
+        QVERIFY(!d.storedText(-1, k) && !d.storedText(d.recordCount(), k) && !d.storedText(0, d.fieldCount()));
+        d.moveTo(0);
+        d.edit();
+        d.setFieldValue(k, QStringLiteral("d4"));
+        QVERIFY(!d.storedText(0, k));
+        d.post();
+        QVERIFY(!d.storedText(0, k));
+        QCOMPARE(d.value(0, k).toString(), QStringLiteral("d4"));
+    }
+
     // One dataset running one statement after another, as the query windows share theirs: each
     // statement's columns get their own types, and a statement run before (and still prepared)
     // reads the rows as they are now.
