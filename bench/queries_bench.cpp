@@ -134,14 +134,13 @@ int main(int argc, char** argv)
             return std::none_of(wanted.begin(), wanted.end(), [&](const QByteArray& w) { return QByteArray(c.name).startsWith(w); });
         });
     }
-    // With QUERIES_BENCH_POSTED=1 each window's time also holds the events its action posted (the
-    // charts' and grids' layouts), which the clerk waits for before the window is drawn.
-    if (qEnvironmentVariableIntValue("QUERIES_BENCH_POSTED") == 1)
-        for (Case& c : cases)
-            c.window = [action = c.window] {
-                action();
-                QCoreApplication::sendPostedEvents();
-            };
+    // Each window's time holds the events its action posted (the charts' and grids' layouts),
+    // which Qt does after the action returns and the clerk waits for before the window is drawn.
+    for (Case& c : cases)
+        c.window = [action = c.window] {
+            action();
+            QCoreApplication::sendPostedEvents();
+        };
     // Warm both sides: pages in both caches, statements and lookups made once.
     for (Case& c : cases) {
         c.window();
