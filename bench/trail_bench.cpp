@@ -1,6 +1,7 @@
 // A payment booked by the program's own code (storeFeePayment) with the register's record of
-// changes on, against the same payment on a copy of the register without its triggers, on
-// data.vhx and, when TAXI_TEST_SERVER names a server, on the server.
+// changes (操作记录) on, against the same payment on the register without it, on data.vhx and,
+// when TAXI_TEST_SERVER names a server, on the server. Both sides record who took the payment
+// (缴费经手): a payment records its 经手人 whether or not changes are recorded.
 //   trail_bench [--vehicles N] [--fees M[,M…]] [--runs R] [--folder DIR]
 // Each run books a batch of payments on each side, the sides taking turns payment by payment;
 // the figure of a run is the mean time of its payments.
@@ -9,6 +10,7 @@
 #include "serverconnection.h"
 #include "serverlayout.h"
 #include "sql.h"
+#include "trail.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -35,11 +37,11 @@ QString withDatabase(const QString& url, const QString& name)
     return m.captured(1) + QLatin1Char('/') + name + m.captured(2);
 }
 
-// The trail's triggers, gone from a data file: the register as it was before them.
+// The record's triggers gone from a data file, those of 经手人 kept.
 void dropTrail(const QSqlDatabase& db)
 {
     QStringList names;
-    QSqlQuery q = Sql::exec(db, QStringLiteral("select name from sqlite_master where type = 'trigger'"));
+    QSqlQuery q = Sql::exec(db, QStringLiteral("select name from sqlite_master where type = 'trigger' and name like '操作记录\\_%' escape '\\'"));
     while (q.next())
         names << q.value(0).toString();
     for (const QString& name : names)
@@ -108,6 +110,8 @@ void compare(const QString& label, Side& with, Side& without, int runs, const st
     for (QSqlQuery q = Sql::exec(with.db, QStringLiteral("select 车号 from 车辆 order by 车号")); q.next();)
         plates << q.value(0).toString();
     int nextPlate = 0;
+    const qint64 paymentsBefore = Sql::scalar(with.db, QStringLiteral("select count(*) from 买费")).toLongLong();
+    const qint64 handlersBefore = Sql::scalar(with.db, QStringLiteral("select count(*) from 缴费经手")).toLongLong();
     // Untimed payments first: each side's caches and prepared statements warm.
     for (int i = 0; i < kPaymentsPerRun / 5; ++i) {
         const QString& plate = plates[nextPlate++ % plates.size()];
@@ -140,6 +144,10 @@ void compare(const QString& label, Side& with, Side& without, int runs, const st
         onProcessor.push_back((with.processorMs + backendProcessorMs(with.backend) - withBackend) / kPaymentsPerRun);
         offProcessor.push_back((without.processorMs + backendProcessorMs(without.backend) - withoutBackend) / kPaymentsPerRun);
     }
+    // Every payment of both sides has its 经手人.
+    const auto handled = [&](const char* table) { return Sql::scalar(with.db, QStringLiteral("select count(*) from ") + table).toLongLong(); };
+    if (handled("买费") - paymentsBefore != handled("缴费经手") - handlersBefore)
+        qFatal("%s: a payment went without its 经手人", qPrintable(label));
     std::printf("%-28s trail on %s ms, off %s ms, ratio %.2f\n", qPrintable(label), qPrintable(spread(on)),
                 qPrintable(spread(off)), median(on) / median(off));
     std::printf("%-28s processor%s: on %s ms, off %s ms, ratio %.2f\n", "",
@@ -223,6 +231,18 @@ void onServer(const QString& server, const BenchOptions& options, int fees)
     administer(server, QStringLiteral("CREATE DATABASE %1").arg(name));
     ServerLayout::createDatabase(withDatabase(server, name), DemoData::Size{options.vehicles, fees, true, kBenchSpreadMonths});
     administer(withDatabase(server, name), QStringLiteral("VACUUM ANALYZE"));
+    // The side without the record still records 经手人, by a trigger of its own doing what the
+    // register's does for it; it fires for that side's sessions only (the others have the
+    // register's own), and even where the register's triggers are off.
+    administer(withDatabase(server, name),
+               QStringLiteral("CREATE FUNCTION bench_handler_only() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER "
+                              "SET search_path = public, pg_temp AS $body$\nDECLARE\n"
+                              "  app text := coalesce(current_setting('application_name', true), '');\nBEGIN\n  ")
+                   + Trail::serverHandlerInsert() + QStringLiteral(";\n  RETURN NULL;\nEND\n$body$"));
+    administer(withDatabase(server, name),
+               QStringLiteral("CREATE TRIGGER bench_handler AFTER INSERT ON 买费 FOR EACH ROW "
+                              "WHEN (current_setting('session_replication_role') = 'replica') EXECUTE FUNCTION bench_handler_only()"));
+    administer(withDatabase(server, name), QStringLiteral("ALTER TABLE 买费 ENABLE ALWAYS TRIGGER bench_handler"));
     // The database just made is written out now, not while the payments are timed.
     administer(server, QStringLiteral("CHECKPOINT"));
     {

@@ -285,6 +285,13 @@ QString serverChangedFields(const QString& row, const QList<Column>& columns)
     return QStringLiteral("concat_ws('; ', %1)").arg(parts.join(QStringLiteral(", ")));
 }
 
+// Who took the payment NEW, in a trigger function whose `app` holds the connection's
+// application_name ("taxi@<computer>").
+const QString kServerHandlerInsert = QStringLiteral(
+    "INSERT INTO 缴费经手 (行号, 经手人, 电脑, 时间)\n"
+    "    VALUES (NEW.rowid, session_user, substr(app, position('@' IN app) + 1), to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS'))\n"
+    "    ON CONFLICT (行号) DO UPDATE SET 经手人 = excluded.经手人, 电脑 = excluded.电脑, 时间 = excluded.时间");
+
 // The record's trigger function of one table with its fields written out: each event is one
 // statement, planned once per session. A function taking any table's row as a whole (jsonb, a
 // loop over the fields) paid for its expressions again in every transaction.
@@ -304,11 +311,7 @@ QString serverTriggerFunction(const QString& table)
                                "  IF TG_OP = 'DELETE' THEN DELETE FROM 缴费经手 WHERE 行号 = OLD.rowid; END IF;\n");
     body += QStringLiteral("  IF coalesce(current_setting('taxi.trail_paused', true), '') = 'on' AND taxi_trail_paused() THEN RETURN NULL; END IF;\n");
     if (table == kFeeTable)
-        body += QStringLiteral("  IF TG_OP = 'INSERT' THEN\n"
-                               "    INSERT INTO 缴费经手 (行号, 经手人, 电脑, 时间)\n"
-                               "    VALUES (NEW.rowid, session_user, substr(app, position('@' IN app) + 1), to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS'))\n"
-                               "    ON CONFLICT (行号) DO UPDATE SET 经手人 = excluded.经手人, 电脑 = excluded.电脑, 时间 = excluded.时间;\n"
-                               "  END IF;\n");
+        body += QStringLiteral("  IF TG_OP = 'INSERT' THEN\n    ") + kServerHandlerInsert + QStringLiteral(";\n  END IF;\n");
     body += QStringLiteral("  IF TG_OP = 'INSERT' THEN\n    %1'增加', NEW.rowid, %2, NULL, %3;\n")
                 .arg(entry, plateOf(QStringLiteral("NEW")), serverWholeRow(QStringLiteral("NEW"), columns));
     body += QStringLiteral("  ELSIF TG_OP = 'DELETE' THEN\n    %1'删除', OLD.rowid, %2, %3, NULL;\n")
@@ -438,6 +441,11 @@ void installInFile(const QSqlDatabase& db)
 }
 
 } // namespace
+
+QString serverHandlerInsert()
+{
+    return kServerHandlerInsert;
+}
 
 const QStringList& recordedTables()
 {

@@ -22,6 +22,9 @@ inline constexpr char16_t kHiddenColumn[] = u"密码";
 QStringList fileStatements();
 // The trigger functions, triggers and grants of a server database (after its tables).
 QStringList serverStatements();
+// The statement a payment's trigger writes its 经手人 with (NEW the payment, `app` a variable
+// holding the connection's application_name), for a register that records 经手人 alone.
+QString serverHandlerInsert();
 // The group roles' rights on the two records: again whenever the roles are made, which may be
 // after the records (accounts turned on later).
 QStringList serverGrants();
