@@ -45,6 +45,11 @@ public:
                 continue;
             }
             const QVariant& value = values[field];
+            if (value.metaType() == QMetaType::fromType<Utf8Value>()) {
+                const auto* text = static_cast<const Utf8Value*>(value.constData());
+                engine.bindUtf8(field, text->data, int(text->size));
+                continue;
+            }
             char* const start = out;
             if (value.typeId() == QMetaType::QString && !static_cast<const QString*>(value.constData())->isNull())
                 out = m_encoder.appendToBuffer(out, *static_cast<const QString*>(value.constData()));
@@ -92,6 +97,15 @@ private:
     std::string m_buffer;
 };
 
+// A value as the driver takes it.
+QVariant plain(const QVariant& value)
+{
+    if (value.metaType() != QMetaType::fromType<Utf8Value>())
+        return value;
+    const auto* text = static_cast<const Utf8Value*>(value.constData());
+    return QString::fromUtf8(text->data, text->size);
+}
+
 } // namespace
 
 void replaceAll(const QSqlDatabase& db, const QStringList& fields, const RowSource& next, int expected,
@@ -138,7 +152,7 @@ void replaceAll(const QSqlDatabase& db, const QStringList& fields, const RowSour
             engine->reset();
         } else {
             for (int field = 0; field < fields.size(); ++field)
-                insert.bindValue(field, Sql::toStorage(values.value(field), dialect));
+                insert.bindValue(field, Sql::toStorage(plain(values.value(field)), dialect));
             if (!insert.exec())
                 throw rowError(sheetRow, SqlErrors::fromError(insert.lastError(), db).text());
         }
