@@ -1,5 +1,6 @@
 #include "vehicleregister.h"
 
+#include "cellconversion.h"
 #include "enginestatement.h"
 #include "errors.h"
 #include "sql.h"
@@ -53,7 +54,7 @@ public:
             char* const start = out;
             if (value.typeId() == QMetaType::QString && !static_cast<const QString*>(value.constData())->isNull())
                 out = m_encoder.appendToBuffer(out, *static_cast<const QString*>(value.constData()));
-            else if (value.typeId() == QMetaType::QDate && storable(value.toDate()))
+            else if (value.typeId() == QMetaType::QDate && CellConversion::storableDate(value.toDate()))
                 out = dateText(out, value.toDate());
             else {
                 engine.bind(field, value);
@@ -64,8 +65,6 @@ public:
     }
 
 private:
-    static bool storable(const QDate& date) { return date.isValid() && date.year() >= 1 && date.year() <= 9999; }
-
     // "yyyy-MM-dd", as Sql::toStorage writes a date. The day's parts come from its day number by
     // the proleptic Gregorian calendar QDate uses (H. Hinnant's days-to-civil), without the
     // calendar machinery: a sheet has hundreds of thousands of dates.
