@@ -3,6 +3,7 @@
 #include "cellconversion.h"
 #include "enginestatement.h"
 #include "errors.h"
+#include "secondaryindexes.h"
 #include "sql.h"
 #include "trail.h"
 #include "sqlerrors.h"
@@ -12,6 +13,8 @@
 #include <QSqlQuery>
 #include <QStringEncoder>
 #include <memory>
+#include <optional>
+#include <sqlite3.h>
 #include <string>
 
 namespace VehicleRegister {
@@ -96,6 +99,16 @@ private:
     std::string m_buffer;
 };
 
+// Whether a statement of the connection is part way through its rows: the engine cannot drop an
+// index under its open cursors.
+bool partWayThroughRows(sqlite3* handle)
+{
+    for (sqlite3_stmt* statement = sqlite3_next_stmt(handle, nullptr); statement; statement = sqlite3_next_stmt(handle, statement))
+        if (sqlite3_stmt_busy(statement))
+            return true;
+    return false;
+}
+
 // A value as the driver takes it.
 QVariant plain(const QVariant& value)
 {
@@ -115,6 +128,11 @@ void replaceAll(const QSqlDatabase& db, const QStringList& fields, const RowSour
     Trail::Pause pause(db);
     const qint64 before = Sql::scalar(db, QStringLiteral("select count(*) from 车辆")).toLongLong();
     Sql::exec(db, QStringLiteral("Delete From  车辆"));
+    // In a data file the register's indexes are built once from the new rows, for far less than
+    // keeping them up to date row by row.
+    std::optional<SecondaryIndexes> indexes;
+    if (sqlite3* const handle = Sql::handleOf(db); handle && !partWayThroughRows(handle))
+        indexes.emplace(db, QStringList{QStringLiteral("车辆")});
 
     QStringList columns;
     for (const QString& field : fields)
@@ -163,6 +181,8 @@ void replaceAll(const QSqlDatabase& db, const QStringList& fields, const RowSour
     report(progress, done, done);
     insert.finish();
     engine.reset();
+    if (indexes)
+        indexes->rebuild();
     pause.resume();
     Trail::record(db, QStringLiteral("车辆"), QStringLiteral("导入"),
                   QStringLiteral("从Excel导入：原有 %1 辆车，导入 %2 辆车").arg(before).arg(done));
