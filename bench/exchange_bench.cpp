@@ -12,11 +12,14 @@
 //   conversion outweighs the start-up and its spread, so the goal is judged only there (100,000
 //   rows and up on this machine). Goal: at least 5 times faster.
 //   exchange_bench [--sizes 1000,10000,100000] [--runs 7] [--folder DIR] [--no-libreoffice] [--only-import]
-//   (--only-import: the file is written once, then only the import runs: for a profiler)
+//   (--only-import: the file is written once, then only the import runs: for a profiler; it also
+//   times what the import window does before it: the count pass before the question, and the
+//   copy of the data file kept first)
 #include "benchdata.h"
 #include "data1.h"
 #include "cellconversion.h"
 #include "progresswindow.h"
+#include "registerreplacement.h"
 #include "vehiclesheet.h"
 #include "xlsxsheetwriter.h"
 
@@ -204,10 +207,25 @@ int main(int argc, char** argv)
         };
         exportOurs(); // the file the imports read, and a warm cache for both sides
         if (options.onlyImport) {
-            Spread reloaded, importCpu;
+            Spread reloaded, importCpu, counted, copied;
+            // What the clerk waits for before the import itself, as the import window does it.
+            const auto countAndCopy = [&] {
+                counted.runs.push_back(secondsOf([&] {
+                    ProgressWindow progress(QStringLiteral("ImportProgress"), QStringLiteral("从EXCEL导入"), nullptr);
+                    VehicleSheet::count(ours, vehicles, progress.tracker(QStringLiteral("正在读取电子表格：%1 / %2 行")));
+                }));
+                const QString kept = work + QStringLiteral("/kept-%1.vhx").arg(size);
+                copied.runs.push_back(secondsOf([&] {
+                    ProgressWindow progress(QStringLiteral("ImportProgress"), QStringLiteral("从EXCEL导入"), nullptr);
+                    const Progress copying = progress.tracker(QStringLiteral("正在另存现有数据：%1 / %2 页"));
+                    RegisterReplacement::keepCopy(data.ADOConnection1, kept, [&copying](int done, int total) { copying(done, total); });
+                }));
+                QFile::remove(kept);
+            };
             importOurs();
             imported.runs.clear();
             for (int run = 0; run < options.runs; ++run) {
+                countAndCopy();
                 const double cpuBefore = cpuSeconds();
                 importOurs();
                 importCpu.runs.push_back(cpuSeconds() - cpuBefore);
@@ -217,10 +235,12 @@ int main(int argc, char** argv)
                     vehicles.open();
                 }));
             }
-            std::printf("\n%d vehicles: import %s (processor time of both threads %s)\n  of it, read alone %s\n"
-                        "  of it, the reload %s\n",
+            std::printf("\n%d vehicles: import %s (processor time of all threads %s)\n  of it, read alone %s\n"
+                        "  of it, the reload %s\n"
+                        "  before it, not in its time: the count pass before the question %s, the copy kept first %s\n",
                         vehicles.recordCount(), qPrintable(imported.text()), qPrintable(importCpu.text()),
-                        qPrintable(readOnly.text()), qPrintable(reloaded.text()));
+                        qPrintable(readOnly.text()), qPrintable(reloaded.text()), qPrintable(counted.text()),
+                        qPrintable(copied.text()));
             continue;
         }
         exportBare();

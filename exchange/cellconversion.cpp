@@ -82,7 +82,7 @@ QVariant toDate(const QVariant& cell, const RegionalDateForm* form)
 {
     // Only four-digit years are written out as they were read in.
     const QDate date = dateOf(cell, form);
-    if (date.isValid() && date.year() >= 1 && date.year() <= 9999)
+    if (storableDate(date))
         return date;
     refuse(cell, QStringLiteral("日期"));
 }
@@ -176,6 +176,13 @@ QVariant fieldOf(const QVariant& cell, Dataset::FieldType type, const RegionalDa
 }
 
 } // namespace
+
+bool storableDate(const QDate& date)
+{
+    static const QDate first(1, 1, 1);
+    static const QDate last(9999, 12, 31);
+    return date.isValid() && date >= first && date <= last;
+}
 
 QString yesText()
 {

@@ -3,12 +3,17 @@
 #include "dataset.h"
 #include "regionaldateform.h"
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
 
 // How field values become spreadsheet cells and back: every value goes out as text, and a cell
 // read back is turned into its field's type.
 namespace CellConversion {
+
+// Whether `date` lies in the years 1 to 9999, the dates a field stores; by its day number, not
+// its calendar parts: a sheet has hundreds of thousands of dates.
+bool storableDate(const QDate& date);
 
 // The words a yes/no field is written as.
 QString yesText();

@@ -12,10 +12,10 @@ constexpr size_t kBatchesAhead = 4;
 constexpr size_t kBatchBytes = 1 << 20;
 constexpr size_t kBytesAhead = 4 << 20;
 
-size_t bytesOf(const QVector<QVariant>& values)
+size_t bytesOf(const SheetRow& row)
 {
-    size_t bytes = sizeof(QVariant) * size_t(values.size());
-    for (const QVariant& value : values)
+    size_t bytes = sizeof(QVariant) * size_t(row.cells.size()) + row.text.size();
+    for (const QVariant& value : row.cells)
         if (value.typeId() == QMetaType::QString)
             bytes += size_t(static_cast<const QString*>(value.constData())->size()) * sizeof(QChar);
     return bytes;
@@ -44,14 +44,14 @@ void RowReadAhead::read()
     try {
         for (;;) {
             batch.rows.reserve(kBatchRows);
-            Row row;
+            SheetRow row;
             bool last = false;
             while (batch.rows.size() < kBatchRows && batch.bytes < kBatchBytes) {
-                if (!m_source(row.values, row.sheetRow)) {
+                if (!m_source(row)) {
                     last = true;
                     break;
                 }
-                batch.bytes += bytesOf(row.values);
+                batch.bytes += bytesOf(row);
                 batch.rows.push_back(std::move(row));
             }
             if (!hand(std::move(batch)) || last)
@@ -92,7 +92,7 @@ bool RowReadAhead::hand(Batch&& batch)
     return true;
 }
 
-bool RowReadAhead::next(QVector<QVariant>& values, int& sheetRow)
+bool RowReadAhead::next(SheetRow& row)
 {
     while (m_taken == m_taking.rows.size()) {
         std::unique_lock lock(m_mutex);
@@ -110,8 +110,9 @@ bool RowReadAhead::next(QVector<QVariant>& values, int& sheetRow)
         m_changed.notify_all();
         m_taken = 0;
     }
-    Row& row = m_taking.rows[m_taken++];
-    values.swap(row.values);
-    sheetRow = row.sheetRow;
+    SheetRow& taken = m_taking.rows[m_taken++];
+    row.number = taken.number;
+    row.cells.swap(taken.cells);
+    row.text.swap(taken.text);
     return true;
 }

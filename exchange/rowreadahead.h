@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QVariant>
-#include <QVector>
+#include "sheetreader.h"
+
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -16,9 +16,9 @@
 // whatever the sheet's size or the length of its cells.
 class RowReadAhead {
 public:
-    // Gives the next row and its sheet row, false after the last; called on the reading thread
-    // only. Whatever it throws is thrown again by next() once the rows before it are taken.
-    using Source = std::function<bool(QVector<QVariant>& values, int& sheetRow)>;
+    // Gives the next row, false after the last; called on the reading thread only. Whatever it
+    // throws is thrown again by next() once the rows before it are taken.
+    using Source = std::function<bool(SheetRow& row)>;
 
     explicit RowReadAhead(Source source);
     // Stops the reading (a cancel or an error on the storing side) and waits for the thread.
@@ -27,15 +27,11 @@ public:
     RowReadAhead& operator=(const RowReadAhead&) = delete;
 
     // The rows in the order the source gave them.
-    bool next(QVector<QVariant>& values, int& sheetRow);
+    bool next(SheetRow& row);
 
 private:
-    struct Row {
-        int sheetRow = 0;
-        QVector<QVariant> values;
-    };
     struct Batch {
-        std::vector<Row> rows;
+        std::vector<SheetRow> rows;
         size_t bytes = 0;
     };
 

@@ -1,7 +1,9 @@
 #include "vehicleregister.h"
 
+#include "cellconversion.h"
 #include "enginestatement.h"
 #include "errors.h"
+#include "secondaryindexes.h"
 #include "sql.h"
 #include "trail.h"
 #include "sqlerrors.h"
@@ -11,6 +13,8 @@
 #include <QSqlQuery>
 #include <QStringEncoder>
 #include <memory>
+#include <optional>
+#include <sqlite3.h>
 #include <string>
 
 namespace VehicleRegister {
@@ -45,10 +49,15 @@ public:
                 continue;
             }
             const QVariant& value = values[field];
+            if (value.metaType() == QMetaType::fromType<Utf8Value>()) {
+                const auto* text = static_cast<const Utf8Value*>(value.constData());
+                engine.bindUtf8(field, text->data, int(text->size));
+                continue;
+            }
             char* const start = out;
             if (value.typeId() == QMetaType::QString && !static_cast<const QString*>(value.constData())->isNull())
                 out = m_encoder.appendToBuffer(out, *static_cast<const QString*>(value.constData()));
-            else if (value.typeId() == QMetaType::QDate && storable(value.toDate()))
+            else if (value.typeId() == QMetaType::QDate && CellConversion::storableDate(value.toDate()))
                 out = dateText(out, value.toDate());
             else {
                 engine.bind(field, value);
@@ -59,8 +68,6 @@ public:
     }
 
 private:
-    static bool storable(const QDate& date) { return date.isValid() && date.year() >= 1 && date.year() <= 9999; }
-
     // "yyyy-MM-dd", as Sql::toStorage writes a date. The day's parts come from its day number by
     // the proleptic Gregorian calendar QDate uses (H. Hinnant's days-to-civil), without the
     // calendar machinery: a sheet has hundreds of thousands of dates.
@@ -92,6 +99,25 @@ private:
     std::string m_buffer;
 };
 
+// Whether a statement of the connection is part way through its rows: the engine cannot drop an
+// index under its open cursors.
+bool partWayThroughRows(sqlite3* handle)
+{
+    for (sqlite3_stmt* statement = sqlite3_next_stmt(handle, nullptr); statement; statement = sqlite3_next_stmt(handle, statement))
+        if (sqlite3_stmt_busy(statement))
+            return true;
+    return false;
+}
+
+// A value as the driver takes it.
+QVariant plain(const QVariant& value)
+{
+    if (value.metaType() != QMetaType::fromType<Utf8Value>())
+        return value;
+    const auto* text = static_cast<const Utf8Value*>(value.constData());
+    return QString::fromUtf8(text->data, text->size);
+}
+
 } // namespace
 
 void replaceAll(const QSqlDatabase& db, const QStringList& fields, const RowSource& next, int expected,
@@ -102,6 +128,11 @@ void replaceAll(const QSqlDatabase& db, const QStringList& fields, const RowSour
     Trail::Pause pause(db);
     const qint64 before = Sql::scalar(db, QStringLiteral("select count(*) from 车辆")).toLongLong();
     Sql::exec(db, QStringLiteral("Delete From  车辆"));
+    // In a data file the register's indexes are built once from the new rows, for far less than
+    // keeping them up to date row by row.
+    std::optional<SecondaryIndexes> indexes;
+    if (sqlite3* const handle = Sql::handleOf(db); handle && !partWayThroughRows(handle))
+        indexes.emplace(db, QStringList{QStringLiteral("车辆")});
 
     QStringList columns;
     for (const QString& field : fields)
@@ -138,7 +169,7 @@ void replaceAll(const QSqlDatabase& db, const QStringList& fields, const RowSour
             engine->reset();
         } else {
             for (int field = 0; field < fields.size(); ++field)
-                insert.bindValue(field, Sql::toStorage(values.value(field), dialect));
+                insert.bindValue(field, Sql::toStorage(plain(values.value(field)), dialect));
             if (!insert.exec())
                 throw rowError(sheetRow, SqlErrors::fromError(insert.lastError(), db).text());
         }
@@ -150,6 +181,8 @@ void replaceAll(const QSqlDatabase& db, const QStringList& fields, const RowSour
     report(progress, done, done);
     insert.finish();
     engine.reset();
+    if (indexes)
+        indexes->rebuild();
     pause.resume();
     Trail::record(db, QStringLiteral("车辆"), QStringLiteral("导入"),
                   QStringLiteral("从Excel导入：原有 %1 辆车，导入 %2 辆车").arg(before).arg(done));

@@ -11,6 +11,13 @@
 // Writes to the vehicle table that replace it as a whole.
 namespace VehicleRegister {
 
+// A text value stored as the UTF-8 it is held in elsewhere (a row read from a sheet), without
+// becoming a QString on the way; valid until the row source is called again.
+struct Utf8Value {
+    const char* data = nullptr;
+    qsizetype size = 0;
+};
+
 // Gives the next row to store (values in the order of the fields) and the sheet row it came from;
 // false when there are no more. May throw: the replacement is then undone.
 using RowSource = std::function<bool(QVector<QVariant>& values, int& sheetRow)>;
@@ -28,3 +35,5 @@ void replaceAll(const QSqlDatabase& db, const QStringList& fields, const QVector
                 int firstSheetRow, const Progress& progress = {});
 
 } // namespace VehicleRegister
+
+Q_DECLARE_METATYPE(VehicleRegister::Utf8Value)

@@ -17,23 +17,26 @@ namespace VehicleSheet {
 
 namespace {
 
-bool isEmptyText(const QVariant& cell)
-{
-    return cell.isNull() || (cell.typeId() == QMetaType::QString && cell.toString().isEmpty());
-}
-
-// Converts sheet row `number`, whose cells are `cells` (none when the sheet leaves it out), into
-// `values`.
-void convertRow(const QVector<QVariant>& cells, int number, const QStringList& names, const QVector<Dataset::FieldType>& types,
-                const CellConversion::Converter& converter, QVector<QVariant>& values)
+// Converts sheet row `number`, whose cells are `row`'s (none when the sheet leaves it out), into
+// `values`; with `referToTexts`, a text field's UTF-8 text as a VehicleRegister::Utf8Value.
+void convertRow(const SheetRow& row, int number, const QStringList& names, const QVector<Dataset::FieldType>& types,
+                const CellConversion::Converter& converter, QVector<QVariant>& values, bool referToTexts)
 {
     static const QVariant missing;
     values.resize(types.size());
     for (int field = 0; field < values.size(); ++field) {
         try {
             // Referred to, not copied: this runs for every cell of the sheet.
-            const QVariant& cell = field < cells.size() ? cells[field] : missing;
-            values[field] = converter.toField(cell, types[field]);
+            const QVariant& cell = field < row.cells.size() ? row.cells[field] : missing;
+            if (!SheetRow::isUtf8(cell)) {
+                values[field] = converter.toField(cell, types[field]);
+                continue;
+            }
+            const std::string_view text = row.utf8(cell);
+            if (referToTexts && types[field] == Dataset::FieldType::Text)
+                values[field] = QVariant::fromValue(VehicleRegister::Utf8Value{text.data(), qsizetype(text.size())});
+            else
+                values[field] = converter.toField(QString::fromUtf8(text.data(), qsizetype(text.size())), types[field]);
         } catch (const AppError& e) {
             throw AppError(QStringLiteral("第 %1 行第 %2 列（%3，字段“%4”）：%5")
                                .arg(QString::number(number), QString::number(field + 1),
@@ -86,6 +89,7 @@ VehicleRows::VehicleRows(const QString& path, const Dataset& layout)
 {
     for (int field = 0; field < layout.fieldCount(); ++field)
         m_types << layout.fieldType(field);
+    m_reader->keepTextsAsUtf8();
     m_hasPending = m_reader->nextRow(*m_pending);
 }
 
@@ -113,7 +117,7 @@ const SheetRow* VehicleRows::rowNumbered(int number)
 bool VehicleRows::advance(const SheetRow*& row)
 {
     row = rowNumbered(m_number);
-    return m_number == 2 || (row && !isEmptyText(row->cell(0)));
+    return m_number == 2 || (row && !row->isEmpty(0));
 }
 
 bool VehicleRows::next(QVector<QVariant>& values, int& sheetRow)
@@ -121,12 +125,13 @@ bool VehicleRows::next(QVector<QVariant>& values, int& sheetRow)
     const SheetRow* row = nullptr;
     if (!advance(row))
         return false;
-    convertRow(row ? row->cells : QVector<QVariant>(), m_number, m_names, m_types, m_converter, values);
+    static const SheetRow none;
+    convertRow(row ? *row : none, m_number, m_names, m_types, m_converter, values, false);
     sheetRow = m_number++;
     return true;
 }
 
-bool VehicleRows::nextCells(QVector<QVariant>& cells, int& sheetRow)
+bool VehicleRows::nextCells(SheetRow& cells)
 {
     const SheetRow* row = nullptr;
     if (!advance(row))
@@ -134,18 +139,21 @@ bool VehicleRows::nextCells(QVector<QVariant>& cells, int& sheetRow)
     // The row is taken, not copied: the next one is read into the pending row afresh, sized
     // once rather than grown cell by cell.
     if (row) {
-        cells.swap(m_pending->cells);
-        m_pending->cells.reserve(cells.size());
+        cells.cells.swap(m_pending->cells);
+        cells.text.swap(m_pending->text);
+        m_pending->cells.reserve(cells.cells.size());
+        m_pending->text.reserve(cells.text.size());
     } else {
-        cells.clear();
+        cells.cells.clear();
+        cells.text.clear();
     }
-    sheetRow = m_number++;
+    cells.number = m_number++;
     return true;
 }
 
-void VehicleRows::convert(const QVector<QVariant>& cells, int sheetRow, QVector<QVariant>& values) const
+void VehicleRows::convert(const SheetRow& cells, QVector<QVariant>& values) const
 {
-    convertRow(cells, sheetRow, m_names, m_types, m_converter, values);
+    convertRow(cells, cells.number, m_names, m_types, m_converter, values, true);
 }
 
 bool VehicleRows::skip()
@@ -192,12 +200,14 @@ void import(const QString& path, const QSqlDatabase& db, const Dataset& layout, 
     // reading, the larger half of the work.
     std::optional<RowReadAhead> ahead;
     if (source.readableOnAnyThread())
-        ahead.emplace([&](QVector<QVariant>& cells, int& sheetRow) { return source.nextCells(cells, sheetRow); });
-    QVector<QVariant> cells;
+        ahead.emplace([&](SheetRow& cells) { return source.nextCells(cells); });
+    // Holds the texts the values refer to until the next row is taken, after they are stored.
+    SheetRow cells;
     const VehicleRegister::RowSource fromAhead = [&](QVector<QVariant>& values, int& sheetRow) {
-        if (!ahead->next(cells, sheetRow))
+        if (!ahead->next(cells))
             return false;
-        source.convert(cells, sheetRow, values);
+        source.convert(cells, values);
+        sheetRow = cells.number;
         return true;
     };
     VehicleRegister::replaceAll(db, layout.fieldNames(), ahead ? fromAhead : direct, source.expected(), progress);

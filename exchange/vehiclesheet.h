@@ -41,9 +41,11 @@ public:
     // naming the row and column at fault.
     bool next(QVector<QVariant>& values, int& sheetRow);
     // The same in two steps, which may run on two threads: the next vehicle's cells as the sheet
-    // holds them (false after the last), then their conversion (safe on any one other thread).
-    bool nextCells(QVector<QVariant>& cells, int& sheetRow);
-    void convert(const QVector<QVariant>& cells, int sheetRow, QVector<QVariant>& values) const;
+    // holds them, numbered by their sheet row (false after the last), then their conversion (safe
+    // on any one other thread). The converted texts of text fields are VehicleRegister::Utf8Value
+    // referring to `cells`, stored as they came.
+    bool nextCells(SheetRow& cells);
+    void convert(const SheetRow& cells, QVector<QVariant>& values) const;
     // Passes the next vehicle by without converting it; false after the last.
     bool skip();
     // How many vehicles the sheet says it holds, or 0 when it does not say.

@@ -6,7 +6,8 @@
 // workbook, workbook relationships), stored in a fresh zip, so that mutations reach the XML
 // parsing instead of failing the zip checksums. Each such part is also parsed by both XML
 // engines: what expat reads, the scanner must read into the same events, whether it gets the
-// bytes whole or a few at a time.
+// bytes whole or a few at a time. The sheet is read twice, its texts made QStrings as they are
+// read and kept as UTF-8 until asked for: both must give the same cells or the same error.
 #include "errors.h"
 #include "fuzzsupport.h"
 #include "xlsxsheetreader.h"
@@ -96,6 +97,29 @@ void compareEngines(const QByteArray& bundle)
     }
 }
 
+// The cells of every row (type and text: a number may be NaN, unequal to itself), and the error
+// that ended the read.
+std::pair<QStringList, QString> readSheet(const QString& path, bool textsAsUtf8)
+{
+    QStringList cells;
+    try {
+        XlsxSheetReader reader(path);
+        if (textsAsUtf8)
+            reader.keepTextsAsUtf8();
+        SheetRow row;
+        while (reader.nextRow(row)) {
+            cells << QString::number(row.number);
+            for (int column = 0; column < row.cells.size(); ++column) {
+                const QVariant cell = row.cell(column);
+                cells << QString::number(cell.typeId()) + u':' + cell.toString();
+            }
+        }
+    } catch (const AppError& e) {
+        return {cells, e.text()};
+    }
+    return {cells, {}};
+}
+
 bool writeWhole(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -114,13 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         compareEngines(bytes);
     if (!(bytes.startsWith("PK") ? writeWhole(path, bytes) : writeParts(path, bytes)))
         return 0;
-    try {
-        XlsxSheetReader reader(path);
-        SheetRow row;
-        while (reader.nextRow(row))
-            for (const QVariant& cell : row.cells)
-                cell.toString();
-    } catch (const AppError&) {
-    }
+    if (readSheet(path, false) != readSheet(path, true))
+        abort();
     return 0;
 }

@@ -24,6 +24,25 @@ std::unique_ptr<SheetReader> SheetReader::open(const QString& path)
     throw AppError(QStringLiteral("文件“%1”不是电子表格文件（应为 .xlsx 或 .xls 格式）。").arg(path));
 }
 
+QVariant SheetRow::cell(int column) const
+{
+    if (column >= cells.size())
+        return {};
+    const QVariant& value = cells[column];
+    if (!isUtf8(value))
+        return value;
+    const std::string_view bytes = utf8(value);
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+}
+
+bool SheetRow::isEmpty(int column) const
+{
+    if (column >= cells.size() || cells[column].isNull())
+        return true;
+    const QVariant& value = cells[column];
+    return value.typeId() == QMetaType::QString && static_cast<const QString*>(value.constData())->isEmpty();
+}
+
 QVariant dateFromSerial(double serial, bool system1904)
 {
     const QDate base = system1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);

@@ -84,18 +84,21 @@ QString cellText(std::string_view utf8)
     return hasEscape(utf8) ? unescape(text) : text;
 }
 
-// UTF-16 length of UTF-8 text, counted only when it might pass `limit`.
-bool longerThan(std::string_view utf8, qsizetype limit)
+// UTF-16 length of valid UTF-8 text.
+qint64 utf16Length(std::string_view utf8)
 {
-    if (qsizetype(utf8.size()) <= limit)
-        return false;
-    qsizetype units = 0;
+    qint64 units = 0;
     for (const char c : utf8) {
         const auto byte = static_cast<unsigned char>(c);
-        if ((byte & 0xC0) != 0x80)
-            units += byte >= 0xF0 ? 2 : 1;
+        units += ((byte & 0xC0) != 0x80) + (byte >= 0xF0);
     }
-    return units > limit;
+    return units;
+}
+
+// The same counted only when it might pass `limit`: a UTF-8 text is never shorter in bytes.
+bool longerThan(std::string_view utf8, qsizetype limit)
+{
+    return qsizetype(utf8.size()) > limit && utf16Length(utf8) > limit;
 }
 
 bool isBuiltInDateFormat(int id)
@@ -432,6 +435,8 @@ private:
         m_inRow = true;
         m_column = -1;
         m_rowLength = 0;
+        m_countedBytes = 0;
+        m_countedUnits = 0;
     }
 
     // A cell's reference, type and style, found in one pass over its attributes (a sheet has
@@ -510,8 +515,23 @@ private:
         return QStringLiteral("第 %1 行第 %2 列（%3）").arg(m_lastRow).arg(m_column + 1).arg(cellReference(m_lastRow, m_column + 1));
     }
 
+    // Text kept as it came, the UTF-8 appended to the row's: no QString for most of a sheet.
+    QVariant utf8Cell(std::string_view utf8) const
+    {
+        const SheetText span{quint32(row->text.size()), quint32(utf8.size())};
+        row->text.append(utf8);
+        return QVariant::fromValue(span);
+    }
+
+    bool keptAsUtf8(std::string_view utf8) const { return m_reader.m_textsAsUtf8 && !hasEscape(utf8); }
+
     QVariant textValue(std::string_view utf8) const
     {
+        if (keptAsUtf8(utf8)) {
+            if (longerThan(utf8, maxCellLength))
+                tooLong();
+            return utf8.empty() ? QVariant() : utf8Cell(utf8);
+        }
         const QString text = cellText(utf8);
         if (text.size() > maxCellLength)
             tooLong();
@@ -533,10 +553,15 @@ private:
             const size_t end = size_t(index) + 1 < m_reader.m_stringStarts.size() ? m_reader.m_stringStarts[size_t(index) + 1]
                                                                                   : m_reader.m_strings.size();
             const std::string_view text = std::string_view(m_reader.m_strings).substr(start, end - start);
-            return text.empty() ? QVariant() : QVariant(QString::fromUtf8(text.data(), qsizetype(text.size())));
+            if (text.empty())
+                return {};
+            // Unescaped when the strings were read.
+            if (m_reader.m_textsAsUtf8)
+                return utf8Cell(text);
+            return QString::fromUtf8(text.data(), qsizetype(text.size()));
         }
         case Type::String:
-        case Type::Error: return cellText(m_text);
+        case Type::Error: return keptAsUtf8(m_text) ? utf8Cell(m_text) : QVariant(cellText(m_text));
         case Type::Boolean: return m_text == "1" || m_text == "true";
         case Type::Date: {
             const QDateTime at = QDateTime::fromString(QString::fromUtf8(m_text.data(), qsizetype(m_text.size())), Qt::ISODate);
@@ -560,10 +585,19 @@ private:
         QVariant cell = value();
         if (cell.isNull())
             return;
-        if (cell.typeId() == QMetaType::QString) {
-            m_rowLength += static_cast<const QString*>(cell.constData())->size();
-            if (m_rowLength > m_reader.m_limits.maxRowLength)
-                m_reader.fail(QStringLiteral("第 %1 行的文字超过 %2 个字符").arg(m_lastRow).arg(m_reader.m_limits.maxRowLength));
+        const bool utf8 = SheetRow::isUtf8(cell);
+        if (utf8 || cell.typeId() == QMetaType::QString) {
+            if (!utf8)
+                m_rowLength += static_cast<const QString*>(cell.constData())->size();
+            // The texts kept as UTF-8 are counted by their bytes, never fewer than their
+            // characters, and only counted exactly when that passes the limit.
+            const qint64 limit = m_reader.m_limits.maxRowLength;
+            if (m_rowLength + m_countedUnits + qint64(row->text.size() - m_countedBytes) > limit) {
+                m_countedUnits += utf16Length(std::string_view(row->text).substr(m_countedBytes));
+                m_countedBytes = row->text.size();
+                if (m_rowLength + m_countedUnits > limit)
+                    m_reader.fail(QStringLiteral("第 %1 行的文字超过 %2 个字符").arg(m_lastRow).arg(limit));
+            }
         }
         if (m_column >= row->cells.size())
             row->cells.resize(m_column + 1);
@@ -575,7 +609,10 @@ private:
     int m_sheetDataDepth = 0;
     int m_lastRow = 0;
     int m_column = -1;
-    qint64 m_rowLength = 0;
+    qint64 m_rowLength = 0; // of the row's QString cells
+    // Of the row's UTF-8 text, the bytes counted exactly so far and their UTF-16 length.
+    size_t m_countedBytes = 0;
+    qint64 m_countedUnits = 0;
     bool m_inRow = false;
     bool m_inCell = false;
     bool m_inInline = false;
@@ -714,6 +751,7 @@ bool XlsxSheetReader::nextRow(SheetRow& row)
     if (m_atEnd)
         return false;
     row.cells.clear();
+    row.text.clear();
     m_sheet->row = &row;
     try {
         while (m_sheetXml->run()) {

@@ -41,6 +41,7 @@ public:
 
     bool nextRow(SheetRow& row) override;
     int rowCountHint() const override { return m_rowCountHint; }
+    void keepTextsAsUtf8() override { m_textsAsUtf8 = true; }
 
 private:
     class SheetHandler;
@@ -71,4 +72,5 @@ private:
     bool m_date1904 = false;
     int m_rowCountHint = -1;
     bool m_atEnd = false;
+    bool m_textsAsUtf8 = false;
 };

@@ -117,6 +117,15 @@ size_t writeUtf8(char* out, quint32 code)
     return 4;
 }
 
+// Compared inline: the names of a sheet are a letter or two, and a call costs more than that.
+bool startsWithBytes(const char* bytes, std::string_view name)
+{
+    for (const char c : name)
+        if (*bytes++ != c)
+            return false;
+    return true;
+}
+
 std::string_view localName(std::string_view name)
 {
     const size_t colon = name.rfind(':');
@@ -582,8 +591,45 @@ bool XmlScanner::startTag(size_t at)
             m_pendingEnd = true;
         else
             endElement();
+    } else if (!m_paused && !m_stopped) {
+        plainContent();
     }
     return true;
+}
+
+// Most elements of a sheet hold plain text and nothing else ("<t>鲁B12345</t>", "<v>3</v>"). When
+// the text needs no decoding and the end tag follows it plainly, both are taken here at once,
+// checked as text() and endTag() would check them; anything else is left to them.
+void XmlScanner::plainContent()
+{
+    const char* b = m_buffer.data();
+    size_t p = m_pos;
+    while (p < m_end) {
+        const auto c = static_cast<unsigned char>(b[p]);
+        if (isPlain(c) || c == '\t' || c == '\n') {
+            ++p;
+        } else if (c >= 0x80) {
+            const int length = charLength(b + p, b + m_end);
+            if (length <= 0)
+                return;
+            p += size_t(length);
+        } else {
+            break;
+        }
+    }
+    const std::string_view open = std::string_view(m_names).substr(m_nameStarts.back());
+    if (m_end - p < open.size() + 3 || b[p] != '<' || b[p + 1] != '/' || b[p + 2 + open.size()] != '>'
+        || !startsWithBytes(b + p + 2, open))
+        return;
+    if (p > m_pos) {
+        const size_t from = m_pos;
+        m_pos = p;
+        m_handler.characters(std::string_view(b + from, p - from));
+        if (m_paused || m_stopped)
+            return;
+    }
+    m_pos = p + open.size() + 3;
+    endElement();
 }
 
 bool XmlScanner::endTag(size_t at)
@@ -596,8 +642,7 @@ bool XmlScanner::endTag(size_t at)
     // Mostly the open element's name, checked when it was opened: compared, not parsed again.
     const std::string_view open = m_nameStarts.empty() ? std::string_view() : std::string_view(m_names).substr(m_nameStarts.back());
     size_t nameEnd = at + 2 + open.size();
-    if (open.empty() || nameEnd > close || std::string_view(b + at + 2, open.size()) != open
-        || (nameEnd < close && !isSpace(b[nameEnd]))) {
+    if (open.empty() || nameEnd > close || !startsWithBytes(b + at + 2, open) || (nameEnd < close && !isSpace(b[nameEnd]))) {
         nameEnd = parseName(at + 2, close);
         if (nameEnd == at + 2)
             fail(XML_ERROR_INVALID_TOKEN, at);

@@ -41,6 +41,7 @@ private:
     void text();
     bool endTag(size_t at);
     bool startTag(size_t at);
+    void plainContent();
     bool comment(size_t at);
     bool instruction(size_t at);
     bool cdata(size_t at);

@@ -158,6 +158,7 @@ private slots:
     void sheetCountIsWhatTheImportStores();
     void progressIsFinishedOnlyAtTheEnd_data();
     void progressIsFinishedOnlyAtTheEnd();
+    void fullDiskDuringImportSaysSoInChinese_data();
     void fullDiskDuringImportSaysSoInChinese();
     void cellsNoFieldCanHoldAreRefused_data();
     void cellsNoFieldCanHoldAreRefused();
@@ -171,6 +172,15 @@ void ExchangeTest::exportThenImportGivesBackTheRegister()
     TestFolder folder;
     addVehicles(folder);
     const QStringList before = storedRegister(folder);
+    // In a data file the import builds the register's indexes anew after its rows.
+    const auto indexes = [&folder] {
+        return folder.onServer() ? QString()
+                                 : folder.scalar(QStringLiteral("select group_concat(sql, ';') from (select sql from sqlite_master "
+                                                                "where type = 'index' and tbl_name = '车辆' order by name)"))
+                                       .toString();
+    };
+    const QString indexesBefore = indexes();
+    QVERIFY(folder.onServer() || indexesBefore.contains(QStringLiteral("车辆_车号")));
     TData1 data(folder.dataLocation());
     const QString path = folder.file(QStringLiteral("车辆档案"));
 
@@ -202,6 +212,12 @@ void ExchangeTest::exportThenImportGivesBackTheRegister()
     QVERIFY(answerer.texts()[1].startsWith(QStringLiteral("导入完成！\n车辆 3 辆。")));
     QVERIFY(!window.BitBtn2->isEnabled());
     QCOMPARE(storedRegister(folder), before);
+    QCOMPARE(indexes(), indexesBefore);
+    if (!folder.onServer()) {
+        QCOMPARE(folder.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
+        QCOMPARE(folder.scalar(QStringLiteral("select count(*) from 车辆 indexed by 车辆_车号 where 车号 = '鲁A12345' collate nocase")),
+                 folder.scalar(QStringLiteral("select count(*) from 车辆 not indexed where 车号 = '鲁A12345' collate nocase")));
+    }
 
     window.close();
     QCOMPARE(reloads, 1);
@@ -622,10 +638,20 @@ void ExchangeTest::progressIsFinishedOnlyAtTheEnd()
     }
 }
 
+void ExchangeTest::fullDiskDuringImportSaysSoInChinese_data()
+{
+    // The register's indexes are dropped and built after the rows, unless another statement of
+    // the connection is part way through its rows: the engine cannot drop them then.
+    QTest::addColumn<bool>("reading");
+    QTest::newRow("indexes built after the rows") << false;
+    QTest::newRow("indexes kept, a statement reading") << true;
+}
+
 // The engine's own English must not be all the clerk reads when the disk fills during an import.
 void ExchangeTest::fullDiskDuringImportSaysSoInChinese()
 {
     SKIP_ON_SERVER();
+    QFETCH(bool, reading);
     TestFolder folder;
     addVehicles(folder);
     const QStringList stored = storedRegister(folder);
@@ -633,6 +659,10 @@ void ExchangeTest::fullDiskDuringImportSaysSoInChinese()
     QSqlQuery pages(data.ADOConnection1);
     QVERIFY(pages.exec(QStringLiteral("pragma page_count")) && pages.next());
     QVERIFY(pages.exec(QStringLiteral("pragma max_page_count = %1").arg(pages.value(0).toInt())));
+    pages.finish();
+    QSqlQuery plates(data.ADOConnection1);
+    if (reading)
+        QVERIFY(plates.exec(QStringLiteral("select 车号 from 车辆")) && plates.next());
     const VehicleSheet::Rows rows(2000, QVector<QVariant>{QStringLiteral("鲁Z1"), QString(500, QChar(u'满'))});
     try {
         VehicleRegister::replaceAll(data.ADOConnection1, {QStringLiteral("车号"), QStringLiteral("备注")}, rows, 2);

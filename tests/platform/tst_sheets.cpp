@@ -18,16 +18,42 @@ namespace {
 
 using Cells = QVector<QVariant>;
 
-// Every row holding at least one cell, by number.
-QMap<int, Cells> readAll(const QString& path)
+// Every row holding at least one cell, by number, its texts made QStrings as they are read, or
+// kept as UTF-8 until asked for (the import's way).
+QMap<int, Cells> readOnce(const QString& path, bool textsAsUtf8)
 {
     QMap<int, Cells> rows;
     const auto reader = SheetReader::open(path);
+    if (textsAsUtf8)
+        reader->keepTextsAsUtf8();
     SheetRow row;
-    while (reader->nextRow(row))
-        if (!row.cells.isEmpty())
-            rows.insert(row.number, row.cells);
+    while (reader->nextRow(row)) {
+        Cells cells;
+        for (int column = 0; column < row.cells.size(); ++column)
+            cells << row.cell(column);
+        if (!cells.isEmpty())
+            rows.insert(row.number, cells);
+    }
     return rows;
+}
+
+// The same read both ways, which must agree on every cell and every refusal.
+QMap<int, Cells> readAll(const QString& path)
+{
+    QMap<int, Cells> rows[2];
+    QString errors[2];
+    for (const bool textsAsUtf8 : {false, true}) {
+        try {
+            rows[textsAsUtf8] = readOnce(path, textsAsUtf8);
+        } catch (const AppError& e) {
+            errors[textsAsUtf8] = e.text();
+        }
+    }
+    if (errors[0] != errors[1] || rows[0] != rows[1])
+        throw AppError(QStringLiteral("texts kept as UTF-8 read otherwise: “%1” against “%2”").arg(errors[1], errors[0]));
+    if (!errors[0].isEmpty())
+        throw AppError(errors[0]);
+    return rows[0];
 }
 
 QByteArray fileBytes(const QString& path)
@@ -95,6 +121,8 @@ private slots:
     void hostileWorkbookEndsInAMessage_data();
     void hostileWorkbookEndsInAMessage();
     void sheetEdgesAreRead();
+    void rowLengthCountsCharactersNotBytes_data();
+    void rowLengthCountsCharactersNotBytes();
     void cellsOfHandWrittenXml_data();
     void cellsOfHandWrittenXml();
     void inflatedSizeIsCappedAsItInflates();
@@ -278,6 +306,51 @@ void SheetsTest::sheetEdgesAreRead()
     SheetRow row;
     QVERIFY(fromMemory.nextRow(row));
     QCOMPARE(row.cell(16383), QVariant(7.0));
+}
+
+// A row's texts are limited by their characters as a QString counts them, whether they are read
+// as QStrings or kept as UTF-8 (one to four bytes a character, a character beyond U+FFFF counted
+// twice), and whatever mix of the two a row holds.
+void SheetsTest::rowLengthCountsCharactersNotBytes_data()
+{
+    QTest::addColumn<QStringList>("texts"); // of row 1's cells, as the XML holds them
+    QTest::addColumn<bool>("refused");     // with a limit of 1,000 characters
+    const auto cells = [](const QString& text, int count) { return QStringList(count, text); };
+    QTest::newRow("ASCII at the limit") << cells(QString(100, u'a'), 10) << false;
+    QTest::newRow("ASCII one past") << cells(QString(100, u'a'), 10) + QStringList{QStringLiteral("a")} << true;
+    QTest::newRow("Chinese at the limit") << cells(QStringLiteral("字").repeated(100), 10) << false;
+    QTest::newRow("Chinese one past") << cells(QStringLiteral("字").repeated(100), 10) + QStringList{QStringLiteral("字")} << true;
+    QTest::newRow("beyond U+FFFF at the limit") << cells(QStringLiteral("😀").repeated(100), 5) << false;
+    QTest::newRow("beyond U+FFFF one past") << cells(QStringLiteral("😀").repeated(100), 5) + QStringList{QStringLiteral("a")} << true;
+    // An escaped character is read as a QString in either way.
+    QTest::newRow("escaped text among Chinese at the limit")
+        << cells(QStringLiteral("字").repeated(333), 3) + QStringList{QStringLiteral("_x0041_")} << false;
+    QTest::newRow("escaped text among Chinese one past")
+        << cells(QStringLiteral("字").repeated(333), 3) + QStringList{QStringLiteral("_x0041_a")} << true;
+}
+
+void SheetsTest::rowLengthCountsCharactersNotBytes()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(bool, refused);
+    QByteArray row = "<row r=\"1\">";
+    for (const QString& text : texts)
+        row += "<c t=\"inlineStr\"><is><t>" + text.toUtf8() + "</t></is></c>";
+    const QString path = m_dir.filePath(QStringLiteral("longrow.xlsx"));
+    QFile::remove(path);
+    QVERIFY(writeCraftedWorkbook(path, {craftedSheet(row + "</row>")}));
+    XlsxSheetReader::Limits limits;
+    limits.maxRowLength = 1000;
+    for (const bool textsAsUtf8 : {false, true}) {
+        XlsxSheetReader reader(path, limits);
+        if (textsAsUtf8)
+            reader.keepTextsAsUtf8();
+        SheetRow read;
+        const QString error = readError([&] { reader.nextRow(read); });
+        QCOMPARE(error.contains(QStringLiteral("第 1 行的文字超过 1000 个字符")), refused);
+        if (!refused)
+            QCOMPARE(read.cell(texts.size() - 1).toString().size(), texts.last().startsWith(u'_') ? 1 : texts.last().size());
+    }
 }
 
 // XML as other writers or a hand may write it gives the cells it means.

@@ -102,6 +102,11 @@ void XmlStreamTest::scannerGivesExpatsEvents_data()
     QTest::newRow("shared string with runs and phonetic hints")
         << QByteArray("<sst><si><r><rPr><b/></rPr><t xml:space=\"preserve\"> 鲁A </t></r><rPh><t>ル</t></rPh></si></sst>")
         << QStringLiteral("<sst|<si|<r|<rPr|<b|/b|/rPr|<t xml:space=[preserve]|text[ 鲁A ]|/t|/r|<rPh|<t|text[ル]|/t|/rPh|/si|/sst");
+    QTest::newRow("elements of plain text, as a sheet's cells")
+        << QByteArray("<row><c r=\"A1\"><v>3</v></c><c t=\"inlineStr\"><is><t>鲁B 1\t2\n</t></is></c><v></v>"
+                      "<t>a&amp;b</t><t>x</t ><t>]</t><t>y\r\nz</t><x:t>p</x:t></row>")
+        << QStringLiteral("<row|<c r=[A1]|<v|text[3]|/v|/c|<c t=[inlineStr]|<is|<t|text[鲁B 1\t2\n]|/t|/is|/c|<v|/v|"
+                          "<t|text[a&b]|/t|<t|text[x]|/t|<t|text[]]|/t|<t|text[y\nz]|/t|<t|text[p]|/t|/row");
     QTest::newRow("characters outside ASCII, > in text and values")
         << QByteArray("<名 属性=\"值>\">中文 ]] > \xC2\x80\xF0\x9F\x98\x80</名>") << QStringLiteral("<名 属性=[值>]|text[中文 ]] > \u0080😀]|/名");
 }
@@ -122,6 +127,10 @@ void XmlStreamTest::scannerRefusesWhatExpatRefuses_data()
     QTest::addColumn<QString>("reason"); // expat's words, which the scanner gives as well
     QTest::newRow("mismatched tag") << QByteArray("<a><b></a></b>") << "mismatched tag";
     QTest::newRow("unclosed element") << QByteArray("<a><b></b>") << "no element found";
+    QTest::newRow("plain text, then the wrong end tag") << QByteArray("<a><t>x</u></a>") << "mismatched tag";
+    QTest::newRow("plain text, then a longer end tag") << QByteArray("<a><t>x</tt></a>") << "mismatched tag";
+    QTest::newRow("plain text, then the end") << QByteArray("<a><t>x</t") << "unclosed token";
+    QTest::newRow("control character before an end tag") << QByteArray("<a><t>x\x01</t></a>") << "not well-formed (invalid token)";
     QTest::newRow("empty document") << QByteArray(" \n") << "no element found";
     QTest::newRow("unclosed tag") << QByteArray("<a><b c=\"1\"") << "unclosed token";
     QTest::newRow("undefined entity") << QByteArray("<a>&nbsp;</a>") << "undefined entity";

@@ -1,9 +1,17 @@
 #include "secondaryindexes.h"
 
 #include "sql.h"
-#include "tablecopy.h"
 
 #include <QSqlQuery>
+
+namespace {
+
+QString quoted(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+} // namespace
 
 SecondaryIndexes::SecondaryIndexes(const QSqlDatabase& db, const QStringList& tables) : m_db(db)
 {
@@ -19,7 +27,7 @@ SecondaryIndexes::SecondaryIndexes(const QSqlDatabase& db, const QStringList& ta
         }
     }
     for (const QString& name : names)
-        Sql::exec(m_db, QStringLiteral("drop index main.") + TableCopy::quoted(name));
+        Sql::exec(m_db, QStringLiteral("drop index main.") + quoted(name));
 }
 
 void SecondaryIndexes::rebuild()
