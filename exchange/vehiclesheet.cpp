@@ -65,13 +65,16 @@ void write(const Dataset& vehicles, const QString& path, const Progress& progres
     const int count = vehicles.recordCount();
     const int fields = vehicles.fieldCount();
     const CellConversion::Converter converter;
-    QStringList cells;
     for (int row = 0; row < count; ++row) {
         report(progress, row, count);
-        cells.clear();
-        for (int field = 0; field < fields; ++field)
-            cells << converter.toText(vehicles.value(row, field), vehicles.fieldType(field));
-        writer.addRow(cells);
+        // Most cells are text as the register stores it, written without a value made for it.
+        for (int field = 0; field < fields; ++field) {
+            if (const std::optional<QByteArrayView> stored = vehicles.storedText(row, field))
+                writer.addUtf8Cell(field, *stored);
+            else
+                writer.addCell(field, converter.toText(vehicles.value(row, field), vehicles.fieldType(field)));
+        }
+        writer.endRow();
     }
     report(progress, count, count);
     writer.finish();

@@ -116,7 +116,9 @@ private slots:
     void readsEveryKindOfXlsxCell();
     void refusesWhatIsNoSpreadsheet_data();
     void refusesWhatIsNoSpreadsheet();
+    void writtenTextComesBackUnchanged_data();
     void writtenTextComesBackUnchanged();
+    void refusesTextTooLongForACell_data();
     void refusesTextTooLongForACell();
     void hostileWorkbookEndsInAMessage_data();
     void hostileWorkbookEndsInAMessage();
@@ -199,8 +201,28 @@ void SheetsTest::refusesWhatIsNoSpreadsheet()
     }
 }
 
+// A cell written as text, or as its UTF-8 bytes (a stored value handed on as it is).
+void addRowTo(XlsxSheetWriter& writer, const QStringList& row, bool asUtf8)
+{
+    if (!asUtf8) {
+        writer.addRow(row);
+        return;
+    }
+    for (int c = 0; c < row.size(); ++c)
+        writer.addUtf8Cell(c, row[c].toUtf8());
+    writer.endRow();
+}
+
+void SheetsTest::writtenTextComesBackUnchanged_data()
+{
+    QTest::addColumn<bool>("asUtf8");
+    QTest::newRow("texts") << false;
+    QTest::newRow("UTF-8 bytes") << true;
+}
+
 void SheetsTest::writtenTextComesBackUnchanged()
 {
+    QFETCH(bool, asUtf8);
     const QString path = m_dir.filePath(QStringLiteral("written.xlsx"));
     const QList<QStringList> written{
         {QStringLiteral("车号"), QStringLiteral("备注")},
@@ -211,24 +233,37 @@ void SheetsTest::writtenTextComesBackUnchanged()
     {
         XlsxSheetWriter writer(path, QStringLiteral("车辆档案"));
         for (const QStringList& row : written)
-            writer.addRow(row);
+            addRowTo(writer, row, asUtf8);
+        // Bytes that are no UTF-8 come back as their text shows them.
+        if (asUtf8) {
+            writer.addUtf8Cell(0, QByteArrayView("\xE9\xB2\x81" "A\xFF" "1"));
+            writer.endRow();
+        }
         writer.finish();
     }
     const auto rows = readAll(path);
-    QCOMPARE(rows.size(), written.size());
+    QCOMPARE(rows.size(), written.size() + (asUtf8 ? 1 : 0));
     for (int r = 0; r < written.size(); ++r)
         for (int c = 0; c < written[r].size(); ++c)
             QCOMPARE(rows[r + 1].value(c).toString(), written[r][c]);
     QVERIFY(rows[2].value(1).isNull());
+    if (asUtf8)
+        QCOMPARE(rows[written.size() + 1].value(0).toString(), QString::fromUtf8("\xE9\xB2\x81" "A\xFF" "1"));
+}
+
+void SheetsTest::refusesTextTooLongForACell_data()
+{
+    writtenTextComesBackUnchanged_data();
 }
 
 void SheetsTest::refusesTextTooLongForACell()
 {
+    QFETCH(bool, asUtf8);
     const QString path = m_dir.filePath(QStringLiteral("long.xlsx"));
     XlsxSheetWriter writer(path, QStringLiteral("车辆档案"));
     writer.addRow({QStringLiteral("车号")});
     try {
-        writer.addRow({QStringLiteral("鲁A1"), QString(XlsxSheetWriter::maxCellLength + 1, QChar(u'x'))});
+        addRowTo(writer, {QStringLiteral("鲁A1"), QString(XlsxSheetWriter::maxCellLength + 1, QChar(u'x'))}, asUtf8);
         QFAIL("an overlong text was accepted");
     } catch (const AppError& e) {
         QVERIFY2(e.text().contains(QStringLiteral("第 2 行第 2 列（B2）")), qPrintable(e.text()));
