@@ -4,6 +4,7 @@
 #include "feepayment.h"
 #include "modalanswerer.h"
 #include "serverconnection.h"
+#include "serverlink.h"
 #include "sql.h"
 #include "testfolder.h"
 #include "vehicleregister.h"
@@ -120,7 +121,8 @@ private slots:
         TData1 data(m_folder->dataLocation());
         const QVariant backend = Sql::scalar(data.ADOConnection1, QStringLiteral("select pg_backend_pid()"));
         m_folder->scalar(QStringLiteral("select pg_terminate_backend(?)"), {backend});
-        QTRY_COMPARE(m_folder->scalar(QStringLiteral("select count(*) from pg_stat_activity where pid = ?"), {backend}).toInt(), 0);
+        // The clerk acts a moment later: by then the link reads as closed, before anything is sent.
+        QTRY_VERIFY(ServerLink::lost(data.ADOConnection1));
         Sql::exec(data.ADOConnection1, QStringLiteral("update 车辆 set 车主姓名 = ? where 车号 = ?"), {QStringLiteral("王五"), kPlate});
         QCOMPARE(m_folder->scalar(QStringLiteral("select 车主姓名 from 车辆 where 车号 = ?"), {kPlate}).toString(), QStringLiteral("王五"));
     }
