@@ -37,9 +37,9 @@ QString storedText(const QString& text)
 bool alreadyStored(const QSqlDatabase& db, const FeePayment& payment, double amount)
 {
     return Sql::scalarKept(db,
-                       QStringLiteral("select count(*) from 买费 where 车号 = ? and 起计日 = ? and 止计日 = ?"
-                                      " and 费别 = ? and 金额 = ?"),
-                       {payment.plate, payment.start, payment.end, storedText(payment.feeKind), amount})
+                           QStringLiteral("select count(*) from 买费 where 车号 = ? and 起计日 = ? and 止计日 = ?"
+                                          " and 费别 = ? and 金额 = ?"),
+                           {payment.plate, payment.start, payment.end, storedText(payment.feeKind), amount})
                .toInt()
         > 0;
 }
@@ -51,9 +51,9 @@ bool storedAsWritten(const QSqlDatabase& db, const QVariant& rowid, const QVaria
     if (rowid.isNull())
         return false;
     return Sql::scalarKept(db,
-                       QStringLiteral("select count(*) from 买费 where rowid = ? and 车号 = ? and 起计日 = ? and 止计日 = ?"
-                                      " and 金额 = ? and 费别 = ? and 缴费日期 = ?"),
-                       QVariantList{rowid} + values)
+                           QStringLiteral("select count(*) from 买费 where rowid = ? and 车号 = ? and 起计日 = ? and 止计日 = ?"
+                                          " and 金额 = ? and 费别 = ? and 缴费日期 = ?"),
+                           QVariantList{rowid} + values)
                .toInt()
         == 1;
 }
