@@ -8,6 +8,7 @@
 #include "companybooks.h"
 #include "data1.h"
 #include "datagrid.h"
+#include "feepaymentwindow.h"
 #include "feerecordswindow.h"
 #include "importwindow.h"
 #include "mainwindow.h"
@@ -21,6 +22,7 @@
 #include "xlsxsheetwriter.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -94,6 +96,7 @@ private slots:
     void gridCellStoredOnLeaving();
     void driversFollowTheVehicleNotItsSort();
     void importFromTheMenuReplacesTheRegisterAndTheList();
+    void paymentsOneAfterAnotherAreEachStoredOnce();
 
 private:
     Tcar* openVehicle();
@@ -543,6 +546,57 @@ int main(int argc, char** argv)
 {
     ProgramTest tests;
     return runShellTests(tests, argc, argv);
+}
+
+// Payments typed one after another in 车辆缴费 (F2), as at the counter: each is stored once, and
+// the same payment typed again is refused.
+void ProgramTest::paymentsOneAfterAnotherAreEachStoredOnce()
+{
+    ModalAnswerer& answerer = m_shell->answerer;
+    const auto pay = [&answerer](QWidget* form, const QString& plateDigits, const QString& kind, const QString& amount) {
+        auto* plate = form->findChild<QLineEdit*>(QStringLiteral("plateEdit"));
+        auto* kindBox = form->findChild<QComboBox*>(QStringLiteral("feeKindBox"));
+        auto* amountEdit = form->findChild<QLineEdit*>(QStringLiteral("amountEdit"));
+        QVERIFY(plate && kindBox && amountEdit);
+        // The window has the keys again once the message before is gone (the offscreen platform
+        // gives it back only when asked).
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        plate->setFocus();
+        QTest::keyClick(plate, Qt::Key_End);
+        while (plate->text().size() > 2)
+            QTest::keyClick(plate, Qt::Key_Backspace);
+        QTest::keyClicks(plate, plateDigits);
+        kindBox->lineEdit()->selectAll();
+        typeText(kindBox->lineEdit(), kind);
+        QTest::keyClick(kindBox->lineEdit(), Qt::Key_Tab);
+        amountEdit->setFocus();
+        amountEdit->selectAll();
+        QTest::keyClicks(amountEdit, amount);
+        // The button's letter clicks it a moment later; the clerk reads the message before the next.
+        const qsizetype shown = answerer.texts().size();
+        QTest::keyClick(form, Qt::Key_S, Qt::AltModifier);
+        QTRY_COMPARE(answerer.texts().size(), shown + 1);
+    };
+    answerer.handle([&](QWidget* w) {
+        QVERIFY(qobject_cast<TForm7*>(w));
+        pay(w, QStringLiteral("10001"), QStringLiteral("规费"), QStringLiteral("350"));
+        pay(w, QStringLiteral("20002"), QStringLiteral("规费"), QStringLiteral("420.5"));
+        pay(w, QStringLiteral("10001"), QStringLiteral("规费"), QStringLiteral("350"));
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    answerer.answer(QMessageBox::Ok).answer(QMessageBox::Ok).answer(QMessageBox::Ok);
+    QWidget* main = m_shell->mainform();
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QTest::keyClick(main, Qt::Key_F2);
+
+    QTRY_VERIFY2(answerer.pending() == 0, qPrintable(answerer.texts().join(u'|')));
+    QCOMPARE(answerer.texts(), (QStringList{QStringLiteral("该笔缴费已保存!"), QStringLiteral("该笔缴费已保存!"),
+                                            QStringLiteral("本笔缴费已存在！")}));
+    TestFolder& folder = m_shell->folder;
+    QCOMPARE(folder.scalar(QStringLiteral("select count(*) from 买费 where 费别 = '规费' and 车号 = ?"), {kFirst}).toInt(), 1);
+    QCOMPARE(folder.scalar(QStringLiteral("select 金额 from 买费 where 费别 = '规费' and 车号 = ?"), {kSecond}).toDouble(), 420.5);
 }
 
 #include "tst_program.moc"
