@@ -6,8 +6,6 @@ packages=(
   # the fuzz targets: clang with libFuzzer and the sanitizer runtimes
   clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-5compat-dev qt6-svg-dev qt6-image-formats-plugins
-  # charts in the statistics windows; Debian's Qt Charts needs Qt OpenGL's CMake files, which it does not pull in
-  qt6-charts-dev libqt6opengl6-dev
   qt6-translations-l10n qt6-tools-dev-tools
   libsqlite3-dev libicu-dev libsodium-dev libjpeg-dev
   libxlsxwriter-dev libminizip-dev libfreexl-dev libquazip1-qt6-dev mdbtools-dev libwmf-dev libemf2svg-dev

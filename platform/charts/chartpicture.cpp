@@ -1,15 +1,14 @@
 #include "chartpicture.h"
 
-#include "chartbuilder.h"
+#include "chartdrawing.h"
 #include "errors.h"
 #include "printing.h"
 
-#include <QChart>
 #include <QDir>
-#include <QGraphicsScene>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+#include <algorithm>
 
 namespace ChartPicture {
 
@@ -43,15 +42,17 @@ void drawOnPrinter(QPrinter& printer, const ChartContent& content)
 
 void draw(QPainter& painter, const QRectF& target, const QSizeF& millimetres, const ChartContent& content)
 {
-    QGraphicsScene scene;
-    QChart* chart = ChartBuilder::build(content);
-    scene.addItem(chart); // the scene owns and deletes it
     const QRectF layout(QPointF(0, 0), millimetres * kLayoutDotsPerMm);
-    chart->setGeometry(layout);
-    scene.setSceneRect(layout);
+    if (layout.isEmpty() || target.isEmpty())
+        return;
+    // The layout scaled to fill the target without stretching, centred in it.
+    const double scale = std::min(target.width() / layout.width(), target.height() / layout.height());
+    const QSizeF drawn = layout.size() * scale;
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    scene.render(&painter, target, layout, Qt::KeepAspectRatio);
+    painter.translate(target.left() + (target.width() - drawn.width()) / 2, target.top() + (target.height() - drawn.height()) / 2);
+    painter.scale(scale, scale);
+    painter.fillRect(layout, Qt::white);
+    ChartDrawing(content, layout).draw(painter);
     painter.restore();
 }
 

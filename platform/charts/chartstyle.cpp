@@ -57,7 +57,8 @@ QPen linePen(int series)
 QFont font(qreal points)
 {
     QFont f(QStringLiteral("宋体"));
-    f.setPointSizeF(points);
+    // In layout dots, so the text scales with the rest of a chart drawn on a page.
+    f.setPixelSize(qRound(points * 96 / 72));
     return f;
 }
 

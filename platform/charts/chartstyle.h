@@ -16,7 +16,7 @@ QColor colour(int series);
 QBrush barBrush(int series);
 // The n-th line series' pen: its colour, a dash pattern of its own, thick enough to print.
 QPen linePen(int series);
-// The office's Song typeface (宋体), as in the printouts.
+// The office's Song typeface (宋体), as in the printouts, at `points` on a layout of 96 dots an inch.
 QFont font(qreal points);
 
 } // namespace ChartStyle

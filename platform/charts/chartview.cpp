@@ -1,17 +1,20 @@
 #include "chartview.h"
 
-#include "chartbuilder.h"
+#include "chartdrawing.h"
 #include "chartpicture.h"
 #include "errors.h"
 #include "guardedapplication.h"
 #include "messages.h"
 
-#include <QAbstractBarSeries>
-#include <QBarSet>
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMetaMethod>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 namespace {
 const QString kPngFilter = QStringLiteral("PNG 图片 (*.png)");
@@ -19,42 +22,68 @@ const QString kPdfFilter = QStringLiteral("PDF 文件 (*.pdf)");
 constexpr double kMmPerLayoutDot = 25.4 / 96.0;
 } // namespace
 
-ChartView::ChartView(const QString& name, QWidget* parent) : QChartView(parent)
+ChartView::ChartView(const QString& name, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ChartView"));
     setAccessibleName(name);
     setAccessibleDescription(QStringLiteral("图表；菜单键可另存或打印"));
-    setRenderHint(QPainter::Antialiasing);
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(160, 120);
-    setContent({});
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void ChartView::setContent(const ChartContent& content)
 {
     // The same figures again, as a query run twice gives them, leave the chart as it stands.
-    if (m_hasContent && content == m_content)
+    if (content == m_content)
         return;
-    m_hasContent = true;
     m_content = content;
-    // Each query of a window changes the figures, seldom the series: they are put into the chart
-    // on show, which costs far less than a new one.
-    if (ChartBuilder::update(chart(), m_content))
-        return;
-    QChart* built = ChartBuilder::build(m_content);
-    const QList<QAbstractSeries*> series = built->series();
-    for (QAbstractSeries* s : series) {
-        auto* bars = qobject_cast<QAbstractBarSeries*>(s);
-        if (!bars)
-            continue;
-        const QList<QBarSet*> sets = bars->barSets();
-        for (int i = 0; i < sets.size(); ++i)
-            connect(sets[i], &QBarSet::clicked, this, [this, i](int category) { emit barClicked(i, category); });
+    update();
+}
+
+QRectF ChartView::barRect(int series, int category) const
+{
+    return ChartDrawing(m_content, QRectF(rect())).bar(series, category);
+}
+
+QSize ChartView::sizeHint() const
+{
+    return {256, 192};
+}
+
+void ChartView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    ChartDrawing(m_content, QRectF(rect())).draw(painter);
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(1, 1, -1, -1);
+        focus.backgroundColor = Qt::white;
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
     }
-    // The view deletes the chart it showed before.
-    QChart* old = chart();
-    setChart(built);
-    delete old;
+}
+
+void ChartView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        if (const auto hit = ChartDrawing(m_content, QRectF(rect())).barAt(event->position()))
+            emit barClicked(hit->first, hit->second);
+    QWidget::mousePressEvent(event);
+}
+
+void ChartView::mouseMoveEvent(QMouseEvent* event)
+{
+    // A hand over the bars of a chart whose bars do something when clicked.
+    const bool overBar = isSignalConnected(QMetaMethod::fromSignal(&ChartView::barClicked))
+                         && ChartDrawing(m_content, QRectF(rect())).barAt(event->position());
+    if (overBar)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+    QWidget::mouseMoveEvent(event);
 }
 
 void ChartView::saveTo(const QString& path) const

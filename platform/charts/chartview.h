@@ -2,11 +2,11 @@
 
 #include "chartcontent.h"
 
-#include <QChartView>
+#include <QWidget>
 
 // A chart in a window: shows a content, and offers on its context menu (mouse or the menu key)
 // 另存图表… (PNG or PDF) and 打印图表. A click on a bar reports which one.
-class ChartView : public QChartView {
+class ChartView : public QWidget {
     Q_OBJECT
 public:
     // `name` is what screen readers call the chart, and its saved file's name.
@@ -14,6 +14,8 @@ public:
 
     void setContent(const ChartContent& content);
     const ChartContent& content() const { return m_content; }
+    // Where the bar of a series over a category is drawn; empty when there is none.
+    QRectF barRect(int series, int category) const;
 
     // Writes the chart as it is on screen (PNG) or on an A4 page (PDF), by the file's extension;
     // throws AppError.
@@ -23,14 +25,18 @@ public:
     // The chart alone on the current printer.
     void printChart();
 
+    QSize sizeHint() const override;
+
 signals:
     // A bar (a segment of a stacked bar) was clicked: its series and category in the content.
     void barClicked(int series, int category);
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     ChartContent m_content;
-    bool m_hasContent = false; // the chart shows m_content
 };

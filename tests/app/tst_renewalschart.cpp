@@ -7,9 +7,6 @@
 #include "renewalswindow.h"
 #include "testfolder.h"
 
-#include <QAbstractBarSeries>
-#include <QBarSet>
-#include <QChart>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
@@ -134,13 +131,9 @@ private slots:
         const int series = seriesOf(what);
         QVERIFY(series >= 0);
         // The middle of the segment, where the user clicks.
-        double below = 0;
-        for (int s = 0; s < series; ++s)
-            below += view->content().bars[s].values[bar];
-        const QPointF value(bar, below + view->content().bars[series].values[bar] / 2);
-        QAbstractSeries* bars = view->chart()->series().first();
-        const QPoint at = view->mapFromScene(view->chart()->mapToScene(view->chart()->mapToPosition(value, bars)));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        const QRectF segment = view->barRect(series, bar);
+        QVERIFY(!segment.isEmpty());
+        QTest::mouseClick(view, Qt::LeftButton, {}, segment.center().toPoint());
         QCOMPARE(plates(m_window->shownItems()), listed);
         for (const Renewals::Item& item : m_window->shownItems())
             QCOMPARE(item.what, what);

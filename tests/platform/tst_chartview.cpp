@@ -1,73 +1,16 @@
-// A chart view shown one content after another (a window's queries) shows each as a chart built
-// for it alone would: title, axes with their labels, ranges and look, series with their values.
-#include "chartbuilder.h"
+// Charts as the clerk sees them: bars and points where their values put them, the same chart
+// whatever was shown before, clicks on bars, and a saved picture that looks like the screen.
+#include "chartdrawing.h"
+#include "chartpicture.h"
+#include "chartstyle.h"
 #include "chartview.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSet>
-#include <QCategoryAxis>
-#include <QChart>
-#include <QLegend>
-#include <QLineSeries>
-#include <QAbstractBarSeries>
+#include <QImage>
+#include <QPainter>
 #include <QTest>
-#include <QValueAxis>
-#include <memory>
+#include <cmath>
 
 namespace {
-
-QString colour(const QColor& c)
-{
-    return c.name(QColor::HexArgb);
-}
-
-QStringList axisDescription(QAbstractAxis* axis)
-{
-    QStringList out{QStringLiteral("axis %1 %2").arg(int(axis->type())).arg(int(axis->alignment())),
-                    axis->labelsFont().toString(), colour(axis->labelsBrush().color()), axis->titleFont().toString(),
-                    colour(axis->titleBrush().color()), axis->titleText(), colour(axis->linePenColor()),
-                    colour(axis->gridLineColor())};
-    if (auto* named = qobject_cast<QBarCategoryAxis*>(axis)) {
-        out << named->categories() << named->min() << named->max();
-    } else if (auto* labelled = qobject_cast<QCategoryAxis*>(axis)) {
-        for (const QString& label : labelled->categoriesLabels())
-            out << label + QLatin1Char('@') + QString::number(labelled->endValue(label));
-        out << QString::number(labelled->min()) << QString::number(labelled->max())
-            << QString::number(int(labelled->labelsPosition()));
-    } else if (auto* values = qobject_cast<QValueAxis*>(axis)) {
-        out << QString::number(values->min()) << QString::number(values->max()) << QString::number(values->tickCount())
-            << values->labelFormat();
-    }
-    return out;
-}
-
-// What a chart shows, in words.
-QStringList described(QChart* chart)
-{
-    QStringList out{chart->title(), chart->titleFont().toString(), QString::number(chart->legend()->isVisible()),
-                    chart->legend()->font().toString(), QString::number(int(chart->legend()->alignment()))};
-    for (Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical})
-        for (QAbstractAxis* axis : chart->axes(orientation))
-            out << axisDescription(axis);
-    for (QAbstractSeries* series : chart->series()) {
-        out << QStringLiteral("series %1 %2").arg(int(series->type())).arg(series->name());
-        for (QAbstractAxis* axis : series->attachedAxes())
-            out << QStringLiteral("on %1").arg(int(axis->type()));
-        if (auto* bars = qobject_cast<QAbstractBarSeries*>(series)) {
-            for (QBarSet* set : bars->barSets()) {
-                out << set->label() << colour(set->brush().color()) << QString::number(int(set->brush().style()));
-                for (int i = 0; i < set->count(); ++i)
-                    out << QString::number(set->at(i));
-            }
-        } else if (auto* line = qobject_cast<QLineSeries*>(series)) {
-            out << colour(line->pen().color()) << QString::number(int(line->pen().style()))
-                << QString::number(line->pointsVisible());
-            for (const QPointF& p : line->points())
-                out << QStringLiteral("%1,%2").arg(p.x()).arg(p.y());
-        }
-    }
-    return out;
-}
 
 ChartContent linesOverDays(int days, double scale)
 {
@@ -103,54 +46,174 @@ ChartContent barsOfKinds(const QStringList& kinds, bool withYearBefore)
     return content;
 }
 
+// Income and expenses side by side or stacked, with a loss in one month.
+ChartContent moneyByMonth(ChartContent::Bars layout)
+{
+    ChartContent content;
+    content.title = QStringLiteral("2026年每月收入与支出");
+    content.unit = QStringLiteral("元");
+    content.categories = {QStringLiteral("1月"), QStringLiteral("2月"), QStringLiteral("3月")};
+    content.bars << ChartSeries{QStringLiteral("收入"), {3000, 0, 1200}} << ChartSeries{QStringLiteral("支出"), {1000, 2500, -800}};
+    content.barLayout = layout;
+    return content;
+}
+
+QImage drawn(const ChartContent& content, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    ChartDrawing(content, QRectF(QPointF(0, 0), QSizeF(size))).draw(painter);
+    return image;
+}
+
+// The mean difference of two pictures of one size, per colour channel, 0 to 255.
+double meanDifference(const QImage& a, const QImage& b)
+{
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * a.width() * a.height());
+}
+
 } // namespace
 
+Q_DECLARE_METATYPE(ChartContent)
 Q_DECLARE_METATYPE(QVector<ChartContent>)
 
 class TestChartView : public QObject {
     Q_OBJECT
 private slots:
-    void followsEachContentAsIfBuiltForIt_data()
+    // Each bar rises from nought by its value on one scale, inside the plot; bars of a category
+    // stand side by side or, stacked, each on the one below; the first series shows its colour.
+    void barsStandWhereTheirValuesPutThem_data()
     {
-        QTest::addColumn<QVector<ChartContent>>("contents");
-        // A month's days name some of them, one day or a week each; the statistics window goes
-        // from a month to today and back.
-        QTest::newRow("month, today, month") << QVector<ChartContent>{linesOverDays(30, 100), linesOverDays(1, 3),
-                                                                        linesOverDays(31, 7), linesOverDays(30, 100)};
-        QTest::newRow("the same again") << QVector<ChartContent>{linesOverDays(1, 3), linesOverDays(1, 3), linesOverDays(1, 4),
-                                                                   barsOfKinds({"规费"}, true), barsOfKinds({"规费"}, true)};
-        QTest::newRow("week, month, week") << QVector<ChartContent>{linesOverDays(7, 1), linesOverDays(8, 1000),
-                                                                      linesOverDays(5, 2)};
-        QTest::newRow("kinds come and go")
-            << QVector<ChartContent>{barsOfKinds({"规费", "管理费", "(无)"}, true), barsOfKinds({"规费"}, true),
-                                     barsOfKinds({"规费", "管理费"}, false), barsOfKinds({"管理费", "规费", "保险"}, true)};
-        QTest::newRow("nothing between") << QVector<ChartContent>{linesOverDays(30, 100), ChartContent{},
-                                                                    linesOverDays(1, 3), barsOfKinds({"规费"}, true)};
+        QTest::addColumn<ChartContent>("content");
+        QTest::newRow("kinds, one series") << barsOfKinds({"规费", "管理费", "营运费"}, false);
+        QTest::newRow("kinds, with the year before") << barsOfKinds({"规费", "管理费", "(无)"}, true);
+        QTest::newRow("months side by side, a loss") << moneyByMonth(ChartContent::Bars::SideBySide);
+        QTest::newRow("months stacked, a loss") << moneyByMonth(ChartContent::Bars::Stacked);
     }
 
-    void followsEachContentAsIfBuiltForIt()
+    void barsStandWhereTheirValuesPutThem()
+    {
+        QFETCH(ChartContent, content);
+        const QSize size(480, 320);
+        const ChartDrawing chart(content, QRectF(QPointF(0, 0), QSizeF(size)));
+        const QRectF plot = chart.plotArea().adjusted(-0.5, -0.5, 0.5, 0.5);
+        double dotsPerUnit = 0;
+        for (int c = 0; c < content.categories.size(); ++c) {
+            QRectF below; // the last segment of a stacked bar, by sign
+            QRectF above;
+            for (int s = 0; s < content.bars.size(); ++s) {
+                const double value = content.bars[s].values[c];
+                const QRectF bar = chart.bar(s, c);
+                QCOMPARE(bar.isEmpty(), value == 0);
+                if (value == 0)
+                    continue;
+                QVERIFY(plot.contains(bar));
+                if (dotsPerUnit == 0)
+                    dotsPerUnit = bar.height() / std::abs(value);
+                QVERIFY(std::abs(bar.height() - std::abs(value) * dotsPerUnit) < 0.01);
+                QCOMPARE(chart.barAt(bar.center()), (std::optional<std::pair<int, int>>{{s, c}}));
+                if (content.barLayout == ChartContent::Bars::Stacked) {
+                    QRectF& previous = value > 0 ? above : below;
+                    if (!previous.isNull())
+                        QVERIFY(std::abs((value > 0 ? bar.bottom() - previous.top() : bar.top() - previous.bottom())) < 0.01);
+                    previous = bar;
+                } else {
+                    for (int other = 0; other < s; ++other)
+                        QVERIFY(!chart.bar(other, c).intersects(bar.adjusted(0.01, 0, -0.01, 0)));
+                }
+            }
+        }
+        const QImage image = drawn(content, size);
+        const QPoint inside = chart.bar(0, 0).center().toPoint();
+        QCOMPARE(image.pixelColor(inside), ChartStyle::colour(0));
+    }
+
+    // A line passes through its values over the middle of each category, drawn in its colour.
+    void linesPassThroughTheirValues()
+    {
+        const ChartContent content = linesOverDays(12, 100);
+        const QSize size(480, 320);
+        const ChartDrawing chart(content, QRectF(QPointF(0, 0), QSizeF(size)));
+        const double slot = chart.plotArea().width() / 12;
+        for (int c = 0; c < 12; ++c) {
+            const QPointF now = chart.linePoint(0, c);
+            QCOMPARE(now.x(), chart.plotArea().left() + (c + 0.5) * slot);
+            // Higher values stand higher, on the same scale as the other line.
+            const QPointF before = chart.linePoint(1, c);
+            QCOMPARE(now.y() < before.y(), content.lines[0].values[c] > content.lines[1].values[c]);
+        }
+        const double rise = chart.linePoint(0, 0).y() - chart.linePoint(0, 1).y(); // 100 to 200
+        QVERIFY(std::abs(chart.linePoint(0, 0).y() - chart.linePoint(0, 3).y() - 3 * rise) < 0.01);
+        const QImage image = drawn(content, size);
+        QCOMPARE(image.pixelColor(chart.linePoint(0, 5).toPoint()), ChartStyle::colour(0));
+        QCOMPARE(image.pixelColor(chart.linePoint(1, 2).toPoint()), ChartStyle::colour(1));
+    }
+
+    // A chart shown one content after another (a window's queries) looks as it would shown alone.
+    void showsEachContentAsIfShownAlone_data()
+    {
+        QTest::addColumn<QVector<ChartContent>>("contents");
+        QTest::newRow("month, today, month") << QVector<ChartContent>{linesOverDays(30, 100), linesOverDays(1, 3),
+                                                                        linesOverDays(31, 7)};
+        QTest::newRow("kinds come and go")
+            << QVector<ChartContent>{barsOfKinds({"规费", "管理费", "(无)"}, true), barsOfKinds({"规费"}, true),
+                                     barsOfKinds({"规费", "管理费"}, false)};
+        QTest::newRow("nothing between") << QVector<ChartContent>{linesOverDays(30, 100), ChartContent{},
+                                                                    barsOfKinds({"规费"}, true)};
+    }
+
+    void showsEachContentAsIfShownAlone()
     {
         QFETCH(QVector<ChartContent>, contents);
         ChartView view(QStringLiteral("图"));
         view.resize(400, 300);
         for (const ChartContent& content : contents) {
             view.setContent(content);
-            const std::unique_ptr<QChart> alone(ChartBuilder::build(content));
-            QCOMPARE(described(view.chart()), described(alone.get()));
+            ChartView alone(QStringLiteral("图"));
+            alone.resize(400, 300);
+            alone.setContent(content);
+            QCOMPARE(view.grab().toImage(), alone.grab().toImage());
         }
     }
 
-    // A click on a bar reports its series and category, after the content changed too.
+    // A click on a bar reports its series and category, after the content changed too; a click
+    // beside the bars reports nothing.
     void barClicksReportTheBar()
     {
         ChartView view(QStringLiteral("图"));
+        view.resize(400, 300);
         QList<std::pair<int, int>> clicked;
         connect(&view, &ChartView::barClicked, this, [&](int series, int category) { clicked << std::pair{series, category}; });
         view.setContent(barsOfKinds({"规费", "管理费"}, true));
         view.setContent(barsOfKinds({"规费", "管理费", "保险"}, true));
-        const auto sets = qobject_cast<QAbstractBarSeries*>(view.chart()->series().first())->barSets();
-        emit sets[1]->clicked(2);
+        QTest::mouseClick(&view, Qt::LeftButton, {}, view.barRect(1, 2).center().toPoint());
+        QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(2, 2));
         QCOMPARE(clicked, (QList<std::pair<int, int>>{{1, 2}}));
+    }
+
+    // A saved picture is the chart on screen: at the screen's resolution the same dots, at twice
+    // it the same chart finer (text and lines scale with it).
+    void aPictureLooksLikeTheScreen()
+    {
+        const ChartContent content = moneyByMonth(ChartContent::Bars::SideBySide);
+        ChartView view(QStringLiteral("图"));
+        view.resize(480, 320);
+        view.setContent(content);
+        const QImage screen = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QSizeF millimetres = QSizeF(view.size()) * 25.4 / 96;
+        QCOMPARE(ChartPicture::image(content, millimetres, 96), screen);
+        const QImage fine = ChartPicture::image(content, millimetres, 192);
+        QCOMPARE(fine.size(), screen.size() * 2);
+        const QImage reduced = fine.scaled(screen.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QVERIFY2(meanDifference(reduced, screen) < 6, qPrintable(QString::number(meanDifference(reduced, screen))));
     }
 };
 
