@@ -42,10 +42,17 @@ std::int64_t fenFromStored(const QVariant& stored)
 {
     bool ok = false;
     const double value = stored.toDouble(&ok);
-    // Up to 2^53 分 every whole number of 分 is exact in the stored number.
-    if (!ok || !std::isfinite(value) || std::fabs(value) * 100 > 9007199254740992.0)
+    if (!ok)
         throw AppError(QStringLiteral("金额“%1”超出范围").arg(stored.toString()));
-    return std::llround(value * 100);
+    return fenFromStored(value);
+}
+
+std::int64_t fenFromStored(double stored)
+{
+    // Up to 2^53 分 every whole number of 分 is exact in the stored number.
+    if (!std::isfinite(stored) || std::fabs(stored) * 100 > 9007199254740992.0)
+        throw AppError(QStringLiteral("金额“%1”超出范围").arg(stored));
+    return std::llround(stored * 100);
 }
 
 QString yuanText(std::int64_t fen)

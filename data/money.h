@@ -24,6 +24,7 @@ std::int64_t fenFromEntered(double value);
 // A stored amount, rounded once to the nearest 分 (halves away from zero, as the engines' round()
 // does). Throws AppError when it is not a number or too large to be exact to the 分.
 std::int64_t fenFromStored(const QVariant& stored);
+std::int64_t fenFromStored(double stored);
 
 // The amount in yuan as a plain number: no separators, no trailing zeros (120, 120.5, 120.05).
 QString yuanText(std::int64_t fen);

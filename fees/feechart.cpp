@@ -19,12 +19,15 @@ const QString kBefore = QStringLiteral("上年同期");
 // Up to this many days the line has a point per day; beyond, one per month.
 constexpr qint64 kDailyDays = 62;
 
-std::int64_t fenOf(const QVariant& amount)
+// A row's amount in 分; one that is no amount counts nothing. A number read from the data file
+// is taken as it is stored, without a QVariant per row.
+std::int64_t fenOf(const Dataset& rows, int row, int amount)
 {
-    if (amount.isNull())
-        return 0;
     try {
-        return Money::fenFromStored(amount);
+        if (const std::optional<double> stored = rows.storedNumber(row, amount))
+            return Money::fenFromStored(*stored);
+        const QVariant value = rows.value(row, amount);
+        return value.isNull() ? 0 : Money::fenFromStored(value);
     } catch (const AppError&) {
         return 0;
     }
@@ -65,7 +68,7 @@ Totals fromRows(const Dataset& rows)
     std::int64_t dayRun = 0;
     // A row's kind and day are made only where they differ from the row before.
     for (int row = 0; row < rows.recordCount(); ++row) {
-        const std::int64_t fen = fenOf(rows.value(row, amount));
+        const std::int64_t fen = fenOf(rows, row, amount);
         if (row == 0 || !rows.sameValue(row - 1, row, kind)) {
             const QString rowKind = rows.value(row, kind).toString();
             if (row > 0)

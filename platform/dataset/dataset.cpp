@@ -889,6 +889,18 @@ std::optional<QByteArrayView> Dataset::storedText(int row, int field) const
     return m_cells.bytes(cell);
 }
 
+std::optional<double> Dataset::storedNumber(int row, int field) const
+{
+    if (row < 0 || row >= m_rows.size() || field < 0 || field >= m_fields.size() || m_types[field] != FieldType::Number
+        || m_rows[row].cells < 0 || (isEditing() && row == m_current))
+        return std::nullopt;
+    const qsizetype cell = m_rows[row].cells + field;
+    const int storage = m_cells.storage(cell);
+    if (storage != SQLITE_FLOAT && storage != SQLITE_INTEGER)
+        return std::nullopt;
+    return m_cells.real(cell);
+}
+
 QVariant Dataset::oldValue(const QString& name) const
 {
     const int f = fieldIndex(name);

@@ -109,6 +109,10 @@ public:
     // row holds typed values (read through the driver, read again, edited or new) or the stored
     // value is no text. The view is valid until the rows change.
     std::optional<QByteArrayView> storedText(int row, int field) const;
+    // The number a Number field's value() would give, read from the data file, without a QVariant:
+    // for walks that sum many rows. None where storedText() would give none, or the stored value
+    // is no number.
+    std::optional<double> storedNumber(int row, int field) const;
     // The current row's value as it was read, before the edit in progress (null in a new row).
     QVariant oldValue(const QString& name) const;
     // Writes into the edit buffer; refused (AppError) unless the dataset is in edit or insert state.

@@ -631,8 +631,9 @@ private slots:
         QVERIFY(!d.sameValue(1, 0, d.fieldIndex(QStringLiteral("k"))));
     }
 
-    // storedText() gives the very bytes of the text value() makes, and nothing where the row holds
-    // typed values (the row being edited, a row read through the driver) or the field is no text.
+    // storedText() gives the very bytes of the text value() makes, and storedNumber() the number of
+    // a number field; neither gives anything where the row holds typed values (the row being
+    // edited, a row read through the driver) or the field is of another kind.
     void storedTextIsTheTextOfTheValue()
     {
         Sql::exec(m_db, "insert into master values ('鲁A1', 10, '2004-12-31', false), ('', NULL, NULL, true), "
@@ -645,9 +646,17 @@ private slots:
         d.setCommandText(QStringLiteral("select * from master"));
         d.open();
         const int k = d.fieldIndex(QStringLiteral("k"));
+        const int n = d.fieldIndex(QStringLiteral("n"));
         QStringList texts;
+        QList<double> numbers;
         for (int row = 0; row < d.recordCount(); ++row) {
             for (int field = 0; field < d.fieldCount(); ++field) {
+                const std::optional<double> number = d.storedNumber(row, field);
+                if (field != n || d.value(row, field).isNull())
+                    QVERIFY(!number);
+                else if (number)
+                    numbers << *number;
+                QCOMPARE(number.has_value() ? QVariant(*number) : d.value(row, field), d.value(row, field));
                 const std::optional<QByteArrayView> bytes = d.storedText(row, field);
                 if (field != k || d.value(row, field).isNull()) {
                     QVERIFY(!bytes);
@@ -659,13 +668,17 @@ private slots:
         }
         // Rows read from the data file show their bytes; rows read through the driver none.
         QCOMPARE(texts, TestFolder::serverWanted() ? QStringList() : QStringList({"b2", "A1", "c3", "鲁A1", ""}));
+        QCOMPARE(numbers.size(), TestFolder::serverWanted() ? 0 : d.recordCount() - 1);
         QVERIFY(!d.storedText(-1, k) && !d.storedText(d.recordCount(), k) && !d.storedText(0, d.fieldCount()));
+        QVERIFY(!d.storedNumber(-1, n) && !d.storedNumber(d.recordCount(), n));
         d.moveTo(0);
         d.edit();
         d.setFieldValue(k, QStringLiteral("d4"));
         QVERIFY(!d.storedText(0, k));
+        QVERIFY(!d.storedNumber(0, n));
         d.post();
         QVERIFY(!d.storedText(0, k));
+        QVERIFY(!d.storedNumber(0, n));
         QCOMPARE(d.value(0, k).toString(), QStringLiteral("d4"));
     }
 
