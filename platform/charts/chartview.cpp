@@ -33,18 +33,30 @@ ChartView::ChartView(const QString& name, QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+ChartView::~ChartView() = default;
+
+const ChartDrawing& ChartView::drawing() const
+{
+    if (!m_drawing || m_drawnSize != size()) {
+        m_drawing = std::make_unique<ChartDrawing>(m_content, QRectF(rect()));
+        m_drawnSize = size();
+    }
+    return *m_drawing;
+}
+
 void ChartView::setContent(const ChartContent& content)
 {
     // The same figures again, as a query run twice gives them, leave the chart as it stands.
     if (content == m_content)
         return;
     m_content = content;
+    m_drawing.reset();
     update();
 }
 
 QRectF ChartView::barRect(int series, int category) const
 {
-    return ChartDrawing(m_content, QRectF(rect())).bar(series, category);
+    return drawing().bar(series, category);
 }
 
 QSize ChartView::sizeHint() const
@@ -56,7 +68,7 @@ void ChartView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
-    ChartDrawing(m_content, QRectF(rect())).draw(painter);
+    drawing().draw(painter);
     if (hasFocus()) {
         QStyleOptionFocusRect focus;
         focus.initFrom(this);
@@ -69,7 +81,7 @@ void ChartView::paintEvent(QPaintEvent*)
 void ChartView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
-        if (const auto hit = ChartDrawing(m_content, QRectF(rect())).barAt(event->position()))
+        if (const auto hit = drawing().barAt(event->position()))
             emit barClicked(hit->first, hit->second);
     QWidget::mousePressEvent(event);
 }
@@ -78,7 +90,7 @@ void ChartView::mouseMoveEvent(QMouseEvent* event)
 {
     // A hand over the bars of a chart whose bars do something when clicked.
     const bool overBar = isSignalConnected(QMetaMethod::fromSignal(&ChartView::barClicked))
-                         && ChartDrawing(m_content, QRectF(rect())).barAt(event->position());
+                         && drawing().barAt(event->position());
     if (overBar)
         setCursor(Qt::PointingHandCursor);
     else

@@ -3,6 +3,9 @@
 #include "chartcontent.h"
 
 #include <QWidget>
+#include <memory>
+
+class ChartDrawing;
 
 // A chart in a window: shows a content, and offers on its context menu (mouse or the menu key)
 // 另存图表… (PNG or PDF) and 打印图表. A click on a bar reports which one.
@@ -11,6 +14,7 @@ class ChartView : public QWidget {
 public:
     // `name` is what screen readers call the chart, and its saved file's name.
     explicit ChartView(const QString& name, QWidget* parent = nullptr);
+    ~ChartView() override;
 
     void setContent(const ChartContent& content);
     const ChartContent& content() const { return m_content; }
@@ -38,5 +42,11 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // The content laid out at the view's size, made when first needed after either changes
+    // (a hidden view is resized without a resize event).
+    const ChartDrawing& drawing() const;
+
     ChartContent m_content;
+    mutable std::unique_ptr<ChartDrawing> m_drawing;
+    mutable QSize m_drawnSize;
 };

@@ -878,27 +878,28 @@ bool Dataset::sameValue(int row, int other, int field) const
     return a.isNull() == b.isNull() && a == b;
 }
 
-std::optional<QByteArrayView> Dataset::storedText(int row, int field) const
+std::optional<qsizetype> Dataset::storedCell(int row, int field, FieldType type) const
 {
-    if (row < 0 || row >= m_rows.size() || field < 0 || field >= m_fields.size() || m_types[field] != FieldType::Text
+    if (row < 0 || row >= m_rows.size() || field < 0 || field >= m_fields.size() || m_types[field] != type
         || m_rows[row].cells < 0 || (isEditing() && row == m_current))
         return std::nullopt;
-    const qsizetype cell = m_rows[row].cells + field;
-    if (m_cells.storage(cell) != SQLITE_TEXT)
+    return m_rows[row].cells + field;
+}
+
+std::optional<QByteArrayView> Dataset::storedText(int row, int field) const
+{
+    const std::optional<qsizetype> cell = storedCell(row, field, FieldType::Text);
+    if (!cell || m_cells.storage(*cell) != SQLITE_TEXT)
         return std::nullopt;
-    return m_cells.bytes(cell);
+    return m_cells.bytes(*cell);
 }
 
 std::optional<double> Dataset::storedNumber(int row, int field) const
 {
-    if (row < 0 || row >= m_rows.size() || field < 0 || field >= m_fields.size() || m_types[field] != FieldType::Number
-        || m_rows[row].cells < 0 || (isEditing() && row == m_current))
+    const std::optional<qsizetype> cell = storedCell(row, field, FieldType::Number);
+    if (!cell || (m_cells.storage(*cell) != SQLITE_FLOAT && m_cells.storage(*cell) != SQLITE_INTEGER))
         return std::nullopt;
-    const qsizetype cell = m_rows[row].cells + field;
-    const int storage = m_cells.storage(cell);
-    if (storage != SQLITE_FLOAT && storage != SQLITE_INTEGER)
-        return std::nullopt;
-    return m_cells.real(cell);
+    return m_cells.real(*cell);
 }
 
 QVariant Dataset::oldValue(const QString& name) const

@@ -224,6 +224,9 @@ private:
     static QVariant typedCell(const EngineCells& cells, qsizetype cell, FieldType type);
     static QVariant valueIn(const Row& row, const EngineCells& cells, int field, FieldType type);
     QVariant storedValue(const Row& row, int field) const { return valueIn(row, m_cells, field, m_types[field]); }
+    // The cell of a row as read from the data file, for a field of `type`; none where the row
+    // holds typed values or is being edited.
+    std::optional<qsizetype> storedCell(int row, int field, FieldType type) const;
     static void sortRows(QVector<Row>& rows, const EngineCells& cells, int field, FieldType type, Qt::SortOrder order);
     Row readRowFromEngine(qint64 rowid) const;
     void setState(State state);

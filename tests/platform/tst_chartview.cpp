@@ -184,8 +184,8 @@ private slots:
         }
     }
 
-    // A click on a bar reports its series and category, after the content changed too; a click
-    // beside the bars reports nothing.
+    // A click on a bar reports its series and category, after the content or the size changed
+    // too; a click beside the bars reports nothing.
     void barClicksReportTheBar()
     {
         ChartView view(QStringLiteral("图"));
@@ -196,7 +196,12 @@ private slots:
         view.setContent(barsOfKinds({"规费", "管理费", "保险"}, true));
         QTest::mouseClick(&view, Qt::LeftButton, {}, view.barRect(1, 2).center().toPoint());
         QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(2, 2));
-        QCOMPARE(clicked, (QList<std::pair<int, int>>{{1, 2}}));
+        // The bars move with the view's size.
+        const QRectF before = view.barRect(0, 0);
+        view.resize(600, 300);
+        QVERIFY(view.barRect(0, 0).left() > before.left());
+        QTest::mouseClick(&view, Qt::LeftButton, {}, view.barRect(0, 0).center().toPoint());
+        QCOMPARE(clicked, (QList<std::pair<int, int>>{{1, 2}, {0, 0}}));
     }
 
     // A saved picture is the chart on screen: at the screen's resolution the same dots, at twice

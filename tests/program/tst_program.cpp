@@ -5,10 +5,13 @@
 #include "shellfixture.h"
 
 #include "boundwidgets.h"
+#include "chartstyle.h"
+#include "chartview.h"
 #include "companybooks.h"
 #include "data1.h"
 #include "datagrid.h"
 #include "feepaymentwindow.h"
+#include "feestatistics.h"
 #include "feerecordswindow.h"
 #include "importwindow.h"
 #include "mainwindow.h"
@@ -24,6 +27,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -549,7 +553,7 @@ int main(int argc, char** argv)
 }
 
 // Payments typed one after another in 车辆缴费 (F2), as at the counter: each is stored once, and
-// the same payment typed again is refused.
+// the same payment typed again is refused; the day's statistics then show the two.
 void ProgramTest::paymentsOneAfterAnotherAreEachStoredOnce()
 {
     ModalAnswerer& answerer = m_shell->answerer;
@@ -597,6 +601,32 @@ void ProgramTest::paymentsOneAfterAnotherAreEachStoredOnce()
     TestFolder& folder = m_shell->folder;
     QCOMPARE(folder.scalar(QStringLiteral("select count(*) from 买费 where 费别 = '规费' and 车号 = ?"), {kFirst}).toInt(), 1);
     QCOMPARE(folder.scalar(QStringLiteral("select 金额 from 买费 where 费别 = '规费' and 车号 = ?"), {kSecond}).toDouble(), 420.5);
+
+    // 车辆管理 → 当天交费车辆 lists the day's two payments, sums them, and its charts draw the same sum.
+    answerer.handle([](QWidget* w) {
+        auto* today = qobject_cast<Tftoday*>(w);
+        QVERIFY(today);
+        QVERIFY(QTest::qWaitForWindowExposed(today));
+        QCOMPARE(child<DataGrid>(today)->model()->rowCount(), 2);
+        QCOMPARE(child<QLabel>(today, "Label1")->text(), QStringLiteral("今天收费总额：770.5元"));
+        for (ChartView* chart : {today->KindChart, today->TimeChart}) {
+            const ChartContent& content = chart->content();
+            const QVector<ChartSeries>& series = content.bars.isEmpty() ? content.lines : content.bars;
+            QVERIFY(!series.isEmpty());
+            QCOMPARE(ChartContent::total(series.first()), 770.5);
+        }
+        const QRectF bar = today->KindChart->barRect(0, 0);
+        QVERIFY(!bar.isEmpty());
+        QCOMPARE(today->KindChart->grab().toImage().pixelColor(bar.center().toPoint()), ChartStyle::colour(0));
+        QTest::keyClick(today, Qt::Key_Escape);
+    });
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QTest::keyClick(main, Qt::Key_V, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_T);
+    QTRY_COMPARE(answerer.pending(), 0);
+    QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
 #include "tst_program.moc"
