@@ -39,6 +39,10 @@ Answer show(const QString& text, const QString& caption, Icon icon, Buttons butt
     switch (buttons) {
     case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
     case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case Buttons::YesNoDefaultNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        break;
     case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
     }
     qCInfo(messageLog).noquote() << caption << u'|' << QString(text).replace(u'\n', u' ');
@@ -49,7 +53,7 @@ Answer show(const QString& text, const QString& caption, Icon icon, Buttons butt
     default: break;
     }
     // Closing a Yes/No box by its title bar counts as No.
-    return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+    return buttons == Buttons::YesNo || buttons == Buttons::YesNoDefaultNo ? Answer::No : Answer::Ok;
 }
 
 void refuse(const QString& text, const QString& caption, Icon icon)

@@ -8,7 +8,8 @@ class QWidget;
 namespace Message {
 
 enum class Icon { None, Information, Warning, Question, Error };
-enum class Buttons { Ok, YesNo, OkCancel };
+// YesNoDefaultNo: a question whose 是 replaces or deletes data; Enter answers 否.
+enum class Buttons { Ok, YesNo, YesNoDefaultNo, OkCancel };
 enum class Answer { Ok, Yes, No, Cancel };
 
 Answer show(const QString& text, const QString& caption, Icon icon, Buttons buttons = Buttons::Ok,
@@ -29,6 +30,10 @@ inline void error(const QString& text, const QString& caption = {})
 inline bool askYesNo(const QString& text, const QString& caption, Icon icon = Icon::Question)
 {
     return show(text, caption, icon, Buttons::YesNo) == Answer::Yes;
+}
+inline bool askYesDefaultNo(const QString& text, const QString& caption, Icon icon = Icon::Question)
+{
+    return show(text, caption, icon, Buttons::YesNoDefaultNo) == Answer::Yes;
 }
 
 // Shows `text` with a warning icon, then stops the action silently.

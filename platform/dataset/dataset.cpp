@@ -1218,6 +1218,8 @@ void Dataset::edit()
     checkOpen();
     if (isEditing())
         return;
+    if (beforeEdit && !m_rows.isEmpty() && m_current >= 0)
+        beforeEdit(*this);
     try {
         if (m_rows.isEmpty() || m_current < 0)
             throw AppError(QStringLiteral("数据集 %1 没有可修改的记录").arg(objectName()));

@@ -154,6 +154,8 @@ public:
     // Event handlers, each given the dataset; a handler may throw to stop the action.
     std::function<void(Dataset&)> afterOpen;
     std::function<void(Dataset&)> afterInsert;
+    // Sees the current row as stored before an edit starts; a throw leaves it in browse state.
+    std::function<void(Dataset&)> beforeEdit;
     std::function<void(Dataset&)> beforeDelete;
     std::function<void(Dataset&)> afterScroll;
     // Sees the row about to be stored, what bound controls held included; a throw keeps it in
