@@ -181,3 +181,40 @@ CREATE TABLE 缴费经手 (
     时间     TEXT
 );
 CREATE UNIQUE INDEX 缴费经手_行号 ON 缴费经手 (行号);
+
+-- Receipt numbers: one row per numbered payment, by the payment's row key in 买费, written by a
+-- trigger on 买费 inside the payment's transaction from the counter below. 收据号 is the number as
+-- printed (prefix, year, serial: 2027-000123); a voided (作废) receipt keeps its row and number
+-- and has 作废时间. Payments booked before numbers have no row.
+CREATE TABLE 收据 (
+    行号     INTEGER,
+    收据号   TEXT COLLATE NOCASE,
+    年       INTEGER,
+    序号     INTEGER,
+    作废原因 TEXT COLLATE NOCASE,
+    作废人   TEXT COLLATE NOCASE,
+    作废时间 TEXT
+);
+CREATE UNIQUE INDEX 收据_行号 ON 收据 (行号);
+CREATE UNIQUE INDEX 收据_年_序号 ON 收据 (年, 序号);
+
+-- The last serial given in each year: a number is never given twice, even when its payment is
+-- deleted afterwards.
+CREATE TABLE 收据计数 (
+    年   INTEGER,
+    序号 INTEGER
+);
+CREATE UNIQUE INDEX 收据计数_年 ON 收据计数 (年);
+
+-- The register's prefix of new receipt numbers (at most one row; none: no prefix).
+CREATE TABLE 收据前缀 (
+    前缀 TEXT
+);
+
+-- Closed days (关账): the payments dated on such a day can no longer be added, changed, deleted
+-- or voided, which the register's own triggers enforce. Reopening deletes the row; both are
+-- recorded in 操作记录.
+CREATE TABLE 关账 (
+    日期 DATE
+);
+CREATE UNIQUE INDEX 关账_日期 ON 关账 (日期);

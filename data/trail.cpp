@@ -1,5 +1,6 @@
 #include "trail.h"
 
+#include "closeddays.h"
 #include "errors.h"
 #include "schema.h"
 #include "serverlayout.h"
@@ -18,6 +19,8 @@ namespace {
 const QString kTrailTable = QStringLiteral("操作记录");
 const QString kHandlerTable = QStringLiteral("缴费经手");
 const QString kFeeTable = QStringLiteral("买费");
+const QString kReceiptTable = QStringLiteral("收据");
+const QString kClosedTable = QStringLiteral("关账");
 const QString kPlate = QStringLiteral("车号");
 const QString kHidden = QString::fromUtf16(kHiddenColumn);
 
@@ -116,7 +119,47 @@ QString fileTrigger(const QString& table, const QString& action, const QList<Col
              hasPlate(columns) ? row + QLatin1Char('.') + kPlate : QStringLiteral("NULL"), before, after);
 }
 
-QStringList fileStatementsFor(const QStringList& tables)
+// The payment's receipt number: the next serial of its year (the year of 缴费日期, else of today),
+// inside the payment's own statement. The counter keeps the last serial, so a number whose payment
+// was deleted is never given again.
+QStringList fileNumberingStatements()
+{
+    const QString year = QStringLiteral("coalesce(CAST(strftime('%Y', NEW.缴费日期) AS INTEGER),"
+                                        " CAST(strftime('%Y', 'now', 'localtime') AS INTEGER))");
+    return {QStringLiteral("CREATE TRIGGER 收据_编号 AFTER INSERT ON 买费 BEGIN "
+                           "INSERT OR IGNORE INTO 收据计数 (年, 序号) VALUES (@Y, 0); "
+                           "UPDATE 收据计数 SET 序号 = 序号 + 1 WHERE 年 = @Y; "
+                           "INSERT OR REPLACE INTO 收据 (行号, 收据号, 年, 序号) SELECT NEW.rowid, "
+                           "coalesce((SELECT 前缀 FROM 收据前缀 LIMIT 1), '') || 年 || '-' || printf('%06d', 序号), 年, 序号 "
+                           "FROM 收据计数 WHERE 年 = @Y; END")
+                .replace(QLatin1String("@Y"), year),
+            QStringLiteral("CREATE TRIGGER 收据_删除 AFTER DELETE ON 买费 BEGIN DELETE FROM 收据 WHERE 行号 = OLD.rowid; END")};
+}
+
+// A closed day's payments refused whoever writes: never paused, not even for a bulk step.
+QStringList fileGuardStatements()
+{
+    const QString refuse = QStringLiteral(" BEGIN SELECT RAISE(ABORT, '%1'); END").arg(QString::fromUtf16(ClosedDays::kRegisterRefusal));
+    return {QStringLiteral("CREATE TRIGGER 关账_买费_增加 BEFORE INSERT ON 买费"
+                           " WHEN EXISTS (SELECT 1 FROM 关账 WHERE 日期 = NEW.缴费日期)") + refuse,
+            QStringLiteral("CREATE TRIGGER 关账_买费_修改 BEFORE UPDATE ON 买费"
+                           " WHEN EXISTS (SELECT 1 FROM 关账 WHERE 日期 = OLD.缴费日期 OR 日期 = NEW.缴费日期)") + refuse,
+            QStringLiteral("CREATE TRIGGER 关账_买费_删除 BEFORE DELETE ON 买费"
+                           " WHEN EXISTS (SELECT 1 FROM 关账 WHERE 日期 = OLD.缴费日期)") + refuse,
+            QStringLiteral("CREATE TRIGGER 关账_收据_修改 BEFORE UPDATE ON 收据"
+                           " WHEN EXISTS (SELECT 1 FROM 关账 k JOIN 买费 f ON f.缴费日期 = k.日期 WHERE f.rowid = NEW.行号)") + refuse};
+}
+
+bool hasAll(const QStringList& tables, const QStringList& wanted)
+{
+    for (const QString& table : wanted)
+        if (!tables.contains(table))
+            return false;
+    return true;
+}
+
+// What records each change and numbers each payment: off during a bulk step.
+QStringList fileRecordingStatementsFor(const QStringList& tables)
 {
     QStringList out;
     for (const QString& table : recordedTables()) {
@@ -135,6 +178,16 @@ QStringList fileStatementsFor(const QStringList& tables)
                               "DELETE FROM %1 WHERE 行号 = OLD.rowid; END")
                    .arg(kHandlerTable, kFeeTable);
     }
+    if (hasAll(tables, {kFeeTable, kReceiptTable, QStringLiteral("收据计数"), QStringLiteral("收据前缀")}))
+        out << fileNumberingStatements();
+    return out;
+}
+
+QStringList fileStatementsFor(const QStringList& tables)
+{
+    QStringList out = fileRecordingStatementsFor(tables);
+    if (hasAll(tables, {kFeeTable, kReceiptTable, kClosedTable}))
+        out << fileGuardStatements();
     return out;
 }
 
@@ -147,28 +200,41 @@ QStringList fileTables(const QSqlDatabase& db)
     return out;
 }
 
-// The trail's triggers a data file has now, by name, with their statements.
-QHash<QString, QString> fileTriggers(const QSqlDatabase& db)
+const QStringList kRecordingPrefixes{kTrailTable, kHandlerTable, kReceiptTable};
+
+// The triggers a data file has now whose names start with one of `prefixes` and "_", by name,
+// with their statements.
+QHash<QString, QString> fileTriggers(const QSqlDatabase& db, const QStringList& prefixes)
 {
+    QStringList patterns;
+    QVariantList params;
+    for (const QString& prefix : prefixes) {
+        patterns << QStringLiteral("name like ? escape '\\'");
+        params << prefix + QStringLiteral("\\_%");
+    }
     QHash<QString, QString> out;
-    QSqlQuery query = Sql::exec(db, QStringLiteral("select name, sql from sqlite_master where type = 'trigger'"
-                                                   " and (name like ? escape '\\' or name like ? escape '\\')"),
-                                {kTrailTable + QStringLiteral("\\_%"), kHandlerTable + QStringLiteral("\\_%")});
+    QSqlQuery query = Sql::exec(db, QStringLiteral("select name, sql from sqlite_master where type = 'trigger' and (%1)")
+                                        .arg(patterns.join(QStringLiteral(" or "))),
+                                params);
     while (query.next())
         out.insert(query.value(0).toString(), query.value(1).toString());
     return out;
 }
 
-void dropFileTriggers(const QSqlDatabase& db)
+QHash<QString, QString> allFileTriggers(const QSqlDatabase& db)
 {
-    const QHash<QString, QString> present = fileTriggers(db);
+    return fileTriggers(db, kRecordingPrefixes + QStringList{kClosedTable});
+}
+
+void dropFileTriggers(const QSqlDatabase& db, const QHash<QString, QString>& present)
+{
     for (auto it = present.cbegin(); it != present.cend(); ++it)
         Sql::exec(db, QStringLiteral("DROP TRIGGER \"%1\"").arg(it.key()));
 }
 
-void createFileTriggers(const QSqlDatabase& db)
+void createFileTriggers(const QSqlDatabase& db, const QStringList& statements)
 {
-    for (const QString& statement : fileStatementsFor(fileTables(db)))
+    for (const QString& statement : statements)
         Sql::exec(db, statement);
 }
 
@@ -191,11 +257,15 @@ QStringList statementsMaking(const QStringList& layout, const QString& table)
 // no login can put objects of its own in their way.
 const QString kServerFunctions = QStringLiteral(R"SQL(DO $do$ BEGIN
 EXECUTE format($f$
+CREATE OR REPLACE FUNCTION taxi_is_admin() RETURNS boolean LANGUAGE sql STABLE
+SET search_path = %1$I, pg_temp AS $body$
+  SELECT pg_has_role(session_user, (SELECT relowner FROM pg_class WHERE oid = '操作记录'::regclass), 'MEMBER')
+      OR EXISTS (SELECT 1 FROM pg_roles r WHERE r.rolname = 'taxi_admin' AND pg_has_role(session_user, r.oid, 'MEMBER'))
+$body$$f$, current_schema());
+EXECUTE format($f$
 CREATE OR REPLACE FUNCTION taxi_trail_paused() RETURNS boolean LANGUAGE sql STABLE
 SET search_path = %1$I, pg_temp AS $body$
-  SELECT coalesce(current_setting('taxi.trail_paused', true), '') = 'on'
-     AND (pg_has_role(session_user, (SELECT relowner FROM pg_class WHERE oid = '操作记录'::regclass), 'MEMBER')
-          OR EXISTS (SELECT 1 FROM pg_roles r WHERE r.rolname = 'taxi_admin' AND pg_has_role(session_user, r.oid, 'MEMBER')))
+  SELECT coalesce(current_setting('taxi.trail_paused', true), '') = 'on' AND taxi_is_admin()
 $body$$f$, current_schema());
 EXECUTE format($f$
 CREATE OR REPLACE FUNCTION taxi_trail_note(t text, a text, w text) RETURNS void LANGUAGE plpgsql SECURITY DEFINER
@@ -204,8 +274,7 @@ DECLARE
   app text := coalesce(current_setting('application_name', true), '');
 BEGIN
   -- A step recorded as a whole (an import, a restore) is the owner's or an administrator's.
-  IF NOT (pg_has_role(session_user, (SELECT relowner FROM pg_class WHERE oid = '操作记录'::regclass), 'MEMBER')
-          OR EXISTS (SELECT 1 FROM pg_roles r WHERE r.rolname = 'taxi_admin' AND pg_has_role(session_user, r.oid, 'MEMBER'))) THEN
+  IF NOT taxi_is_admin() THEN
     RAISE EXCEPTION 'permission denied for 操作记录';
   END IF;
   INSERT INTO 操作记录 (时间, 操作员, 电脑, 表名, 动作, 新值)
@@ -214,23 +283,79 @@ END
 $body$$f$, current_schema());
 END $do$)SQL");
 
-// Nobody but the owner writes or deletes the records; the group roles, where the layout made
-// them, read what is theirs to read.
+// Voiding a receipt: an administrator's, through the owner's function (nobody else writes 收据),
+// recorded in the same transaction. A closed day's receipt is refused by the guard on 收据.
+const QString kServerVoid = QStringLiteral(R"SQL(DO $do$ BEGIN
+EXECUTE format($f$
+CREATE OR REPLACE FUNCTION taxi_void_receipt(k bigint, reason text) RETURNS void LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = %1$I, pg_temp AS $body$
+DECLARE
+  app text := coalesce(current_setting('application_name', true), '');
+  num text;
+BEGIN
+  IF NOT taxi_is_admin() THEN
+    RAISE EXCEPTION 'permission denied for 收据';
+  END IF;
+  UPDATE 收据 SET 作废原因 = reason, 作废人 = session_user, 作废时间 = to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS')
+   WHERE 行号 = k AND 作废时间 IS NULL RETURNING 收据号 INTO num;
+  IF NOT FOUND THEN
+    RAISE EXCEPTION '该笔缴费没有收据号，或其收据已作废';
+  END IF;
+  INSERT INTO 操作记录 (时间, 操作员, 电脑, 表名, 动作, 行号, 车号, 旧值, 新值)
+  SELECT to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS'), session_user, substr(app, position('@' IN app) + 1),
+         '买费', '作废', k, f.车号, '收据号=' || num, '作废原因=' || reason
+    FROM 买费 f WHERE f.rowid = k;
+END
+$body$$f$, current_schema());
+END $do$)SQL");
+
+// A closed day's payments refused whoever writes, paused records or not: the payment itself (its
+// day before and after the change) and its receipt.
+QString serverGuardStatements()
+{
+    return QStringLiteral(R"SQL(DO $do$ BEGIN
+EXECUTE format($f$
+CREATE OR REPLACE FUNCTION taxi_closed_day() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = %1$I, pg_temp AS $body$
+BEGIN
+  IF TG_TABLE_NAME = '收据' THEN
+    IF EXISTS (SELECT 1 FROM 关账 k JOIN 买费 f ON f.缴费日期 = k.日期 WHERE f.rowid = NEW.行号) THEN
+      RAISE EXCEPTION USING ERRCODE = 'check_violation', MESSAGE = '@REFUSAL';
+    END IF;
+    RETURN NEW;
+  END IF;
+  IF TG_OP <> 'INSERT' AND EXISTS (SELECT 1 FROM 关账 WHERE 日期 = OLD.缴费日期)
+     OR TG_OP <> 'DELETE' AND EXISTS (SELECT 1 FROM 关账 WHERE 日期 = NEW.缴费日期) THEN
+    RAISE EXCEPTION USING ERRCODE = 'check_violation', MESSAGE = '@REFUSAL';
+  END IF;
+  IF TG_OP = 'DELETE' THEN RETURN OLD; END IF;
+  RETURN NEW;
+END
+$body$$f$, current_schema());
+END $do$)SQL")
+        .replace(QLatin1String("@REFUSAL"), QString::fromUtf16(ClosedDays::kRegisterRefusal));
+}
+
+// Nobody but the owner writes or deletes the records and the receipts' numbers; the group roles,
+// where the layout made them, read what is theirs to read. Closed days and the receipts' prefix
+// are an administrator's to change.
 const QString kServerGrants = QStringLiteral(R"SQL(DO $do$ BEGIN
-  IF to_regclass('操作记录') IS NULL OR to_regclass('缴费经手') IS NULL THEN RETURN; END IF;
-  REVOKE ALL ON 操作记录, 缴费经手 FROM PUBLIC;
+  IF to_regclass('操作记录') IS NULL OR to_regclass('缴费经手') IS NULL OR to_regclass('收据') IS NULL
+     OR to_regclass('收据计数') IS NULL OR to_regclass('收据前缀') IS NULL OR to_regclass('关账') IS NULL THEN RETURN; END IF;
+  REVOKE ALL ON 操作记录, 缴费经手, 收据, 收据计数, 收据前缀, 关账 FROM PUBLIC;
   IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'taxi_admin') THEN
-    REVOKE ALL ON 操作记录, 缴费经手 FROM taxi_admin;
-    GRANT SELECT ON 操作记录, 缴费经手 TO taxi_admin;
+    REVOKE ALL ON 操作记录, 缴费经手, 收据, 收据计数, 收据前缀, 关账 FROM taxi_admin;
+    GRANT SELECT ON 操作记录, 缴费经手, 收据, 收据计数 TO taxi_admin;
+    GRANT SELECT, INSERT, UPDATE, DELETE ON 收据前缀, 关账 TO taxi_admin;
   END IF;
   -- Reading both lets any clerk signed in on the backup PC copy the whole register.
   IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'taxi_clerk') THEN
-    REVOKE ALL ON 操作记录, 缴费经手 FROM taxi_clerk;
-    GRANT SELECT ON 操作记录, 缴费经手 TO taxi_clerk;
+    REVOKE ALL ON 操作记录, 缴费经手, 收据, 收据计数, 收据前缀, 关账 FROM taxi_clerk;
+    GRANT SELECT ON 操作记录, 缴费经手, 收据, 收据计数, 收据前缀, 关账 TO taxi_clerk;
   END IF;
   IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'taxi_viewer') THEN
-    REVOKE ALL ON 操作记录, 缴费经手 FROM taxi_viewer;
-    GRANT SELECT ON 操作记录, 缴费经手 TO taxi_viewer;
+    REVOKE ALL ON 操作记录, 缴费经手, 收据, 收据计数, 收据前缀, 关账 FROM taxi_viewer;
+    GRANT SELECT ON 操作记录, 缴费经手, 收据, 收据计数, 收据前缀, 关账 TO taxi_viewer;
   END IF;
 END $do$)SQL");
 
@@ -292,6 +417,19 @@ const QString kServerHandlerInsert = QStringLiteral(
     "    VALUES (NEW.rowid, session_user, substr(app, position('@' IN app) + 1), to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS'))\n"
     "    ON CONFLICT (行号) DO UPDATE SET 经手人 = excluded.经手人, 电脑 = excluded.电脑, 时间 = excluded.时间");
 
+// The payment NEW's receipt number: the next serial of its year. The counter's row stays locked
+// until the payment's transaction ends, so two PCs never get the same number and a payment rolled
+// back leaves no gap.
+const QString kServerNumbering = QStringLiteral(
+    "    receipt_year := coalesce(extract(year FROM NEW.缴费日期), extract(year FROM localtimestamp))::integer;\n"
+    "    INSERT INTO 收据计数 (年, 序号) VALUES (receipt_year, 0) ON CONFLICT (年) DO NOTHING;\n"
+    "    UPDATE 收据计数 SET 序号 = 序号 + 1 WHERE 年 = receipt_year RETURNING 序号 INTO receipt_serial;\n"
+    "    INSERT INTO 收据 (行号, 收据号, 年, 序号)\n"
+    "    VALUES (NEW.rowid, coalesce((SELECT 前缀 FROM 收据前缀 LIMIT 1), '') || receipt_year || '-'\n"
+    "            || lpad(receipt_serial::text, 6, '0'), receipt_year, receipt_serial)\n"
+    "    ON CONFLICT (行号) DO UPDATE SET 收据号 = excluded.收据号, 年 = excluded.年, 序号 = excluded.序号,\n"
+    "      作废原因 = NULL, 作废人 = NULL, 作废时间 = NULL;\n");
+
 // The record's trigger function of one table with its fields written out: each event is one
 // statement, planned once per session. A function taking any table's row as a whole (jsonb, a
 // loop over the fields) paid for its expressions again in every transaction.
@@ -305,13 +443,17 @@ QString serverTriggerFunction(const QString& table)
                                          "    SELECT to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS'), session_user, "
                                          "substr(app, position('@' IN app) + 1), '%1', ")
                               .arg(table);
-    QString body = QStringLiteral("DECLARE\n  app text := coalesce(current_setting('application_name', true), '');\nBEGIN\n");
+    QString body = QStringLiteral("DECLARE\n  app text := coalesce(current_setting('application_name', true), '');\n");
     if (table == kFeeTable)
-        body += QStringLiteral("  -- A payment gone takes its 经手人 along, paused or not.\n"
-                               "  IF TG_OP = 'DELETE' THEN DELETE FROM 缴费经手 WHERE 行号 = OLD.rowid; END IF;\n");
+        body += QStringLiteral("  receipt_year integer;\n  receipt_serial bigint;\n");
+    body += QStringLiteral("BEGIN\n");
+    if (table == kFeeTable)
+        body += QStringLiteral("  -- A payment gone takes its 经手人 and its receipt along, paused or not.\n"
+                               "  IF TG_OP = 'DELETE' THEN DELETE FROM 缴费经手 WHERE 行号 = OLD.rowid; DELETE FROM 收据 WHERE 行号 = OLD.rowid; END IF;\n");
     body += QStringLiteral("  IF coalesce(current_setting('taxi.trail_paused', true), '') = 'on' AND taxi_trail_paused() THEN RETURN NULL; END IF;\n");
     if (table == kFeeTable)
-        body += QStringLiteral("  IF TG_OP = 'INSERT' THEN\n    ") + kServerHandlerInsert + QStringLiteral(";\n  END IF;\n");
+        body += QStringLiteral("  IF TG_OP = 'INSERT' THEN\n    ") + kServerHandlerInsert + QStringLiteral(";\n") + kServerNumbering
+            + QStringLiteral("  END IF;\n");
     body += QStringLiteral("  IF TG_OP = 'INSERT' THEN\n    %1'增加', NEW.rowid, %2, NULL, %3;\n")
                 .arg(entry, plateOf(QStringLiteral("NEW")), serverWholeRow(QStringLiteral("NEW"), columns));
     body += QStringLiteral("  ELSIF TG_OP = 'DELETE' THEN\n    %1'删除', OLD.rowid, %2, %3, NULL;\n")
@@ -346,6 +488,11 @@ QStringList serverTriggers()
                                    "EXECUTE FUNCTION \"%3\"()")
                         .arg(kTrailTable, table, kFunctionPrefix + table);
     }
+    triggers << serverGuardStatements()
+             << QStringLiteral("CREATE OR REPLACE TRIGGER %1 BEFORE INSERT OR UPDATE OR DELETE ON %2 FOR EACH ROW "
+                               "EXECUTE FUNCTION taxi_closed_day()").arg(kClosedTable, kFeeTable)
+             << QStringLiteral("CREATE OR REPLACE TRIGGER %1 BEFORE UPDATE ON %2 FOR EACH ROW "
+                               "EXECUTE FUNCTION taxi_closed_day()").arg(kClosedTable, kReceiptTable);
     // The one function of every table that registers made before had, once no trigger uses it.
     return QStringList{functions + QStringLiteral("END $do$")} + triggers
         + QStringList{QStringLiteral("DO $do$ BEGIN\n"
@@ -423,7 +570,7 @@ void installInFile(const QSqlDatabase& db)
     bool tablesThere = true;
     for (const QString& table : Schema::laterTables())
         tablesThere = tablesThere && tables.contains(table);
-    const QHash<QString, QString> present = fileTriggers(db);
+    const QHash<QString, QString> present = allFileTriggers(db);
     const QStringList wanted = fileStatementsFor(tables);
     if (tablesThere && present.size() == wanted.size()
         && QSet<QString>(present.cbegin(), present.cend()) == QSet<QString>(wanted.cbegin(), wanted.cend()))
@@ -435,8 +582,8 @@ void installInFile(const QSqlDatabase& db)
         if (!tables.contains(table))
             for (const QString& statement : statementsMaking(layout, table))
                 Sql::exec(db, statement);
-    dropFileTriggers(db);
-    createFileTriggers(db);
+    dropFileTriggers(db, present);
+    createFileTriggers(db, fileStatementsFor(fileTables(db)));
     transaction.commit();
 }
 
@@ -450,7 +597,7 @@ QString serverHandlerInsert()
 const QStringList& recordedTables()
 {
     static const QStringList tables{"车辆", "买费", "驾驶员", "车票", "历任车主", "收入",
-                                    "支出", "出勤", "财产", "职工", "操作员"};
+                                    "支出", "出勤", "财产", "职工", "操作员", "关账", "收据前缀"};
     return tables;
 }
 
@@ -461,7 +608,7 @@ QStringList fileStatements()
 
 QStringList serverStatements()
 {
-    return QStringList{kServerFunctions} + serverTriggers() + serverGrants();
+    return QStringList{kServerFunctions, kServerVoid} + serverTriggers() + serverGrants();
 }
 
 QStringList serverGrants()
@@ -535,7 +682,7 @@ Pause::Pause(const QSqlDatabase& db) : m_db(db)
     if (Sql::dialectOf(m_db) == Sql::Dialect::Server)
         Sql::exec(m_db, QStringLiteral("SET LOCAL taxi.trail_paused = 'on'"));
     else
-        dropFileTriggers(m_db);
+        dropFileTriggers(m_db, fileTriggers(m_db, kRecordingPrefixes));
 }
 
 Pause::~Pause() = default;
@@ -547,7 +694,7 @@ void Pause::resume()
     if (Sql::dialectOf(m_db) == Sql::Dialect::Server)
         Sql::exec(m_db, QStringLiteral("SET LOCAL taxi.trail_paused = 'off'"));
     else
-        createFileTriggers(m_db);
+        createFileTriggers(m_db, fileRecordingStatementsFor(fileTables(m_db)));
     m_paused = false;
 }
 

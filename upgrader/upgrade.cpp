@@ -95,41 +95,74 @@ QVector<Step> presentPlan(OldFile& old)
 {
     QVector<Step> steps;
     for (const QString& table : ServerLayout::tables()) {
-        if (table == u"缴费经手" || table == ClerkAccounts::kTable)
+        if (table == u"缴费经手" || table == u"收据" || table == u"收据计数" || table == ClerkAccounts::kTable)
             continue;
         const bool record = Schema::laterTables().contains(table);
         if (record && old.kindOf(table) != OldFile::Kind::Table)
             continue; // a file made before the table
-        steps.append({table, !record, ServerLayout::columns(table)});
+        steps.append({table, !record || table == u"收据前缀", ServerLayout::columns(table)});
     }
     return steps;
 }
 
-// Who took each payment, moved with the payments: the server numbers the payments anew in the
-// order the file keeps them, so a payment's place in that order links its two keys.
+// A table keyed by the payment's row key (who took each payment, its receipt), moved with the
+// payments: the server numbers the payments anew in the order the file keeps them, so a
+// payment's place in that order links its two keys.
+void moveByPayment(const QSqlDatabase& file, const QSqlDatabase& target, const QString& table, const QStringList& columns)
+{
+    const QString staging = QStringLiteral("迁移_") + table;
+    QStringList declared{QStringLiteral("位置 bigint")};
+    for (const QString& column : columns)
+        declared << column + QStringLiteral(" text");
+    Sql::exec(target, QStringLiteral("create temporary table %1 (%2) on commit drop").arg(staging, declared.join(u", ")));
+    {
+        QStringList names{QStringLiteral("位置")};
+        names += columns;
+        ServerCopy copy(target, staging, names);
+        QSqlQuery rows = Sql::exec(file, QStringLiteral("select f.位置, t.%1 from %2 t join"
+                                                        " (select rowid as 行号, row_number() over (order by rowid) as 位置 from 买费) f"
+                                                        " on f.行号 = t.行号")
+                                             .arg(columns.join(QStringLiteral(", t.")), table));
+        while (rows.next()) {
+            QVariantList values;
+            for (int i = 0; i <= columns.size(); ++i)
+                values << rows.value(i);
+            copy.add(values);
+        }
+        copy.finish();
+    }
+    QStringList casts;
+    for (const QString& column : columns)
+        casts << QStringLiteral("m.%1::%2").arg(column, Sql::scalar(target, QStringLiteral("select format_type(atttypid, atttypmod) from pg_attribute"
+                                                                                       " where attrelid = ?::regclass and attname = ?"),
+                                                                 {table, column}).toString());
+    Sql::exec(target, QStringLiteral("insert into %1 (行号, %2) select f.rowid, %3 from %4 m join"
+                                     " (select rowid, row_number() over (order by rowid) as 位置 from 买费) f on f.位置 = m.位置")
+                          .arg(table, columns.join(u", "), casts.join(u", "), staging));
+    Sql::exec(target, QStringLiteral("drop table %1").arg(staging));
+}
+
 void moveHandlers(OldFile& old, const QSqlDatabase& target)
 {
-    if (old.kindOf(QStringLiteral("缴费经手")) != OldFile::Kind::Table)
+    const bool handlers = old.kindOf(QStringLiteral("缴费经手")) == OldFile::Kind::Table;
+    const bool receipts = old.kindOf(QStringLiteral("收据")) == OldFile::Kind::Table;
+    if (!handlers && !receipts)
         return;
     const QString name = QStringLiteral("handlers-") + QUuid::createUuid().toString(QUuid::Id128);
     {
         const QSqlDatabase file = Sql::openExisting(old.sqlitePath(), name, /*readOnly=*/true);
         EngineDefence::apply(file);
-        Sql::exec(target, QStringLiteral("create temporary table 经手_迁移 (位置 bigint, 经手人 text, 电脑 text, 时间 text)"
-                                         " on commit drop"));
-        {
-            ServerCopy copy(target, QStringLiteral("经手_迁移"), {"位置", "经手人", "电脑", "时间"});
-            QSqlQuery rows = Sql::exec(file, QStringLiteral(
-                "select f.位置, h.经手人, h.电脑, h.时间 from 缴费经手 h join"
-                " (select rowid as 行号, row_number() over (order by rowid) as 位置 from 买费) f on f.行号 = h.行号"));
-            while (rows.next())
-                copy.add({rows.value(0), rows.value(1), rows.value(2), rows.value(3)});
-            copy.finish();
+        if (handlers)
+            moveByPayment(file, target, QStringLiteral("缴费经手"), {"经手人", "电脑", "时间"});
+        if (receipts) {
+            moveByPayment(file, target, QStringLiteral("收据"), {"收据号", "年", "序号", "作废原因", "作废人", "作废时间"});
+            // Numbers given on either side are never given again.
+            QSqlQuery counters = Sql::exec(file, QStringLiteral("select 年, 序号 from 收据计数"));
+            while (counters.next())
+                Sql::exec(target, QStringLiteral("insert into 收据计数 (年, 序号) values (?, ?) on conflict (年)"
+                                                 " do update set 序号 = greatest(收据计数.序号, excluded.序号)"),
+                          {counters.value(0), counters.value(1)});
         }
-        Sql::exec(target, QStringLiteral(
-            "insert into 缴费经手 (行号, 经手人, 电脑, 时间) select f.rowid, m.经手人, m.电脑, m.时间 from 经手_迁移 m join"
-            " (select rowid, row_number() over (order by rowid) as 位置 from 买费) f on f.位置 = m.位置"));
-        Sql::exec(target, QStringLiteral("drop table 经手_迁移"));
     }
     QSqlDatabase::removeDatabase(name);
 }
@@ -145,12 +178,18 @@ void recordUpgrade(const QSqlDatabase& target, const Counts& before, const Count
                       .arg(after.fees));
 }
 
-// The payments a step replaces take their record of who took them along.
+// The payments a step replaces take who took them, their receipts and the days closed on them
+// along (first: the register refuses to change a closed day's payments); the receipts' counter
+// stays, so no number is given twice.
 void emptyFirst(const QSqlDatabase& target, const Step& step)
 {
-    Sql::exec(target, QStringLiteral("Delete From ") + step.table);
     if (step.table == u"买费")
+        Sql::exec(target, QStringLiteral("delete from 关账"));
+    Sql::exec(target, QStringLiteral("Delete From ") + step.table);
+    if (step.table == u"买费") {
         Trail::forgetHandlers(target);
+        Sql::exec(target, QStringLiteral("delete from 收据"));
+    }
 }
 
 // Rows by table.
