@@ -5,6 +5,7 @@
 #include "data1.h"
 #include "dateformat.h"
 #include "guardedapplication.h"
+#include "money.h"
 #include "sql.h"
 #include "staffnames.h"
 #include "varianttext.h"
@@ -19,6 +20,7 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 const QStringList kAttendanceKinds{QStringLiteral("加班"), QStringLiteral("迟到"), QStringLiteral("早退"), QStringLiteral("缺勤")};
@@ -30,8 +32,8 @@ Tftj::Tftj(TData1& data, QWidget* parent)
     setObjectName(QStringLiteral("ftj"));
     setWindowTitle(QStringLiteral("统计"));
     createLayout();
-    connect(BitBtn1, &QPushButton::clicked, this, &Tftj::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &Tftj::BitBtn2Click);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { runGuarded([this] { BitBtn1Click(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { runGuarded([this] { BitBtn2Click(); }); });
 }
 
 void Tftj::createLayout()
@@ -145,11 +147,14 @@ void Tftj::FormClose()
 QString Tftj::amountSum(const QString& amountField, const QString& table) const
 {
     const QDate date = DateTimePicker1->date();
-    // By month the year is left out: the month of every stored year counts.
     const bool byYear = RadioButton1->isChecked();
-    const QString statement = QStringLiteral("select sum(%1) as aa from %2 where %3(日期) = ?")
-                                  .arg(amountField, table, byYear ? QStringLiteral("YEAR") : QStringLiteral("MONTH"));
-    return VariantText::toText(Sql::scalar(m_data.ADOConnection1, statement, {byYear ? date.year() : date.month()}));
+    // Summed in whole 分 as the chart sums each month, so a month's total is its bar to the 分.
+    const QString statement = QStringLiteral("select Sum(round(%1 * 100)) from %2 where YEAR(日期) = ?%3")
+                                  .arg(amountField, table, byYear ? QString() : QStringLiteral(" and MONTH(日期) = ?"));
+    const QVariant fen = Sql::scalar(m_data.ADOConnection1, statement,
+                                     byYear ? QVariantList{date.year()} : QVariantList{date.year(), date.month()});
+    // Nothing booked shows no figure, as before.
+    return fen.isNull() ? QString() : Money::yuanText(std::llround(fen.toDouble()));
 }
 
 void Tftj::BitBtn1Click()
@@ -163,13 +168,14 @@ void Tftj::BitBtn1Click()
 
 void Tftj::BitBtn2Click()
 {
-    const int month = DateTimePicker1->date().month();
+    const QDate date = DateTimePicker1->date();
     const QString person = ComboBox1->currentText();
     const QList<QLabel*> labels{Label5, Label6, Label7, Label8};
     for (int i = 0; i < kAttendanceKinds.size(); ++i) {
         const QVariant count = Sql::scalar(m_data.ADOConnection1,
-                                           QStringLiteral("select count(*) from 出勤 where 出勤记录 = ? and MONTH(日期) = ? and 姓名 = ?"),
-                                           {kAttendanceKinds[i], month, person});
+                                           QStringLiteral("select count(*) from 出勤 where 出勤记录 = ? and YEAR(日期) = ? "
+                                                          "and MONTH(日期) = ? and 姓名 = ?"),
+                                           {kAttendanceKinds[i], date.year(), date.month(), person});
         labels[i]->setText(kAttendanceKinds[i] + QLatin1Char(' ') + count.toString());
     }
 }

@@ -10,8 +10,9 @@ class QPushButton;
 class QRadioButton;
 class TData1;
 
-// 统计: staff count, property total, income and expense totals of a year or of a month, and one
-// person's attendance counts of a month. Only reads.
+// 统计: staff count, property total, income and expense totals of the chosen year or of the
+// chosen month of that year (in 分, as the year's chart beside them), and one person's attendance
+// counts of that month. Only reads.
 class Tftj : public QDialog {
     Q_OBJECT
 public:

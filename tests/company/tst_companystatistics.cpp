@@ -1,6 +1,6 @@
-// Company statistics: counts and totals, by year or by the month of every year, attendance
-// counts of one person, the program's date format and the staff dataset; the chart of a year's
-// months against the books.
+// Company statistics: counts and totals, by year or by a month of that year, attendance counts
+// of one person in that month, the program's date format and the staff dataset; the chart of a
+// year's months against the books and against the totals.
 #include "chartview.h"
 #include "data1.h"
 #include "dateformat.h"
@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <cmath>
+#include <numeric>
 
 class TestTftj : public QObject {
     Q_OBJECT
@@ -90,8 +91,9 @@ private slots:
         QTest::addColumn<QDate>("date");
         QTest::addColumn<QString>("income");
         QTest::addColumn<QString>("expense");
-        // By month, March of every stored year counts.
-        QTest::newRow("March of every year") << false << QDate(2005, 3, 20) << "收入金额 4120 (元)" << "支出金额 30 (元)";
+        // By month, only March of the chosen year counts, not March 2004 nor 2006.
+        QTest::newRow("March 2005") << false << QDate(2005, 3, 20) << "收入金额 20 (元)" << "支出金额 30 (元)";
+        QTest::newRow("March 2006") << false << QDate(2006, 3, 1) << "收入金额 4000 (元)" << "支出金额  (元)";
         QTest::newRow("year 2005") << true << QDate(2005, 3, 20) << "收入金额 23 (元)" << "支出金额 35 (元)";
         QTest::newRow("empty month") << false << QDate(2005, 7, 1) << "收入金额  (元)" << "支出金额  (元)";
     }
@@ -114,8 +116,8 @@ private slots:
     {
         QTest::addColumn<QString>("person");
         QTest::addColumn<QStringList>("labels");
-        // March of any year: 张三's late arrival of 2004 counts, April's absence does not.
-        QTest::newRow("张三") << "张三" << QStringList{"加班 2", "迟到 1", "早退 0", "缺勤 0"};
+        // March 2005 only: neither 张三's late arrival of March 2004 nor April's absence counts.
+        QTest::newRow("张三") << "张三" << QStringList{"加班 2", "迟到 0", "早退 0", "缺勤 0"};
         QTest::newRow("李四") << "李四" << QStringList{"加班 0", "迟到 0", "早退 1", "缺勤 0"};
         QTest::newRow("not on the staff") << "王五" << QStringList{"加班 0", "迟到 0", "早退 0", "缺勤 0"};
         QTest::newRow("empty name") << "" << QStringList{"加班 0", "迟到 0", "早退 0", "缺勤 1"};
@@ -132,6 +134,52 @@ private slots:
         QCOMPARE((QStringList{m_window->Label5->text(), m_window->Label6->text(), m_window->Label7->text(),
                               m_window->Label8->text()}),
                  labels);
+    }
+
+    // A month is that month of the picker's year alone, in the totals and in the attendance,
+    // and each total is the chart's bar of that month (the year's total their sum).
+    void monthOfTheChosenYear_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("income");
+        QTest::addColumn<QString>("expense");
+        QTest::addColumn<QString>("lateness");
+        QTest::newRow("2026-01") << QDate(2026, 1, 10) << "收入金额 300.1 (元)" << "支出金额 40 (元)" << "迟到 1";
+        QTest::newRow("2025-01") << QDate(2025, 1, 31) << "收入金额 1000 (元)" << "支出金额 2.5 (元)" << "迟到 2";
+    }
+
+    void monthOfTheChosenYear()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QString, income);
+        QFETCH(QString, expense);
+        QFETCH(QString, lateness);
+        m_folder->exec("insert into 收入 (日期, 收入金额) values ('2025-01-05', 1000), ('2026-01-05', 300), ('2026-01-31', 0.1),"
+                       " ('2026-02-01', 7)");
+        m_folder->exec("insert into 支出 (日期, 支出金额) values ('2025-01-20', 2.5), ('2026-01-20', 40)");
+        m_folder->exec("insert into 出勤 (日期, 姓名, 出勤记录) values ('2025-01-02', '张三', '迟到'), ('2025-01-03', '张三', '迟到'),"
+                       " ('2026-01-02', '张三', '迟到')");
+        open();
+        m_window->DateTimePicker1->setDate(date);
+        m_window->RadioButton2->setChecked(true);
+        m_window->BitBtn1->click();
+        QCOMPARE(m_window->Label3->text(), income);
+        QCOMPARE(m_window->Label4->text(), expense);
+        const ChartContent chart = m_window->MoneyChart->content();
+        QVERIFY(chart.title.startsWith(QString::number(date.year())));
+        auto shown = [](QLabel* label) { return label->text().section(u' ', 1, 1).toDouble(); };
+        QCOMPARE(chart.bars[0].values[0], shown(m_window->Label3));
+        QCOMPARE(chart.bars[1].values[0], shown(m_window->Label4));
+
+        m_window->RadioButton1->setChecked(true);
+        m_window->BitBtn1->click();
+        auto sum = [](const QVector<double>& months) { return std::accumulate(months.begin(), months.end(), 0.0); };
+        QCOMPARE(std::llround(sum(chart.bars[0].values) * 100), std::llround(shown(m_window->Label3) * 100));
+        QCOMPARE(std::llround(sum(chart.bars[1].values) * 100), std::llround(shown(m_window->Label4) * 100));
+
+        m_window->ComboBox1->setEditText(QStringLiteral("张三"));
+        m_window->BitBtn2->click();
+        QCOMPARE(m_window->Label6->text(), lateness);
     }
 
     // The chart shows each month of the picker's year as the books hold it, to the 分, and its

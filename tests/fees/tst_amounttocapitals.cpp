@@ -9,6 +9,7 @@ class TestAmountToCapitals : public QObject {
 private slots:
     void capitals_data();
     void capitals();
+    void everyDigitIsTheDefault();
     void capitalsOfFen_data();
     void capitalsOfFen();
     void fenBeyondTheUnitsIsRefused();
@@ -50,34 +51,77 @@ void TestAmountToCapitals::capitals()
 
 void TestAmountToCapitals::capitalsOfFen_data()
 {
+    QTest::addColumn<CapitalsForm>("form");
     QTest::addColumn<qint64>("fen");
     QTest::addColumn<QString>("expected");
+    const CapitalsForm digits = CapitalsForm::EveryDigit;
     // Whole yuan as above, then 整 unless there are 分; 零角 stands before 分.
-    QTest::newRow("0") << qint64(0) << u"零元整"_qs;
-    QTest::newRow("120") << qint64(12000) << u"壹佰贰拾零元整"_qs;
-    QTest::newRow("120.5") << qint64(12050) << u"壹佰贰拾零元伍角整"_qs;
-    QTest::newRow("120.05") << qint64(12005) << u"壹佰贰拾零元零角伍分"_qs;
-    QTest::newRow("120.55") << qint64(12055) << u"壹佰贰拾零元伍角伍分"_qs;
-    QTest::newRow("0.01") << qint64(1) << u"零元零角壹分"_qs;
-    QTest::newRow("0.1") << qint64(10) << u"零元壹角整"_qs;
-    QTest::newRow("1005.9") << qint64(100590) << u"壹仟零佰零拾伍元玖角整"_qs;
-    QTest::newRow("9999999.99") << qint64(999999999) << u"玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分"_qs;
-    QTest::newRow("ten digits of yuan") << qint64(999999999999) << u"玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分"_qs;
-    QTest::newRow("-35.5") << qint64(-3550) << u"负叁拾伍元伍角整"_qs;
+    QTest::newRow("0") << digits << qint64(0) << u"零元整"_qs;
+    QTest::newRow("120") << digits << qint64(12000) << u"壹佰贰拾零元整"_qs;
+    QTest::newRow("120.5") << digits << qint64(12050) << u"壹佰贰拾零元伍角整"_qs;
+    QTest::newRow("120.05") << digits << qint64(12005) << u"壹佰贰拾零元零角伍分"_qs;
+    QTest::newRow("120.55") << digits << qint64(12055) << u"壹佰贰拾零元伍角伍分"_qs;
+    QTest::newRow("0.01") << digits << qint64(1) << u"零元零角壹分"_qs;
+    QTest::newRow("0.1") << digits << qint64(10) << u"零元壹角整"_qs;
+    QTest::newRow("1005.9") << digits << qint64(100590) << u"壹仟零佰零拾伍元玖角整"_qs;
+    QTest::newRow("9999999.99") << digits << qint64(999999999) << u"玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分"_qs;
+    QTest::newRow("ten digits of yuan") << digits << qint64(999999999999) << u"玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分"_qs;
+    QTest::newRow("-35.5") << digits << qint64(-3550) << u"负叁拾伍元伍角整"_qs;
+
+    // As banks write it: the examples of the rules for filling in bills, then the edges of
+    // groups and of the zeros.
+    const CapitalsForm bank = CapitalsForm::Bank;
+    QTest::newRow("bank 1680.32") << bank << qint64(168032) << u"壹仟陆佰捌拾元零叁角贰分"_qs;
+    QTest::newRow("bank 107000.53") << bank << qint64(10700053) << u"壹拾万柒仟元零伍角叁分"_qs;
+    QTest::newRow("bank 1005") << bank << qint64(100500) << u"壹仟零伍元整"_qs;
+    QTest::newRow("bank 120000") << bank << qint64(12000000) << u"壹拾贰万元整"_qs;
+    QTest::newRow("bank 20.05") << bank << qint64(2005) << u"贰拾元零伍分"_qs;
+    QTest::newRow("bank 1409.50") << bank << qint64(140950) << u"壹仟肆佰零玖元伍角整"_qs;
+    QTest::newRow("bank 6007.14") << bank << qint64(600714) << u"陆仟零柒元壹角肆分"_qs;
+    QTest::newRow("bank 16409.02") << bank << qint64(1640902) << u"壹万陆仟肆佰零玖元零贰分"_qs;
+    QTest::newRow("bank 0.50") << bank << qint64(50) << u"伍角整"_qs;
+    QTest::newRow("bank 0") << bank << qint64(0) << u"零元整"_qs;
+    QTest::newRow("bank 10") << bank << qint64(1000) << u"壹拾元整"_qs;
+    QTest::newRow("bank 100") << bank << qint64(10000) << u"壹佰元整"_qs;
+    QTest::newRow("bank 1000") << bank << qint64(100000) << u"壹仟元整"_qs;
+    QTest::newRow("bank 10010") << bank << qint64(1001000) << u"壹万零壹拾元整"_qs;
+    QTest::newRow("bank 3000700") << bank << qint64(300070000) << u"叁佰万零柒佰元整"_qs;
+    QTest::newRow("bank 100000000") << bank << qint64(10000000000) << u"壹亿元整"_qs;
+    QTest::newRow("bank 100000001") << bank << qint64(10000000100) << u"壹亿零壹元整"_qs;
+    QTest::newRow("bank 100500000") << bank << qint64(10050000000) << u"壹亿零伍拾万元整"_qs;
+    QTest::newRow("bank 1000000000") << bank << qint64(100000000000) << u"壹拾亿元整"_qs;
+    QTest::newRow("bank 0.05") << bank << qint64(5) << u"伍分"_qs;
+    QTest::newRow("bank 0.55") << bank << qint64(55) << u"伍角伍分"_qs;
+    // Yuan ending in 0 before a 角 take 零 as 1680.32 does, with or without 分 after it.
+    QTest::newRow("bank 120.5") << bank << qint64(12050) << u"壹佰贰拾元零伍角整"_qs;
+    QTest::newRow("bank 125.5") << bank << qint64(12550) << u"壹佰贰拾伍元伍角整"_qs;
+    QTest::newRow("bank ten digits of yuan") << bank << qint64(999999999999) << u"玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分"_qs;
+    QTest::newRow("bank -35.5") << bank << qint64(-3550) << u"负叁拾伍元伍角整"_qs;
 }
 
 void TestAmountToCapitals::capitalsOfFen()
 {
+    QFETCH(CapitalsForm, form);
     QFETCH(qint64, fen);
     QFETCH(QString, expected);
+    setCapitalsForm(form);
     QCOMPARE(AmountInFenToCapitals(fen), expected);
+}
+
+void TestAmountToCapitals::everyDigitIsTheDefault()
+{
+    QCOMPARE(capitalsForm(), CapitalsForm::EveryDigit);
+    QCOMPARE(AmountInFenToCapitals(100000), u"壹仟零佰零拾零元整"_qs);
 }
 
 void TestAmountToCapitals::fenBeyondTheUnitsIsRefused()
 {
-    for (const qint64 fen : {qint64(1000000000000), -qint64(1000000000000), std::numeric_limits<qint64>::min(),
-                             std::numeric_limits<qint64>::max()})
-        QVERIFY_THROWS_EXCEPTION(AppError, AmountInFenToCapitals(fen));
+    for (const CapitalsForm form : {CapitalsForm::EveryDigit, CapitalsForm::Bank}) {
+        setCapitalsForm(form);
+        for (const qint64 fen : {qint64(1000000000000), -qint64(1000000000000), std::numeric_limits<qint64>::min(),
+                                 std::numeric_limits<qint64>::max()})
+            QVERIFY_THROWS_EXCEPTION(AppError, AmountInFenToCapitals(fen));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestAmountToCapitals)
