@@ -68,6 +68,9 @@ private slots:
                   {QStringLiteral("鲁A00001"), QStringLiteral("王\t\"五\""), QStringLiteral("一行\n二行\\三"), QVariant()});
         // A payment booked now has its 经手人 recorded.
         Sql::exec(db, QStringLiteral("insert into 买费 (车号, 金额) values ('鲁A00001', 1)"));
+        // Its receipt number, the register's prefix and a closed day come back too.
+        Sql::exec(db, QStringLiteral("insert into 收据前缀 (前缀) values ('SD')"));
+        Sql::exec(db, QStringLiteral("insert into 关账 (日期) values ('2020-01-01')"));
         Sql::exec(db, QStringLiteral("insert into 操作员 (登录名, 姓名, 角色, 停用) values (?, ?, ?, ?)"),
                   {QStringLiteral("zhang"), QStringLiteral("张三"), QStringLiteral("收费员"), false});
         for (const QString& table : ServerLayout::tables()) {

@@ -32,7 +32,7 @@ QMap<QString, QStringList> everyRow(const QSqlDatabase& db)
 {
     QMap<QString, QStringList> out;
     for (const QString& table : ServerLayout::tables())
-        if (table != u"操作记录" && table != u"缴费经手")
+        if (table != u"操作记录" && table != u"缴费经手" && table != u"收据")
             out[table] = tableRows(db, table);
     return out;
 }
@@ -54,6 +54,9 @@ const QString kEntries = QStringLiteral("select 表名, 动作, 新值 from 操�
 const QString kEntriesWhole = QStringLiteral("select 时间, 操作员, 电脑, 表名, 动作, 行号, 车号, 旧值, 新值 from 操作记录 order by rowid");
 const QString kHandlers = QStringLiteral("select 车号, 起计日, 金额, 经手人, h.电脑 from 买费 join 缴费经手 h on h.行号 = 买费.rowid"
                                          " order by 车号, 起计日, 金额");
+// Each payment's receipt, by the payment rather than its key (the server numbers payments anew).
+const QString kReceipts = QStringLiteral("select 车号, 起计日, 金额, r.收据号, r.作废原因 from 买费 join 收据 r on r.行号 = 买费.rowid"
+                                         " order by r.年, r.序号");
 
 } // namespace
 
@@ -109,7 +112,7 @@ private slots:
         const QString path = office.filePath(QStringLiteral("data.vhx"));
         DemoData::createFile(path, {6, 80, true});
         QMap<QString, QStringList> before;
-        QStringList entries, handlers;
+        QStringList entries, handlers, receipts;
         {
             QSqlDatabase db = Sql::openExisting(path, QStringLiteral("present"));
             Sql::exec(db, kOwner);
@@ -120,6 +123,9 @@ private slots:
                           {QString::fromUtf8(clerk).size() * 100});
             }
             Sql::exec(db, QStringLiteral("delete from 买费 where rowid in (3, (select max(rowid) - 2 from 买费))"));
+            // A voided receipt moves voided.
+            Sql::exec(db, QStringLiteral("update 收据 set 作废原因 = '收错', 作废时间 = '2027-01-04 10:00:00'"
+                                         " where 行号 = (select max(行号) from 收据)"));
             Sql::setSessionIdentity(QString(), QSysInfo::machineHostName());
             // Texts with the characters that separate COPY's fields and rows, and its escape.
             Sql::exec(db, QStringLiteral("insert into 车辆 (车号, 车主照片, 备注, 报停) values (?, ?, ?, 0)"),
@@ -128,6 +134,7 @@ private slots:
             before = everyRow(db);
             entries = texts(db, kEntriesWhole);
             handlers = texts(db, kHandlers);
+            receipts = texts(db, kReceipts);
         }
         QSqlDatabase::removeDatabase(QStringLiteral("present"));
         QCOMPARE(handlers.size(), 3);
@@ -145,6 +152,8 @@ private slots:
         QCOMPARE(after.mid(0, after.size() - 1), serverEntries + entries);
         QVERIFY2(after.last().contains(u"升级导入"_qs), qPrintable(after.last()));
         QCOMPARE(texts(server.db(), kHandlers), handlers);
+        QCOMPARE(receipts.size(), 3);
+        QCOMPARE(texts(server.db(), kReceipts), receipts);
     }
 
     void accessRowsArriveAsInAFile()
