@@ -61,17 +61,27 @@ void ListOutput::writeXlsx(const QString& path) const
     sheet.addRow(columns);
     for (const QStringList& row : rows)
         sheet.addRow(row);
+    if (!footer.empty())
+        sheet.addRow({});
+    for (const QStringList& row : footer)
+        sheet.addRow(row);
     sheet.finish();
 }
 
 void ListOutput::writePdf(const QString& path) const
 {
-    TextPrintout::writePdf(path, lines(), TextPrintout::songFont(12), title);
+    if (form)
+        Printing::writePdf(path, title, form);
+    else
+        TextPrintout::writePdf(path, lines(), TextPrintout::songFont(12), title);
 }
 
 void ListOutput::print() const
 {
-    TextPrintout::print(lines(), TextPrintout::songFont(12), title);
+    if (form)
+        Printing::printWithoutDialog(title, form);
+    else
+        TextPrintout::print(lines(), TextPrintout::songFont(12), title);
 }
 
 void ListOutput::exportXlsx(QWidget* parent) const
@@ -86,7 +96,7 @@ void ListOutput::exportPdf(QWidget* parent) const
              [this](const QString& path) { writePdf(path); });
 }
 
-void ListOutput::show(QTableWidget* table, int firstNumber) const
+void ListOutput::show(QTableWidget* table, int firstNumber, int lastNumber) const
 {
     table->clear();
     table->setColumnCount(int(columns.size()));
@@ -96,7 +106,7 @@ void ListOutput::show(QTableWidget* table, int firstNumber) const
         for (int c = 0; c < rows[size_t(r)].size(); ++c) {
             const QString& text = rows[size_t(r)][c];
             auto* item = new QTableWidgetItem(text);
-            if (firstNumber >= 0 && c >= firstNumber)
+            if (firstNumber >= 0 && c >= firstNumber && (lastNumber < 0 || c <= lastNumber))
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (text.size() > kLongText)
                 item->setToolTip(text);

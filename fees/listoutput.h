@@ -1,5 +1,7 @@
 #pragma once
 
+#include "printing.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -8,12 +10,17 @@ class QTableWidget;
 class QWidget;
 
 // A list of rows a window shows, given out the three ways the office asks for: printed as plain
-// text, written as a PDF file and as an .xlsx spreadsheet (the last two through a file dialog).
+// text (or as a form of its own), written as a PDF file and as an .xlsx spreadsheet (the last two
+// through a file dialog).
 struct ListOutput {
     QString title;   // document name, sheet name and start of the suggested file name
     QString heading; // first line of the printout
     QStringList columns;
     std::vector<QStringList> rows;
+    // Rows the spreadsheet has below the list (a sum counted against it), after an empty row.
+    std::vector<QStringList> footer = {};
+    // A printed form drawn in place of the plain lines, on paper and in the PDF.
+    Printing::Draw form = {};
 
     // The printout's lines: the heading, the column names, the rows, columns separated by spaces.
     QStringList lines() const;
@@ -25,6 +32,7 @@ struct ListOutput {
     void exportXlsx(QWidget* parent) const;
     void exportPdf(QWidget* parent) const;
 
-    // Shows the columns and rows in `table`, numbers (columns from `firstNumber` on) to the right.
-    void show(QTableWidget* table, int firstNumber = -1) const;
+    // Shows the columns and rows in `table`, numbers (columns `firstNumber` to `lastNumber`, to the
+    // last column when -1) to the right.
+    void show(QTableWidget* table, int firstNumber = -1, int lastNumber = -1) const;
 };
