@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QUuid>
+#include <exception>
 
 namespace Trail {
 
@@ -677,7 +678,7 @@ void forgetHandlers(const QSqlDatabase& db)
     Sql::exec(db, QStringLiteral("delete from 缴费经手"));
 }
 
-Pause::Pause(const QSqlDatabase& db) : m_db(db)
+Pause::Pause(const QSqlDatabase& db) : m_db(db), m_exceptions(std::uncaught_exceptions())
 {
     if (Sql::dialectOf(m_db) == Sql::Dialect::Server)
         Sql::exec(m_db, QStringLiteral("SET LOCAL taxi.trail_paused = 'on'"));
@@ -685,7 +686,18 @@ Pause::Pause(const QSqlDatabase& db) : m_db(db)
         dropFileTriggers(m_db, fileTriggers(m_db, kRecordingPrefixes));
 }
 
-Pause::~Pause() = default;
+Pause::~Pause()
+{
+    // Left by an error, the caller's transaction rolls back and takes the pause with it; left
+    // normally, the records come back before anything else can be committed without them.
+    if (!m_paused || std::uncaught_exceptions() > m_exceptions)
+        return;
+    try {
+        resume();
+    } catch (const std::exception& e) {
+        qWarning("the record of changes could not be turned on again: %s", e.what());
+    }
+}
 
 void Pause::resume()
 {

@@ -38,7 +38,8 @@ void install(const QSqlDatabase& db);
 void record(const QSqlDatabase& db, const QString& table, const QString& action, const QString& what);
 
 // The row-by-row records off for a bulk step, within the caller's transaction; resume() before
-// the commit turns them on again (a transaction rolled back turns them on by itself). In a data
+// the commit turns them on again, and so does the end of the pause's scope when no error is
+// leaving it (a transaction rolled back turns them on by itself). In a data
 // file the triggers are dropped and made again; on the server a setting of the transaction is
 // honoured only for the database's owner or an administrator's login.
 class Pause {
@@ -52,6 +53,7 @@ public:
 private:
     QSqlDatabase m_db;
     bool m_paused = true;
+    int m_exceptions; // errors already in flight when the pause began
 };
 
 // A restore replaces the register's rows, not its history: the data file `target` (the rows about

@@ -220,6 +220,29 @@ private slots:
         QCOMPARE(entries(db), before + 2);
     }
 
+    // A pause whose scope ends without resume() turns the records on again before the commit;
+    // one left by an error leaves that to the rollback.
+    void aPauseEndsWithItsScope()
+    {
+        TData1 data(m_folder->dataLocation());
+        const QSqlDatabase& db = data.ADOConnection1;
+        const qint64 before = entries(db);
+        {
+            Transaction t(db);
+            { Trail::Pause pause(db); }
+            t.commit();
+        }
+        try {
+            Transaction t(db);
+            Trail::Pause pause(db);
+            throw AppError(QStringLiteral("中途出错"));
+        } catch (const AppError&) {
+        }
+        Sql::exec(db, QStringLiteral("update 车辆 set 颜色 = '紫'"));
+        QCOMPARE(entries(db), before + 1);
+        QCOMPARE(lastEntry(db).after, QStringLiteral("颜色=紫"));
+    }
+
     // An import replaces the vehicles as one entry with its counts, none per row, and keeps
     // what was recorded before.
     void anImportIsOneEntry()
