@@ -1,6 +1,7 @@
 #include "renewals.h"
 
 #include "dateformat.h"
+#include "receiptnumbers.h"
 #include "sql.h"
 
 #include <QRegularExpression>
@@ -128,8 +129,9 @@ void addFees(const QSqlDatabase& db, const QDate& limit, const QStringList& kind
             distinct << kind;
     if (distinct.isEmpty() || vehicles.isEmpty())
         return;
-    // Kinds nobody ever paid drop out at once; for the others a correlated max per taxi is one
-    // seek into the index each, where grouping would read every payment ever booked.
+    // Kinds nobody ever paid drop out at once; for the others the latest end per taxi is one seek
+    // into the index each, read from its end (past a voided payment, which paid for nothing),
+    // where grouping would read every payment ever booked.
     // On the server a bare parameter would be plain text and compare with letter case.
     const QString kindValue = Sql::dialectOf(db) == Sql::Dialect::Server ? QStringLiteral("cast(? as citext)") : QStringLiteral("?");
     QStringList kindRows;
@@ -141,10 +143,11 @@ void addFees(const QSqlDatabase& db, const QDate& limit, const QStringList& kind
     params << limit;
     QSqlQuery query = Sql::exec(db,
                                 QStringLiteral("select 车号, 费别, 到期日 from ("
-                                               "select v.车号, k.费别, "
-                                               "(select max(f.止计日) from 买费 f where f.费别 = k.费别 and f.车号 = v.车号) as 到期日 "
-                                               "from (%1) k, 车辆 v where not v.报停) due where 到期日 <= ?")
-                                    .arg(kindRows.join(QStringLiteral(" union all "))),
+                                               "select t.车号, k.费别, "
+                                               "(select f.止计日 from 买费 f where f.费别 = k.费别 and f.车号 = t.车号 and f.止计日 is not null "
+                                               "and %2 order by f.止计日 desc limit 1) as 到期日 "
+                                               "from (%1) k, 车辆 t where not t.报停) due where 到期日 <= ?")
+                                    .arg(kindRows.join(QStringLiteral(" union all ")), ReceiptNumbers::notVoided(QStringLiteral("f"))),
                                 params);
     while (query.next()) {
         const QDate date = StoredDate::of(query.value(2));

@@ -11,7 +11,8 @@
 #include <vector>
 
 // Renewals due, for every taxi in service: 年审, 营审, 投保 and 二级维护 from the dates of 车辆, and
-// the latest 止计日 of each fee kind, that fall on or before the end of their warning period.
+// the latest 止计日 of each fee kind (a voided payment paid for nothing), that fall on or before
+// the end of their warning period.
 namespace Renewals {
 
 struct Item {

@@ -8,6 +8,7 @@
 #include "gbktext.h"
 #include "guardedapplication.h"
 #include "programfolder.h"
+#include "receiptnumbers.h"
 #include "textprintout.h"
 #include "varianttext.h"
 
@@ -146,9 +147,11 @@ void Tfdq::Button1Click()
     if (ComboBox1->currentText().trimmed() == kMaintenance) {
         m_data.runOnSharedQuery(QStringLiteral("select 车号, 二维日期 from 车辆 where 二维日期 < ?"), {date.addDays(-90)});
     } else {
-        // The kind as typed, blanks included: only the maintenance item is matched loosely.
-        m_data.runOnSharedQuery(QStringLiteral("select 车号, 到期日 from (select 车号, max(止计日) as 到期日 from 买费 "
-                                               "where 费别 = ? group by 车号) latest where 到期日 < ?"),
+        // The kind as typed, blanks included: only the maintenance item is matched loosely. A
+        // voided payment paid for nothing.
+        m_data.runOnSharedQuery(QStringLiteral("select 车号, 到期日 from (select 车号, max(止计日) as 到期日 from 买费 f "
+                                               "where 费别 = ? and %1 group by 车号) latest where 到期日 < ?")
+                                    .arg(ReceiptNumbers::notVoided(QStringLiteral("f"))),
                                 {ComboBox1->currentText(), date});
     }
     Button2->setEnabled(true);

@@ -14,7 +14,7 @@ class QPlainTextEdit;
 class QPushButton;
 class TData1;
 
-// 到期车辆查询: the taxis whose paid period of a fee kind ended before a date, or whose last
+// 到期车辆查询: the taxis whose paid period of a fee kind (voided payments aside) ended before a date, or whose last
 // level-2 maintenance lies more than 90 days before it; the laid-up ones among them are named
 // in the memo. Runs on the shared query.
 class Tfdq : public QDialog {

@@ -4,6 +4,7 @@
 #include "dataset.h"
 #include "errors.h"
 #include "money.h"
+#include "receiptnumbers.h"
 #include "sql.h"
 
 #include <QSqlQuery>
@@ -104,12 +105,13 @@ Totals yearBefore(const QSqlDatabase& db, const QString& condition, QVariantList
         return totals;
     params[0] = params[0].toDate().addYears(-1);
     params[1] = params[1].toDate().addYears(-1);
-    // Summed by the engine through the index on (缴费日期, 费别, 金额), no table row read; a
-    // day's sum of amounts in 分 is exact to well below a 分, so it is rounded once.
+    // Summed by the engine through the index on (缴费日期, 费别, 金额), no table row read (the
+    // voided receipts are looked up by the row key the index holds); a day's sum of amounts in 分
+    // is exact to well below a 分, so it is rounded once.
     QSqlQuery query = Sql::exec(db,
-                                QStringLiteral("select 缴费日期, 费别, Sum(金额) from 买费 where %1 "
+                                QStringLiteral("select 缴费日期, 费别, Sum(金额) from 买费 f where (%1) and %2 "
                                                "group by 缴费日期, 费别")
-                                    .arg(condition),
+                                    .arg(condition, ReceiptNumbers::notVoided(QStringLiteral("f"))),
                                 params);
     while (query.next()) {
         const QDate day = StoredDate::of(query.value(0));

@@ -24,8 +24,8 @@ struct Totals {
 // number adds nothing, as in the window's sums.
 Totals fromRows(const Dataset& rows);
 
-// The totals of the same days a year before, each day moved on by a year so that it lines up
-// with the day it compares with. `condition` and `params` select the period as the listing
+// The totals of the same days a year before, voided payments left out as in the listing, each
+// day moved on by a year so that it lines up with the day it compares with. `condition` and `params` select the period as the listing
 // does, with the period's first and last day as the first two values.
 Totals yearBefore(const QSqlDatabase& db, const QString& condition, QVariantList params);
 

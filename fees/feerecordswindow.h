@@ -6,11 +6,13 @@
 
 class DataGrid;
 class Navigator;
+class QLabel;
 class QPushButton;
 class TData1;
 
-// The fee records of the current vehicle: lists, edits, adds and deletes its payments and
-// reprints the receipt of the one chosen. Shown modally from the vehicle window (exec()); each
+// The fee records of the current vehicle: lists, edits, adds and deletes its payments, shows the
+// receipt number of the one chosen, reprints its receipt and voids it (an administrator's). The
+// payments of closed days stay as they are. Shown modally from the vehicle window (exec()); each
 // showing re-reads the payments, so those booked meanwhile are listed.
 class Tfmoney : public QDialog {
     Q_OBJECT
@@ -19,6 +21,7 @@ public:
 
     void FormShow();
     void printButtonClick();
+    void voidButtonClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -27,9 +30,14 @@ protected:
     void done(int result) override;
 
 private:
+    // The line under the grid: the current payment's receipt number, and whether it was voided.
+    void showReceiptLine();
+
     TData1& m_data;
     Report m_report;
     Navigator* navigator;
     DataGrid* feeGrid;
     QPushButton* printButton;
+    QPushButton* voidButton;
+    QLabel* receiptLine;
 };

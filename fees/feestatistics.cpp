@@ -11,6 +11,7 @@
 #include "guardedapplication.h"
 #include "money.h"
 #include "programfolder.h"
+#include "receiptnumbers.h"
 #include "report.h"
 #include "sql.h"
 
@@ -29,6 +30,19 @@ const QString kAllKinds = QStringLiteral("(全部)");
 QString todayLiteral()
 {
     return QLatin1Char('#') + ShortDate::toText(QDate::currentDate()) + QLatin1Char('#');
+}
+
+// The payments (alias f) under `condition` that count: a voided one is in no list and no sum.
+QString counted(const QString& condition)
+{
+    return QLatin1Char('(') + condition + QStringLiteral(") and ") + ReceiptNumbers::notVoided(QStringLiteral("f"));
+}
+
+// The listing: each counted payment with its receipt number (none for one booked before numbers).
+QString listing(const QString& condition)
+{
+    return QStringLiteral("select f.*, n.收据号 from 买费 f left join 收据 n on n.行号 = f.rowid where ")
+        + counted(condition);
 }
 } // namespace
 
@@ -60,7 +74,7 @@ void Tftoday::createLayout()
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setAccessibleName(QStringLiteral("缴费记录"));
     QVector<DatasetTableModel::Column> columns;
-    for (const char* field : {"车号", "起计日", "止计日", "金额", "费别", "缴费日期"})
+    for (const char* field : {"收据号", "车号", "起计日", "止计日", "金额", "费别", "缴费日期"})
         columns.push_back({QString::fromUtf8(field)});
     DBGrid1->setDataSource(m_data.DataSource8, columns);
     DBGrid1->setGridReadOnly(true);
@@ -142,7 +156,8 @@ QString Tftoday::feeSum(const QString& condition, const QVariantList& params) co
     // Summed in whole 分, each amount rounded as its receipt states it: the total is exact, with
     // no binary residue of adding fractions of a yuan.
     const QVariant fen = Sql::scalar(
-        m_data.ADOConnection1, QStringLiteral("select Sum(round(金额 * 100)) as s from 买费 where ") + condition, params);
+        m_data.ADOConnection1, QStringLiteral("select Sum(round(f.金额 * 100)) as s from 买费 f where ") + counted(condition),
+        params);
     return fen.isNull() ? QString() : Money::yuanText(std::llround(fen.toDouble()));
 }
 
@@ -160,7 +175,7 @@ void Tftoday::BitBtn2Click()
     const QString condition = QStringLiteral("缴费日期 = ") + todayLiteral();
     Dataset& query = *m_data.ADOQuery1;
     query.close();
-    query.setCommandText(QStringLiteral("select * from 买费 where ") + condition);
+    query.setCommandText(listing(condition));
     query.setParameters({});
     query.open();
     m_listsToday = true;
@@ -192,7 +207,7 @@ void Tftoday::BitBtn3Click()
     }
     Dataset& query = *m_data.ADOQuery1;
     query.close();
-    query.setCommandText(QStringLiteral("select * from 买费 where ") + condition);
+    query.setCommandText(listing(condition));
     query.setParameters(params);
     query.open();
     m_listsToday = false;

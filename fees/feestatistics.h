@@ -13,7 +13,8 @@ class QPushButton;
 class TData1;
 
 // 缴费情况统计: the payments booked today or in a period, optionally of one fee kind, with
-// their count and sums, and their printout through today.frf.
+// their receipt numbers, count and sums, and their printout through today.frf. A voided payment
+// is in none of them.
 class Tftoday : public QDialog {
     Q_OBJECT
 public:
@@ -46,7 +47,8 @@ protected:
 
 private:
     void createLayout();
-    // Sum(金额) of 买费 under `condition`; throws when the statement fails.
+    // Sum(金额) of the payments (alias f) under `condition`, voided ones left out; throws when the
+    // statement fails.
     QString feeSum(const QString& condition, const QVariantList& params) const;
     void showUnknownSums();
     // The charts of the rows just listed, beside the same days a year before.

@@ -1,5 +1,6 @@
 // Renewals due: the dates derived from what the clerk keeps, the stored next dates, the length
-// of an insurance as typed, and the lead time of fees.
+// of an insurance as typed, the lead time of fees, and the fees that stand (voided ones aside).
+#include "receiptnumbers.h"
 #include "renewals.h"
 #include "storelocation.h"
 #include "testfolder.h"
@@ -7,6 +8,10 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(Renewals::Period)
+
+// Payments of one fee kind by the day their period ends (none: no 止计日), each voided or not.
+using FeePayments = QList<std::pair<std::optional<int>, bool>>;
+Q_DECLARE_METATYPE(FeePayments)
 
 namespace {
 
@@ -45,6 +50,30 @@ private:
         }
         QSqlDatabase::removeDatabase(QStringLiteral("renewals"));
         return items;
+    }
+
+    // The fee items of a taxi that paid 管理费 so, in this order.
+    QStringList feeDueFor(const FeePayments& payments)
+    {
+        TestFolder folder;
+        folder.addVehicle(QStringLiteral("鲁A10001"), QStringLiteral("1"));
+        std::vector<Renewals::Item> items;
+        {
+            // Writable, for the voids.
+            QSqlDatabase db = StoreLocation::open(folder.dataLocation(), QStringLiteral("renewals"));
+            for (const auto& [end, voided] : payments) {
+                const QVariant ends = end ? QVariant(day(*end)) : QVariant();
+                folder.exec(QStringLiteral("insert into 买费 (车号, 起计日, 止计日, 金额, 费别, 缴费日期) values ('鲁A10001', ?, ?, 300, '管理费', ?)"),
+                            {day(-60), ends, day(-60)});
+                if (voided)
+                    ReceiptNumbers::voidPayment(db, folder.scalar(QStringLiteral("select max(rowid) from 买费")).toLongLong(),
+                                                QStringLiteral("收错车号"));
+            }
+            items = Renewals::due(db, QDate::currentDate(), {}, {QStringLiteral("管理费")});
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("renewals"));
+        return itemLines(items);
     }
 
 private slots:
@@ -144,6 +173,27 @@ private slots:
         QFETCH(bool, listed);
         const QStringList lines = itemLines(dueFor({}, {30, feeDays}, {day(0), day(paidFor), day(0)}));
         QCOMPARE(lines, listed ? QStringList{QStringLiteral("管理费 %1").arg(day(paidFor).toString(Qt::ISODate))} : QStringList{});
+    }
+
+    // A voided payment paid for nothing: the fee is due by the latest payment that stands.
+    void feesDueByThePaymentsThatStand_data()
+    {
+        using Payments = FeePayments;
+        QTest::addColumn<FeePayments>("payments");
+        QTest::addColumn<QStringList>("due");
+        const auto line = [](int end) { return QStringLiteral("管理费 ") + day(end).toString(Qt::ISODate); };
+        QTest::newRow("the latest voided: the one before") << Payments{{3, false}, {40, true}} << QStringList{line(3)};
+        QTest::newRow("an earlier one voided: no change") << Payments{{3, true}, {40, false}} << QStringList{};
+        QTest::newRow("the only one voided: never paid") << Payments{{-5, true}} << QStringList{};
+        QTest::newRow("one without 止计日 after the latest") << Payments{{2, false}, {std::nullopt, false}}
+                                                          << QStringList{line(2)};
+        QTest::newRow("none voided") << Payments{{-5, false}, {5, false}} << QStringList{line(5)};
+    }
+    void feesDueByThePaymentsThatStand()
+    {
+        QFETCH(FeePayments, payments);
+        QFETCH(QStringList, due);
+        QCOMPARE(feeDueFor(payments), due);
     }
 };
 

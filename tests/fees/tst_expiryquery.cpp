@@ -1,5 +1,5 @@
-// The expiry query: latest 止计日 per plate before the date, the 90-day maintenance rule, the
-// laid-up memo on the shared vehicle dataset, and the plain-text printout.
+// The expiry query: latest 止计日 per plate before the date (voided payments aside), the 90-day
+// maintenance rule, the laid-up memo on the shared vehicle dataset, and the plain-text printout.
 #include "chinesefonts.h"
 #include "data1.h"
 #include "dateformat.h"
@@ -7,6 +7,7 @@
 #include "pdftext.h"
 #include "programfolder.h"
 #include "expiryquery.h"
+#include "receiptnumbers.h"
 #include "testfolder.h"
 
 #include <QComboBox>
@@ -124,6 +125,22 @@ private slots:
         memo = memo.mid(2);
         memo.sort();
         QCOMPARE(memo, (QStringList{"鲁A10001", "鲁Ab005"}));
+    }
+
+    // A voided payment paid for nothing: the taxi is due by the payments that stand, and one whose
+    // only payment of the kind was voided is not listed for it.
+    void voidedPaymentPaysForNothing()
+    {
+        for (const auto& [plate, end] : {std::pair{QStringLiteral("鲁A10002"), QDate(2005, 4, 1)},
+                                         std::pair{QStringLiteral("鲁Ab005"), QDate(2005, 3, 15)}})
+            ReceiptNumbers::voidPayment(m_data->ADOConnection1,
+                                        m_folder->scalar(QStringLiteral("select rowid from 买费 where 车号 = ? and 止计日 = ?"), {plate, end})
+                                            .toLongLong(),
+                                        QStringLiteral("重复收费"));
+        query(QStringLiteral("规费"), QDate(2005, 4, 1));
+        QCOMPARE(resultRows(*m_data->dqsql),
+                 (QStringList{"鲁A10001 2005-03-31", "鲁A10002 2005-03-01", "鲁A99999 2005-01-31"}));
+        QCOMPARE(m_window->Label3->text(), QStringLiteral("查到的车辆数: 3 辆"));
     }
 
     // Query after query, the memo names the laid-up taxis of the last result only, in the result's

@@ -1,5 +1,6 @@
 // Fee statistics: today's payments, a period with one kind against all kinds, the labels of an
-// empty day, the printout's heading, sums and charts, and the charts' totals against the table.
+// empty day, the printout's heading, sums and charts, the charts' totals against the table, and
+// voided payments in none of them.
 #include "chartview.h"
 #include "chinesefonts.h"
 #include "errors.h"
@@ -10,7 +11,9 @@
 #include "programfolder.h"
 #include "testfolder.h"
 #include "feestatistics.h"
+#include "datagrid.h"
 #include "money.h"
+#include "receiptnumbers.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -292,6 +295,80 @@ private slots:
             QCOMPARE(std::int64_t(std::llround(ChartContent::total(bars.bars[0]) * 100)), tableTotal);
             QCOMPARE(std::int64_t(std::llround(ChartContent::total(line.lines[0]) * 100)), tableTotal);
         }
+    }
+
+    // A voided payment is in no list, count, sum or chart, this period's or the year before's;
+    // the listed ones show the receipt number the register gave them, which the grid cannot change.
+    void voidedPaymentsCountNowhere_data()
+    {
+        QTest::addColumn<QDate>("from"); // invalid: today's listing
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("sum");
+        QTest::addColumn<QString>("total");
+        const QDate march1(2005, 3, 1), march31(2005, 3, 31);
+        QTest::newRow("today") << QDate() << QDate() << QString() << 1 << QStringLiteral("40") << QStringLiteral("40");
+        QTest::newRow("a month, all kinds") << march1 << march31 << QStringLiteral("(全部)") << 3
+                                            << QStringLiteral("900.5") << QStringLiteral("900.5");
+        QTest::newRow("a month, one kind") << march1 << march31 << QStringLiteral("规费") << 2 << QStringLiteral("700.5")
+                                           << QStringLiteral("900.5");
+    }
+
+    void voidedPaymentsCountNowhere()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QString, kind);
+        QFETCH(int, count);
+        QFETCH(QString, sum);
+        QFETCH(QString, total);
+        TestFolder& f = *m_folder;
+        const QStringList voided{QStringLiteral("鲁A10009"), QStringLiteral("鲁A10008"), QStringLiteral("鲁A20009")};
+        addPayment(f, voided[0], 500, QStringLiteral("规费"), QDate(2005, 3, 20));
+        addPayment(f, voided[1], 77, QStringLiteral("规费"), QDate(2004, 3, 10)); // a year before
+        addPayment(f, voided[2], 60, QStringLiteral("管理费"), QDate::currentDate());
+        addPayment(f, QStringLiteral("鲁A20001"), 40, QStringLiteral("规费"), QDate::currentDate());
+        open();
+        for (const QString& plate : voided)
+            ReceiptNumbers::voidPayment(m_data->ADOConnection1,
+                                        f.scalar(QStringLiteral("select rowid from 买费 where 车号 = ?"), {plate}).toLongLong(),
+                                        QStringLiteral("收错车号"));
+        if (from.isValid()) {
+            m_window->DateTimePicker1->setDate(from);
+            m_window->DateTimePicker2->setDate(to);
+            m_window->ComboBox1->setEditText(kind);
+            m_window->BitBtn3Click();
+            QCOMPARE(m_window->Label1->text(), QStringLiteral("所查数据总额: %1元").arg(sum));
+        } else {
+            m_window->BitBtn2Click();
+            QCOMPARE(m_window->Label1->text(), QStringLiteral("今天收费总额：%1元").arg(sum));
+        }
+        QCOMPARE(m_window->Label2->text(), QStringLiteral("记录数:%1").arg(count));
+        QCOMPARE(m_window->Label3->text(), QStringLiteral("各项收费总和:%1元").arg(total));
+
+        const Dataset& rows = *m_data->ADOQuery1;
+        QCOMPARE(rows.recordCount(), count);
+        std::int64_t listedFen = 0;
+        for (int row = 0; row < rows.recordCount(); ++row) {
+            const QString plate = rows.value(row, rows.fieldIndex(QStringLiteral("车号"))).toString();
+            QVERIFY2(!voided.contains(plate), qPrintable(plate));
+            const QVariant number = f.scalar(QStringLiteral("select n.收据号 from 收据 n, 买费 p where n.行号 = p.rowid and p.车号 = ?"), {plate});
+            QVERIFY(!number.toString().isEmpty());
+            QCOMPARE(rows.value(row, rows.fieldIndex(QStringLiteral("收据号"))).toString(), number.toString());
+            listedFen += Money::fenFromStored(rows.value(row, rows.fieldIndex(QStringLiteral("金额"))));
+        }
+        std::int64_t chartFen = 0;
+        for (const std::int64_t fen : m_window->chartTotals().byKind)
+            chartFen += fen;
+        QCOMPARE(chartFen, listedFen);
+        QVERIFY(m_window->chartTotalsYearBefore().isEmpty());
+        QCOMPARE(ChartContent::total(m_window->KindChart->content().bars.value(0)) * 100, double(listedFen));
+
+        DatasetTableModel& grid = *m_window->DBGrid1->tableModel();
+        QCOMPARE(grid.columns().first().field, QStringLiteral("收据号"));
+        if (count > 0)
+            QVERIFY(!(grid.flags(grid.index(0, 0)) & Qt::ItemIsEditable));
     }
 
     // A chart saved as a picture or as a PDF page, by the file's extension; a folder that is not
