@@ -1,6 +1,7 @@
 #include "clerkrights.h"
 
 #include "data1.h"
+#include "feerecordswindow.h"
 #include "mainwindow.h"
 #include "photowindow.h"
 #include "programwindows.h"
@@ -129,6 +130,8 @@ void apply(ProgramWindows& windows, const ClerkIdentity& clerk)
         restrict(books, role, A::CompanyBooks, A::CompanyBooks);
 
     refuseButtons(windows.car, {{"SaveButton", A::EditVehicle}, {"LayUpButton", A::EditVehicle}}, role);
+    // Voiding a receipt takes a payment out of every sum, as deleting it would.
+    refuseButtons(windows.fmoney, {{"VoidButton", A::DeletePayment}}, role);
     refuseButtons(windows.Form5, {{"ChooseButton", A::EditVehicle}, {"SaveButton", A::EditVehicle}, {"DeleteButton", A::EditVehicle}},
                   role);
     refuseButtons(windows.Form1, {{"ModifyButton1", A::EditVehicle}, {"ModifyButton2", A::EditVehicle}, {"ModifyButton3", A::EditVehicle},
