@@ -1,13 +1,19 @@
 #include "optionsdialog.h"
 
+#include "amounttocapitals.h"
+#include "clerkrights.h"
+#include "data1.h"
 #include "dataset.h"
+#include "guardedapplication.h"
 #include "messages.h"
+#include "receiptnumbers.h"
 #include "serverconnection.h"
 #include "storelocation.h"
 #include "taxisettings.h"
 #include "widgetstyle.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -17,9 +23,25 @@
 #include <QSpinBox>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
-TForm2::TForm2(TaxiSettings& settings, Dataset& vehicles, QWidget* parent)
-    : QDialog(parent), m_settings(settings), m_vehicles(vehicles)
+namespace {
+
+// The choices of 金额大写, in the order of their items.
+constexpr CapitalsForm kCapitalsForms[] = {CapitalsForm::EveryDigit, CapitalsForm::Bank};
+
+const QString kPrefixTip = QStringLiteral("新收据号前面加的字母或数字，最多8个，所有电脑共用；已开的收据号不变。");
+
+// The prefix belongs to the register, shared by every PC: the options' own right, an administrator's.
+bool mayChangeReceiptPrefix(const TData1& data)
+{
+    return ClerkRights::allowed(data.clerk().role, ClerkRights::Action::Options);
+}
+
+} // namespace
+
+TForm2::TForm2(TaxiSettings& settings, TData1& data, QWidget* parent)
+    : QDialog(parent), m_settings(settings), m_data(data), m_vehicles(*data.ADODataSet1)
 {
     setObjectName(QStringLiteral("TForm2"));
     setWindowTitle(QStringLiteral("系统设置"));
@@ -61,6 +83,20 @@ TForm2::TForm2(TaxiSettings& settings, Dataset& vehicles, QWidget* parent)
         form->addRow(label, spin);
     }
 
+    ComboBox1 = new QComboBox;
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->addItems({QStringLiteral("逐位书写（壹仟零佰零拾零元）"), QStringLiteral("银行票据写法（壹仟元整）")});
+    ComboBox1->setToolTip(QStringLiteral("收据上金额大写的写法：银行票据写法按人民银行填写票据的规定，连续的零只写一个，末尾的零不写。"));
+    Edit4 = new QLineEdit;
+    Edit4->setObjectName(QStringLiteral("Edit4"));
+    Edit4->setPlaceholderText(QStringLiteral("空白：不加前缀"));
+    using Row = std::pair<QWidget*, const char*>;
+    for (auto [field, caption] : {Row{ComboBox1, "金额大写"}, Row{Edit4, "收据号前缀"}}) {
+        auto* label = new QLabel(QString::fromUtf8(caption));
+        label->setBuddy(field);
+        form->addRow(label, field);
+    }
+
     Edit3 = new QLineEdit;
     Edit3->setObjectName(QStringLiteral("Edit3"));
     Edit3->setPlaceholderText(QStringLiteral("空白：本机的 data.vhx"));
@@ -91,7 +127,7 @@ TForm2::TForm2(TaxiSettings& settings, Dataset& vehicles, QWidget* parent)
     BitBtn1 = new QPushButton(QStringLiteral("确定"));
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setDefault(true);
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm2::BitBtn1Click);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { runGuarded([this] { BitBtn1Click(); }); });
     form->addRow(BitBtn1);
 }
 
@@ -103,6 +139,14 @@ void TForm2::showEvent(QShowEvent* event)
     (m_settings.sortsByOwnNumber() ? RadioButton1 : RadioButton2)->setChecked(true);
     SpinEdit1->setValue(TaxiSettingsStore::readWarningDays());
     SpinEdit2->setValue(TaxiSettingsStore::readFeeWarningDays());
+    ComboBox1->setCurrentIndex(int(std::ranges::find(kCapitalsForms, capitalsForm()) - std::begin(kCapitalsForms)));
+    m_shownPrefix.reset();
+    runGuarded([this] { m_shownPrefix = ReceiptNumbers::prefix(m_data.ADOConnection1); });
+    Edit4->setText(m_shownPrefix.value_or(QString()));
+    Edit4->setEnabled(m_shownPrefix.has_value());
+    const bool mayChangePrefix = mayChangeReceiptPrefix(m_data);
+    Edit4->setReadOnly(!mayChangePrefix);
+    Edit4->setToolTip(mayChangePrefix ? kPrefixTip : ClerkRights::refusal(ClerkRights::Action::Options));
     Edit3->setText(TaxiSettingsStore::storedDatabase());
     CheckBox1->setChecked(TaxiSettingsStore::readBackupComputer());
 }
@@ -131,11 +175,32 @@ static bool acceptableDatabase(const QString& location)
     return true;
 }
 
+// At most 8 letters or digits, or nothing; anything else is refused with the reason.
+static bool acceptableReceiptPrefix(const QString& prefix)
+{
+    constexpr qsizetype longest = 8;
+    const bool lettersAndDigits = std::all_of(prefix.begin(), prefix.end(), [](QChar c) { return c.isLetter() || c.isDigit(); });
+    if (prefix.size() <= longest && lettersAndDigits)
+        return true;
+    Message::show(QStringLiteral("收据号前缀“%1”不对：最多%2个字符，只能是字母或数字，也可以留空。").arg(prefix).arg(longest),
+                  QString(), Message::Icon::Warning);
+    return false;
+}
+
 void TForm2::BitBtn1Click()
 {
     const QString database = Edit3->text().trimmed();
     if (!acceptableDatabase(database))
         return;
+    const QString receiptPrefix = Edit4->text().trimmed();
+    const bool prefixChanged = m_shownPrefix && !Edit4->isReadOnly() && receiptPrefix != *m_shownPrefix;
+    if (prefixChanged && !acceptableReceiptPrefix(receiptPrefix))
+        return;
+    // The register first: should it refuse, nothing of the dialog is stored and it stays open.
+    if (prefixChanged) {
+        ReceiptNumbers::setPrefix(m_data.ADOConnection1, receiptPrefix);
+        m_shownPrefix = receiptPrefix;
+    }
     const bool databaseChanged = database != TaxiSettingsStore::storedDatabase();
     if (databaseChanged)
         TaxiSettingsStore::writeDatabase(database);
@@ -149,6 +214,9 @@ void TForm2::BitBtn1Click()
     TaxiSettingsStore::writeFeeWarningDays(SpinEdit2->value());
     if (!CheckBox1->isHidden())
         TaxiSettingsStore::writeBackupComputer(CheckBox1->isChecked());
+    const CapitalsForm capitals = kCapitalsForms[std::max(ComboBox1->currentIndex(), 0)];
+    setCapitalsForm(capitals);
+    TaxiSettingsStore::writeCapitalsForm(capitals);
     m_vehicles.sort(byOwnNumber ? QStringLiteral("自编号") : QStringLiteral("车号"));
     Message::show(QStringLiteral("重新运行程序可见公司名称已改！"), QString(), Message::Icon::None);
     if (databaseChanged)

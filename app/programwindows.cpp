@@ -66,7 +66,7 @@ ProgramWindows::ProgramWindows()
     QObject::connect(clerks, &TClerks::accountsTurnedOn, mainform.get(), &Tmainform::setClerk);
     Form1 = new TForm1(*Data1, owner);
     cpfind = new Tcpfind(*Data1, owner);
-    Form2 = new TForm2(mainform->settings(), *Data1->ADODataSet1, owner);
+    Form2 = new TForm2(mainform->settings(), *Data1, owner);
     Form4 = new TForm4(*Data1, owner);
     Form5 = new TForm5(*Data1, owner);
     Form6 = new TForm6(*Data1, owner);

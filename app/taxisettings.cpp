@@ -186,4 +186,17 @@ bool writeBackupComputer(bool isBackupComputer)
     return store().write({{QStringLiteral("backuppc"), isBackupComputer ? QStringLiteral("1") : QStringLiteral("0")}});
 }
 
+CapitalsForm readCapitalsForm()
+{
+    const auto values = store().read({QStringLiteral("capitals")});
+    return values && values->value(QStringLiteral("capitals")).trimmed() == QLatin1String("bank") ? CapitalsForm::Bank
+                                                                                                 : CapitalsForm::EveryDigit;
+}
+
+bool writeCapitalsForm(CapitalsForm form)
+{
+    return store().write(
+        {{QStringLiteral("capitals"), form == CapitalsForm::Bank ? QStringLiteral("bank") : QStringLiteral("digits")}});
+}
+
 } // namespace TaxiSettingsStore

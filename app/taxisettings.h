@@ -1,5 +1,6 @@
 #pragma once
 
+#include "amounttocapitals.h"
 #include "settingsstore.h"
 
 #include <QString>
@@ -71,5 +72,10 @@ bool writeFeeWarningDays(int days);
 // that makes the daily copy of the register on a database server after its login.
 bool readBackupComputer();
 bool writeBackupComputer(bool isBackupComputer);
+
+// How receipts write amounts in capitals ("capitals": "digits" or "bank"; every digit when absent
+// or anything else, the receipts' form before there was a choice).
+CapitalsForm readCapitalsForm();
+bool writeCapitalsForm(CapitalsForm form);
 
 } // namespace TaxiSettingsStore
