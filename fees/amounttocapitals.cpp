@@ -55,6 +55,8 @@ QString everyDigitWords(bool negative, std::uint64_t yuan, unsigned jiao, unsign
     return result;
 }
 
+// The bank form follows the People's Bank's rules for filling in bills (中国人民银行《正确填写票据和
+// 结算凭证的基本规定》, "the rules" below).
 // The whole yuan as banks write them (before 元), empty for none: the digits of each group of four
 // (万 and 亿 close their groups) with their units; a run of zeros inside the number is one 零, and
 // zeros that end a group or the number are not written. So 10,010 is 壹万零壹拾, 100,000,001
@@ -95,7 +97,7 @@ QString bankYuanWords(std::uint64_t yuan)
 // After the yuan: 整 when the amount stops at 元 or 角 (the rules allow leaving it out after 角;
 // the receipts always write it), nothing after 分. 零 stands after 元 where 角 is 0 before 分
 // (20.05: 贰拾元零伍分), and where the yuan end in 0 before a 角 (1,680.32: 壹仟陆佰捌拾元零叁角贰分;
-// the rules allow it to be left out, the standard's examples write it). Less than a yuan starts
+// the rules allow it to be left out, their own examples write it). Less than a yuan starts
 // at its first digit (0.50: 伍角整).
 QString bankWords(bool negative, std::uint64_t yuan, unsigned jiao, unsigned fen)
 {
