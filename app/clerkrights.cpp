@@ -1,5 +1,6 @@
 #include "clerkrights.h"
 
+#include "dailyclosewindow.h"
 #include "data1.h"
 #include "feerecordswindow.h"
 #include "mainwindow.h"
@@ -137,6 +138,8 @@ void apply(ProgramWindows& windows, const ClerkIdentity& clerk)
     refuseButtons(windows.Form1, {{"ModifyButton1", A::EditVehicle}, {"ModifyButton2", A::EditVehicle}, {"ModifyButton3", A::EditVehicle},
                                   {"SaveButton1", A::EditVehicle}, {"SaveButton2", A::EditVehicle}, {"SaveButton3", A::EditVehicle}},
                   role);
+    if (!allowed(role, A::CloseDay))
+        windows.dailyClose->refuseClosing(refusal(A::CloseDay));
 }
 
 } // namespace ClerkRights

@@ -28,6 +28,7 @@ enum class Action {
     ListFiles,
     Clerks,           // 操作员…
     Trail,            // 操作记录…
+    CloseDay,         // 关账, 反关账 in 日结
     OwnPassword,
 };
 

@@ -7,6 +7,7 @@
 #include "dateformat.h"
 #include "companybooks.h"
 #include "datagrid.h"
+#include "dayclosedpanel.h"
 #include "logindialog.h"
 #include "messages.h"
 #include "passworddigest.h"
@@ -156,8 +157,12 @@ void Tmainform::FormShow()
     setWindowTitle(m_settings.company.isEmpty() ? QStringLiteral("出租车管理")
                                                 : m_settings.company + QStringLiteral("---出租车管理"));
     ListView1->setFocus();
-    if (loggedInNow)
+    if (loggedInNow) {
+        auto* dayClosed = new DayClosedPanel(*m_windows.Data1, m_windows.dailyClose, statusBar());
+        statusBar()->addPermanentWidget(dayClosed);
+        dayClosed->refresh();
         emit loggedIn();
+    }
 }
 
 bool Tmainform::logIn()
