@@ -110,13 +110,20 @@ void Tfmoney::showReceiptLine()
         if (key != 0) {
             const std::optional<ReceiptNumbers::Receipt> receipt = ReceiptNumbers::ofPayment(m_data.ADOConnection1, key);
             voided = receipt && receipt->voided;
-            if (!receipt)
+            if (!receipt) {
                 text = QStringLiteral("收据号：无（编号以前的缴费）");
-            else if (!voided)
+            } else if (!voided) {
                 text = QStringLiteral("收据号：") + receipt->number;
-            else
-                text = QStringLiteral("收据号：%1　已作废　原因：%2（%3 %4）")
-                           .arg(receipt->number, receipt->voidReason, receipt->voidedBy, receipt->voidedAt);
+            } else {
+                QStringList when{receipt->voidedBy, receipt->voidedAt}; // no clerk in a register without accounts
+                when.removeAll(QString());
+                text = QStringLiteral("收据号：%1　已作废　原因：%2（%3）")
+                           .arg(receipt->number, receipt->voidReason, when.join(QLatin1Char(' ')));
+            }
+            // Why 修改 and 删除 refuse this row.
+            const QDate day = StoredDate::of(fees.fieldValue(QStringLiteral("缴费日期")));
+            if (day.isValid() && ClosedDays::isClosed(m_data.ADOConnection1, day))
+                text += QStringLiteral("　（该日已关账）");
         }
     } catch (const std::exception&) {
         // A line that cannot be read must not keep the number of another row.

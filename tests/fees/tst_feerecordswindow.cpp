@@ -364,11 +364,13 @@ void TestFeeRecordsWindow::receiptLineFollowsTheCurrentRow()
         QCOMPARE(receiptLine().contains(u"已作废"_qs), receipt->voided);
         QCOMPARE(receiptLine().contains(u"重复收费"_qs), receipt->voided);
     }
-    // A payment booked before numbers has none, and says so.
+    QVERIFY(!receiptLine().contains(u"已关账"_qs));
+    // A payment booked before numbers has none, and says so; a closed day's says why it stays.
     m_fixture->folder.exec(QStringLiteral("delete from 收据"));
+    ClosedDays::close(m_fixture->data->ADOConnection1, kPaidOn);
     m_form->hide();
     m_form->show();
-    QCOMPARE(receiptLine(), QStringLiteral("收据号：无（编号以前的缴费）"));
+    QCOMPARE(receiptLine(), QStringLiteral("收据号：无（编号以前的缴费）　（该日已关账）"));
     fees.append();
     QCOMPARE(receiptLine(), QString());
     fees.cancel();
