@@ -10,6 +10,7 @@
 #include "optionsdialog.h"
 #include "companybooks.h"
 #include "feepaymentwindow.h"
+#include "guardedapplication.h"
 #include "importwindow.h"
 #include "printouts.h"
 #include "vehiclewindow.h"
@@ -21,6 +22,7 @@
 #include "feestatistics.h"
 #include "dailyclosewindow.h"
 #include "trailwindow.h"
+#include "vehiclelistview.h"
 #include "vehicleexport.h"
 #include "programwindows.h"
 
@@ -57,8 +59,12 @@ void Tmainform::createMenu()
     addCommand(system, QStringLiteral("退出"), [this] { close(); });
 
     QMenu* vehicles = menuBar()->addMenu(QStringLiteral("车辆管理"));
-    // The office's most frequent errand gets a key of its own.
-    addWindowItem(vehicles, QStringLiteral("车辆缴费"), w.Form7)->setShortcut(Qt::Key_F2);
+    // The office's most frequent errand gets a key of its own, in the vehicle window too: a
+    // payment for the taxi chosen in the list, or shown there.
+    addCommand(vehicles, QStringLiteral("车辆缴费"), [this, &w] { runGuarded([this, &w] { w.Form7->payFor(ListView1->selectedPlate()); }); })
+        ->setShortcut(Qt::Key_F2);
+    connect(w.car, &Tcar::feePaymentRequested, w.car,
+            [&w](const QString& plate) { runGuarded([&w, &plate] { w.Form7->payFor(plate); }); });
     addWindowItem(vehicles, QStringLiteral("车辆明细"), w.car);
     addWindowItem(vehicles, QStringLiteral("当天交费车辆"), w.ftoday);
     addWindowItem(vehicles, QStringLiteral("日结…"), w.dailyClose);

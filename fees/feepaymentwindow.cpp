@@ -2,14 +2,16 @@
 
 #include "data1.h"
 #include "errors.h"
-#include "feepayment.h"
 #include "gbktext.h"
 #include "guardedapplication.h"
 #include "messages.h"
 #include "plateprefixguard.h"
 #include "printing.h"
 #include "programfolder.h"
-#include "receipt.h"
+#include "receiptnumbers.h"
+#include "renewals.h"
+#include "sql.h"
+#include "trail.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -22,7 +24,9 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSqlQuery>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -47,6 +51,18 @@ QDateEdit* longDateEdit(const QString& name, QWidget* parent)
     return edit;
 }
 
+// "车主：张伟  年审 2027-03-01  营审 2027-03-01  投保 2027-06-30": one short line, the dates due
+// the clerk reminds the driver of at the counter.
+QString vehicleLine(const QSqlQuery& vehicle)
+{
+    QStringList parts{QStringLiteral("车主：") + vehicle.value(QStringLiteral("车主姓名")).toString()};
+    for (const Renewals::VehicleDue& due :
+         Renewals::vehicleDue([&vehicle](const QString& field) { return vehicle.value(field); }))
+        if (due.date.isValid() && due.what != QStringLiteral("二级维护"))
+            parts << due.what + u' ' + due.date.toString(Qt::ISODate);
+    return parts.join(QStringLiteral("  "));
+}
+
 QPushButton* button(const QString& name, const QString& caption, QWidget* parent)
 {
     auto* b = new QPushButton(caption, parent);
@@ -67,10 +83,17 @@ TForm7::TForm7(TData1& data, QWidget* parent) : QDialog(parent), m_data(data)
     startDate->setDate(QDate::currentDate());
     endDate->setDate(QDate::currentDate().addDays(30));
 
-    connect(saveButton, &QPushButton::clicked, this, &TForm7::saveButtonClick);
-    connect(previewButton, &QPushButton::clicked, this, &TForm7::previewButtonClick);
-    connect(printButton, &QPushButton::clicked, this, &TForm7::printButtonClick);
-    connect(printerSetupButton, &QPushButton::clicked, this, &TForm7::printerSetupButtonClick);
+    connect(plateEdit, &QLineEdit::textChanged, this, [this] { runGuarded([this] { showVehicle(); }); });
+    connect(plateEdit, &QLineEdit::editingFinished, this, [this] { runGuarded([this] { proposePeriod(); }); });
+    connect(feeKindBox, &QComboBox::currentTextChanged, this, [this] { runGuarded([this] { proposePeriod(); }); });
+
+    const auto onClick = [this](QPushButton* button, void (TForm7::*slot)()) {
+        connect(button, &QPushButton::clicked, this, [this, slot] { runGuarded([this, slot] { (this->*slot)(); }); });
+    };
+    onClick(saveButton, &TForm7::saveButtonClick);
+    onClick(previewButton, &TForm7::previewButtonClick);
+    onClick(printButton, &TForm7::printButtonClick);
+    onClick(printerSetupButton, &TForm7::printerSetupButtonClick);
     // Saving is what the clerk would answer to 打印's question anyway: one chord does both.
     connect(new QShortcut(QKeySequence::Print, this), &QShortcut::activated, this,
             [this] { runGuarded([this] { saveAndPrint(); }); });
@@ -80,6 +103,8 @@ void TForm7::createLayout()
 {
     plateEdit = new QLineEdit(this);
     plateEdit->setObjectName(QStringLiteral("plateEdit"));
+    vehicleLabel = new QLabel(this);
+    vehicleLabel->setObjectName(QStringLiteral("vehicleLabel"));
     feeKindBox = new QComboBox(this);
     feeKindBox->setObjectName(QStringLiteral("feeKindBox"));
     feeKindBox->setEditable(true);
@@ -96,7 +121,12 @@ void TForm7::createLayout()
     paperHeightEdit->setObjectName(QStringLiteral("paperHeightEdit"));
 
     auto* fields = new QFormLayout;
-    fields->addRow(QStringLiteral("车    号"), plateEdit);
+    auto* plateLabel = new QLabel(QStringLiteral("车    号"), this);
+    plateLabel->setBuddy(plateEdit);
+    auto* plateRow = new QHBoxLayout;
+    plateRow->addWidget(plateEdit);
+    plateRow->addWidget(vehicleLabel, 1);
+    fields->addRow(plateLabel, plateRow);
     fields->addRow(QStringLiteral("费    别(&K)"), feeKindBox);
     fields->addRow(QStringLiteral("起计日期"), startDate);
     fields->addRow(QStringLiteral("止计日期"), endDate);
@@ -151,12 +181,23 @@ void TForm7::setVisible(bool visible)
     }
 }
 
+void TForm7::payFor(const QString& plate)
+{
+    m_plateToPay = plate;
+    exec();
+}
+
 void TForm7::FormShow()
 {
+    m_proposedFor.clear();
     startDate->setDate(QDate::currentDate());
     endDate->setDate(QDate::currentDate().addDays(30));
-    plateEdit->setText(platePrefix());
-    plateEdit->setFocus();
+    const QString plate = std::exchange(m_plateToPay, QString());
+    plateEdit->setText(plate.isEmpty() ? platePrefix() : plate);
+    if (plate.isEmpty())
+        plateEdit->setFocus();
+    else
+        feeKindBox->setFocus();
     reminderEdit->setText(kReminder);
     feeKindBox->clear();
     feeKindBox->clearEditText();
@@ -164,11 +205,45 @@ void TForm7::FormShow()
     feeKindBox->setCurrentIndex(-1);
 }
 
+FeePayment TForm7::onScreen() const
+{
+    return {plateEdit->text(), feeKindBox->currentText(), startDate->date(), endDate->date(), amountEdit->text()};
+}
+
+qint64 TForm7::save()
+{
+    return saveFeePayment(m_data.ADOConnection1, platePrefix(), onScreen());
+}
+
 void TForm7::saveButtonClick()
 {
-    saveFeePayment(m_data.ADOConnection1, platePrefix(),
-                   {plateEdit->text(), feeKindBox->currentText(), startDate->date(), endDate->date(),
-                    amountEdit->text()});
+    save();
+}
+
+void TForm7::showVehicle()
+{
+    const QString plate = plateEdit->text();
+    QSqlQuery vehicle = Sql::exec(m_data.ADOConnection1, QStringLiteral("select * from 车辆 where 车号 = ?"), {plate});
+    m_vehicleKnown = vehicle.next();
+    if (m_vehicleKnown)
+        vehicleLabel->setText(vehicleLine(vehicle));
+    else
+        vehicleLabel->setText(Gbk::byteLength(plate) > Gbk::byteLength(platePrefix()) ? QStringLiteral("（无此车）")
+                                                                                       : QString());
+}
+
+void TForm7::proposePeriod()
+{
+    const QString plate = plateEdit->text();
+    const QString feeKind = feeKindBox->currentText().trimmed();
+    const QString pair = plate + u'\n' + feeKind;
+    if (!m_vehicleKnown || feeKind.isEmpty() || pair == m_proposedFor)
+        return;
+    m_proposedFor = pair;
+    const FeePeriod::Span next =
+        FeePeriod::next(FeePeriod::latest(m_data.ADOConnection1, plate, feeKind), QDate::currentDate());
+    startDate->setDate(next.start);
+    endDate->setDate(next.end);
 }
 
 // The receipt goes onto paper of the size typed in the two boxes; the shared printer keeps it.
@@ -180,16 +255,17 @@ void TForm7::applyPaperSize()
     Printing::currentPrinter().setPageSize(QPageSize(size, QPageSize::Millimeter, {}, QPageSize::ExactMatch));
 }
 
-bool TForm7::fillReceipt()
+bool TForm7::fillReceipt(Receipt::Stamp stamp, const QString& number, const QString& handler)
 {
-    const QDate start = startDate->date();
     const Receipt::FillDateFormat dates;
     try {
         const QString path = Receipt::templatePath();
         m_report.load(QFileInfo::exists(path) ? path : Receipt::builtInTemplatePath());
-        Receipt::fillFromPayment(m_report, {plateEdit->text(), feeKindBox->currentText(), start, amountEdit->text(),
-                                            reminderEdit->text(), m_data.company ? m_data.company() : QString(),
-                                            m_data.receiptHandler()});
+        Receipt::fillFromPayment(m_report,
+                                 {plateEdit->text(), feeKindBox->currentText(), startDate->date(), endDate->date(),
+                                  amountEdit->text(), reminderEdit->text(), m_data.company ? m_data.company() : QString(),
+                                  handler, number},
+                                 stamp);
         return true;
     } catch (const AppError&) {
         Message::show(QStringLiteral("准备打印时的出错！"), QStringLiteral("打印"), Message::Icon::Warning);
@@ -197,32 +273,57 @@ bool TForm7::fillReceipt()
     }
 }
 
+bool TForm7::fillStoredReceipt(qint64 feeKey, bool reprint)
+{
+    const std::optional<ReceiptNumbers::Receipt> receipt = ReceiptNumbers::ofPayment(m_data.ADOConnection1, feeKey);
+    const QString number = receipt ? receipt->number : QString();
+    if (!reprint)
+        return fillReceipt(Receipt::Stamp::None, number, m_data.receiptHandler());
+    // The one who took the payment, as recorded then, not the clerk reprinting it.
+    const QString handler = m_data.clerk().accountsOn ? Trail::handlerOf(m_data.ADOConnection1, feeKey) : QString();
+    return fillReceipt(receipt && receipt->voided ? Receipt::Stamp::Voided : Receipt::Stamp::Reprint, number, handler);
+}
+
 void TForm7::previewButtonClick()
 {
     applyPaperSize();
-    if (fillReceipt())
+    const std::optional<qint64> stored = storedPaymentKey(m_data.ADOConnection1, onScreen());
+    const bool filled = stored ? fillStoredReceipt(*stored, true)
+                               : fillReceipt(Receipt::Stamp::Specimen, QString(), m_data.receiptHandler());
+    if (filled)
         m_report.preview(Report::Zoom | Report::Print | Report::Close, Report::PrintFromPreview::WithoutDialog, this);
 }
 
 void TForm7::printButtonClick()
 {
+    refuseOnClosedToday(m_data.ADOConnection1);
     applyPaperSize();
-    if (Message::askYesNo(QStringLiteral("必须先保存！现在保存吗？"), QStringLiteral("车辆缴费")))
-        saveButtonClick();
-    printReceipt();
+    if (Message::askYesNo(QStringLiteral("必须先保存！现在保存吗？"), QStringLiteral("车辆缴费"))) {
+        if (fillStoredReceipt(save(), false))
+            printReceipt();
+        return;
+    }
+    // 否: only a payment stored before prints again, as a reprint.
+    const std::optional<qint64> stored = storedPaymentKey(m_data.ADOConnection1, onScreen());
+    if (!stored) {
+        Message::show(QStringLiteral("本笔缴费尚未保存，没有打印。"), QStringLiteral("车辆缴费"), Message::Icon::Information);
+        return;
+    }
+    if (fillStoredReceipt(*stored, true))
+        printReceipt();
 }
 
 void TForm7::saveAndPrint()
 {
+    refuseOnClosedToday(m_data.ADOConnection1);
     applyPaperSize();
-    saveButtonClick();
-    printReceipt();
+    if (fillStoredReceipt(save(), false))
+        printReceipt();
 }
 
 void TForm7::printReceipt()
 {
-    if (fillReceipt())
-        m_report.print(m_report.documentName() + u' ' + plateEdit->text());
+    m_report.print(m_report.documentName() + u' ' + plateEdit->text());
 }
 
 void TForm7::printerSetupButtonClick()

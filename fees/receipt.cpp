@@ -30,11 +30,28 @@ QString dateText(const QVariant& value)
     return value.typeId() == QMetaType::QDate ? ShortDate::toText(value.toDate()) : value.toString();
 }
 
-void fillHandler(Report& report, const QString& handler)
+// An object an office's own template may lack; the receipt prints without it.
+void fillIfPresent(Report& report, const char16_t* name, const QString& text)
 {
-    const QString object = QString::fromUtf16(kHandlerObject);
+    const QString object = QString::fromUtf16(name);
     if (report.hasObject(object))
-        report.setText(object, handler);
+        report.setText(object, text);
+}
+
+QString periodText(const QString& feeKind, const QString& start, const QString& end)
+{
+    return QStringLiteral("%1 (%2 至 %3)").arg(feeKind, start, end);
+}
+
+QString stampText(Stamp stamp)
+{
+    switch (stamp) {
+    case Stamp::None: return {};
+    case Stamp::Specimen: return QStringLiteral("样张 未收款");
+    case Stamp::Reprint: return QStringLiteral("补打");
+    case Stamp::Voided: return QStringLiteral("作废");
+    }
+    return {};
 }
 
 } // namespace
@@ -49,36 +66,39 @@ QString builtInTemplatePath()
     return QStringLiteral(":/fees/dypj.frf");
 }
 
-void fillFromPayment(Report& report, const Payment& payment)
+void fillFromPayment(Report& report, const Payment& payment, Stamp stamp)
 {
+    report.setStamp(stampText(stamp));
     report.addLine(QStringLiteral("Memo9"), ShortDate::toText(QDate::currentDate()));
     report.addLine(QStringLiteral("Memo3"), payment.plate);
     const std::int64_t fen = Money::fenFromTyped(payment.amount);
     report.addLine(QStringLiteral("Memo5"), amountInDigits(fen));
-    report.addLine(QStringLiteral("Memo7"), QStringLiteral("%1 (%2年第%3期)")
-                                                .arg(payment.feeKind, QString::number(payment.start.year()),
-                                                     QString::number(payment.start.month())));
+    report.addLine(QStringLiteral("Memo7"), periodText(payment.feeKind, ShortDate::toText(payment.start),
+                                                       ShortDate::toText(payment.end)));
     report.addLine(QStringLiteral("Memo11"), AmountInFenToCapitals(fen));
     report.addLine(QStringLiteral("Memo13"), payment.company);
     report.addLine(QStringLiteral("Memo14"), QStringLiteral("温馨提示：") + payment.reminder);
-    fillHandler(report, payment.handler);
+    fillIfPresent(report, kHandlerObject, payment.handler);
+    fillIfPresent(report, kNumberObject, payment.number);
 }
 
-void fillFromRecord(Report& report, const Dataset& fees, const QString& company, const QString& handler)
+void fillFromRecord(Report& report, const Dataset& fees, const QString& company, const QString& handler,
+                    const QString& number, Stamp stamp)
 {
     if (!fees.isOpen() || fees.isEmpty() || fees.currentRow() < 0)
         throw AppError(QStringLiteral("没有当前的收费记录"));
+    report.setStamp(stampText(stamp));
     const std::int64_t fen = Money::fenFromStored(requiredField(fees, QStringLiteral("金额")));
     report.addLine(QStringLiteral("Memo9"), ShortDate::toText(QDate::currentDate()));
     report.addLine(QStringLiteral("Memo3"), requiredField(fees, QStringLiteral("车号")).toString());
     report.addLine(QStringLiteral("Memo5"), amountInDigits(fen));
-    report.addLine(QStringLiteral("Memo7"), QStringLiteral("%1 (%2 至 %3)")
-                                                .arg(requiredField(fees, QStringLiteral("费别")).toString(),
-                                                     dateText(requiredField(fees, QStringLiteral("起计日"))),
-                                                     dateText(requiredField(fees, QStringLiteral("止计日")))));
+    report.addLine(QStringLiteral("Memo7"), periodText(requiredField(fees, QStringLiteral("费别")).toString(),
+                                                       dateText(requiredField(fees, QStringLiteral("起计日"))),
+                                                       dateText(requiredField(fees, QStringLiteral("止计日")))));
     report.addLine(QStringLiteral("Memo11"), AmountInFenToCapitals(fen));
     report.addLine(QStringLiteral("Memo13"), company);
-    fillHandler(report, handler);
+    fillIfPresent(report, kHandlerObject, handler);
+    fillIfPresent(report, kNumberObject, number);
 }
 
 FillDateFormat::FillDateFormat()

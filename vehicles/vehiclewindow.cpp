@@ -25,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -89,6 +90,11 @@ Tcar::Tcar(TData1& data, QWidget* parent) : QDialog(parent), m_data(data)
             m_plateTyped = false;
     });
     connect(m_data.ADODataSet1, &Dataset::collectingEdits, this, &Tcar::refuseShortPlate);
+    // The main window's F2 does not reach past this modal window, so it has its own.
+    connect(new QShortcut(Qt::Key_F2, this), &QShortcut::activated, this, [this] {
+        const Dataset& vehicles = *m_data.ADODataSet1;
+        emit feePaymentRequested(vehicles.currentRow() >= 0 ? vehicles.fieldValue(QStringLiteral("车号")).toString() : QString());
+    });
     resize(1000, 700);
 }
 

@@ -42,6 +42,8 @@ signals:
     // The window has closed: the main window rebuilds its vehicle list.
     void closed();
     void feeRecordsRequested();
+    // F2: a payment for the vehicle shown.
+    void feePaymentRequested(const QString& plate);
     void printArchiveRequested();
     void printDriversRequested();
 

@@ -15,6 +15,7 @@ void Report::load(const QString& path)
     ChineseFonts::install();
     m_template = ReportTemplate::fromFile(path);
     m_fileName = path;
+    m_stamp.clear();
 }
 
 QString Report::documentName() const
@@ -85,7 +86,10 @@ QVector<PreparedPage> Report::prepare() const
 {
     if (!m_template)
         throw AppError(QStringLiteral("没有载入报表模板"));
-    return prepareReport(*m_template, m_datasets, m_paperSize);
+    QVector<PreparedPage> pages = prepareReport(*m_template, m_datasets, m_paperSize);
+    for (PreparedPage& page : pages)
+        page.stamp = m_stamp;
+    return pages;
 }
 
 bool Report::print(const QString& documentName) const

@@ -47,6 +47,12 @@ public:
 
     // The dataset the templates call `name`; the report reads it only while preparing pages.
     void setDataset(const QString& name, const Dataset* dataset);
+    // A word drawn large, turned and see-through across every page, over whatever the template
+    // holds, in the preview, on paper and in a PDF alike ("补打"); empty for none. A template's
+    // own objects cannot hide it. Loading a template takes it away.
+    void setStamp(const QString& text) { m_stamp = text; }
+    QString stamp() const { return m_stamp; }
+
     // Paper for every page instead of the template's sizes, in millimetres; an invalid size
     // returns to the template's.
     void setPaperSize(const QSizeF& millimetres) { m_paperSize = millimetres; }
@@ -73,6 +79,7 @@ private:
     QString m_fileName;
     ReportDatasets m_datasets;
     QSizeF m_paperSize;
+    QString m_stamp;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Report::PreviewButtons)

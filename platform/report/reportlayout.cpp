@@ -85,7 +85,7 @@ private:
     // The title, given on the first page only, stands above the page header.
     void startPage(const ReportBand* title = nullptr)
     {
-        m_pages << PreparedPage{m_size, {}, {}, {}};
+        m_pages << PreparedPage{m_size, {}, {}, {}, {}};
         m_y = m_page->margins.top();
         m_rowsOnPage = false;
         if (title)

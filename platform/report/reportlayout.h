@@ -9,12 +9,13 @@
 class Dataset;
 
 // A page ready to draw: objects placed in millimetres from the paper's top-left corner, their
-// expressions replaced by values.
+// expressions replaced by values, and the stamp drawn across the page over all of them.
 struct PreparedPage {
     QSizeF size;
     QVector<ReportText> texts;
     QVector<ReportLine> lines;
     QVector<ReportPicture> pictures;
+    QString stamp; // empty: none
 };
 
 // The datasets a report draws on, by the names its templates use, in the order they were given.

@@ -2,9 +2,13 @@
 
 #include "errors.h"
 
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+#include <QtMath>
+#include <algorithm>
+#include <cmath>
 
 QPageLayout pageLayoutOf(const PreparedPage& page)
 {
@@ -42,6 +46,8 @@ public:
             picture.draw(m_painter, at(picture.rect), picture.rect.size());
             m_painter.restore();
         }
+        if (!page.stamp.isEmpty())
+            paintStamp(page.stamp, page.size);
     }
 
 private:
@@ -79,6 +85,33 @@ private:
         m_painter.setClipRect(inner.adjusted(0, -m_scale, 0, m_scale));
         const int flags = int(text.alignment) | (text.wordWrap ? Qt::TextWordWrap : 0);
         m_painter.drawText(inner, flags, text.text);
+        m_painter.restore();
+    }
+
+    // Along the page's rising diagonal, as large as the page holds it whole, in see-through red:
+    // what lies under it stays readable, and no copy passes for the original.
+    void paintStamp(const QString& stamp, const QSizeF& pageMm)
+    {
+        const QSizeF page = pageMm * m_scale;
+        const double angle = std::atan2(page.height(), page.width());
+        QFont font(QStringLiteral("宋体"));
+        font.setBold(true);
+        font.setPixelSize(1000);
+        const QFontMetricsF reference(font, m_painter.device());
+        const double width = reference.horizontalAdvance(stamp);
+        const double height = reference.height();
+        // The turned text's bounding box keeps a margin inside the page.
+        const double scale = 0.85 * std::min(page.width() / (width * std::cos(angle) + height * std::sin(angle)),
+                                             page.height() / (width * std::sin(angle) + height * std::cos(angle)));
+        font.setPixelSize(std::max(1, int(1000 * scale)));
+        m_painter.save();
+        m_painter.translate(page.width() / 2, page.height() / 2);
+        m_painter.rotate(-qRadiansToDegrees(angle));
+        m_painter.setFont(font);
+        m_painter.setPen(QColor(200, 0, 0, 96));
+        const QSizeF size(width * scale, height * scale);
+        m_painter.drawText(QRectF(QPointF(-size.width() / 2, -size.height() / 2), size), Qt::AlignCenter | Qt::TextDontClip,
+                           stamp);
         m_painter.restore();
     }
 

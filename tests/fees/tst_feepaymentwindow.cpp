@@ -1,12 +1,15 @@
 #include "chinesefonts.h"
+#include "closeddays.h"
 #include "dateformat.h"
 #include "feepaymentwindow.h"
 #include "guardedapplication.h"
 #include "pdftext.h"
 #include "programfixture.h"
+#include "receiptnumbers.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -21,6 +24,16 @@ QString todayOnReceipt()
 {
     return QDate::currentDate().toString(QStringLiteral("yyyy年MM月dd日"));
 }
+
+// What a clerk does to a message box with the keyboard: Enter takes its default button.
+void pressEnter(QWidget* box)
+{
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+const QString kAskToSave = QStringLiteral("必须先保存！现在保存吗？");
+const QString kSaved = QStringLiteral("该笔缴费已保存!");
+const QString kNotSaved = QStringLiteral("本笔缴费尚未保存，没有打印。");
 
 // Width and height of the first page in millimetres, as pdfinfo reports them.
 QSizeF pdfPageSize(const QString& path)
@@ -56,6 +69,19 @@ private slots:
     void printAsksToSaveFirst_data();
     void printAsksToSaveFirst();
     void paperSizeMustBeWholeMillimetres();
+    void anOfficesOlderTemplateStillPrintsStamped();
+    void receiptOfEachKind_data();
+    void receiptOfEachKind();
+    void saveAndPrintPrintsOnlyAStoredPayment_data();
+    void saveAndPrintPrintsOnlyAStoredPayment();
+    void proposesTheNextPeriod_data();
+    void proposesTheNextPeriod();
+    void datesTypedByHandStay();
+    void overlappingPeriodAsksFirst_data();
+    void overlappingPeriodAsksFirst();
+    void closedTodayTakesNoPayment_data();
+    void closedTodayTakesNoPayment();
+    void showsTheTaxiBesideThePlate();
 
 private:
     void press(const char* button) { runGuarded([&] { child<QPushButton>(button)->click(); }); }
@@ -63,6 +89,23 @@ private:
     // The payment of 规费 for March 2005 on the screen.
     void enterPayment(const QString& plate, const QString& amount);
     int storedPayments() { return m_fixture->folder.scalar(QStringLiteral("select count(*) from 买费")).toInt(); }
+    qint64 lastPayment() { return m_fixture->folder.scalar(QStringLiteral("select max(rowid) from 买费")).toLongLong(); }
+    // The receipt number the register gave the payment `key`.
+    QString numberOf(qint64 key)
+    {
+        return m_fixture->folder.scalar(QStringLiteral("select 收据号 from 收据 where 行号 = ?"), {key}).toString();
+    }
+    void storePayment(const QDate& start, const QDate& end, const QString& kind = QStringLiteral("规费"), double amount = 350)
+    {
+        m_fixture->folder.exec(QStringLiteral("insert into 买费 (车号, 起计日, 止计日, 金额, 费别, 缴费日期) values (?, ?, ?, ?, ?, ?)"),
+                               {kPlate, start, end, amount, kind, start});
+    }
+    void voidLastPayment()
+    {
+        ReceiptNumbers::voidPayment(m_fixture->data->ADOConnection1, lastPayment(), QStringLiteral("收错了"));
+    }
+    QDate startShown() { return child<QDateEdit>("startDate")->date(); }
+    QDate endShown() { return child<QDateEdit>("endDate")->date(); }
     QStringList printedFiles() const { return QDir(m_printed.path()).entryList(QDir::Files); }
 
     std::unique_ptr<ProgramFixture> m_fixture;
@@ -177,13 +220,17 @@ void TestFeePaymentWindow::savesOncePerPaymentWithTodayAsPaymentDate()
 {
     enterPayment(kPlate, QStringLiteral("350"));
     ModalAnswerer answerer;
-    answerer.answer(QMessageBox::Ok).answer(QMessageBox::Ok).answer(QMessageBox::Ok);
+    answerer.answer(QMessageBox::Ok).answer(QMessageBox::Ok).answer(QMessageBox::Yes).answer(QMessageBox::Ok);
     press("saveButton");
     press("saveButton");
+    // Another amount for the same period is another payment, once the clerk confirms paying twice.
     child<QLineEdit>("amountEdit")->setText(QStringLiteral("360"));
     press("saveButton");
-    QCOMPARE(answerer.texts(), (QStringList{u"该笔缴费已保存!"_qs, u"本笔缴费已存在！"_qs, u"该笔缴费已保存!"_qs}));
+    const QString twice = QStringLiteral("粤A12345 的规费已交至 2005-03-31，本次从 2005-03-01 起，重叠 31 天。仍要保存吗？");
+    QCOMPARE(answerer.texts(), (QStringList{u"该笔缴费已保存!"_qs, u"本笔缴费已存在！"_qs, twice, u"该笔缴费已保存!"_qs}));
     for (const auto& shown : answerer.shown()) {
+        if (shown.text == twice)
+            continue;
         QCOMPARE(shown.icon, QMessageBox::Information);
         QCOMPARE(shown.caption, QString());
     }
@@ -234,7 +281,7 @@ void TestFeePaymentWindow::previewedReceipt()
     QCOMPARE(answerer.pending(), 0);
 
     const QString text = pdfText(pdf);
-    for (const QString& expected : {kPlate, u"￥350元"_qs, u"叁佰伍拾零元整"_qs, u"规费 (2005年第3期)"_qs,
+    for (const QString& expected : {kPlate, u"￥350元"_qs, u"叁佰伍拾零元整"_qs, u"规费 (2005年03月01日 至 2005年03月31日)"_qs,
                                     todayOnReceipt(), u"顺达出租汽车公司"_qs,
                                     u"温馨提示：请注意按时年审、二级维护及车辆投保"_qs})
         QVERIFY2(text.contains(expected), qPrintable(expected + u" missing from:\n"_qs + text));
@@ -340,47 +387,337 @@ void TestFeePaymentWindow::paymentTheRegisterDoesNotKeepIsNotReportedSaved()
 
 void TestFeePaymentWindow::printAsksToSaveFirst_data()
 {
-    QTest::addColumn<bool>("storedBefore");
+    QTest::addColumn<QString>("before"); // the payment on screen: "" not stored, "stored", "voided"
     QTest::addColumn<int>("answer");
     QTest::addColumn<QStringList>("messages");
-    QTest::addColumn<bool>("printed");
-    const QString ask = QStringLiteral("必须先保存！现在保存吗？");
-    QTest::newRow("yes saves, then prints") << false << int(QMessageBox::Yes)
-                                            << QStringList{ask, u"该笔缴费已保存!"_qs} << true;
-    QTest::newRow("no prints what is on screen") << false << int(QMessageBox::No) << QStringList{ask} << true;
-    QTest::newRow("no reprints a stored one") << true << int(QMessageBox::No) << QStringList{ask} << true;
-    QTest::newRow("yes on a stored one stops") << true << int(QMessageBox::Yes)
-                                               << QStringList{ask, u"本笔缴费已存在！"_qs} << false;
+    QTest::addColumn<QString>("stamp"); // what the printed receipt is stamped; null: nothing printed
+    QTest::newRow("是 saves, then prints") << QString() << int(QMessageBox::Yes) << QStringList{kAskToSave, kSaved}
+                                          << u""_qs;
+    QTest::newRow("否 on a payment not stored prints nothing")
+        << QString() << int(QMessageBox::No) << QStringList{kAskToSave, kNotSaved} << QString();
+    QTest::newRow("否 reprints a stored one") << u"stored"_qs << int(QMessageBox::No) << QStringList{kAskToSave}
+                                            << u"补打"_qs;
+    QTest::newRow("否 reprints a voided one") << u"voided"_qs << int(QMessageBox::No) << QStringList{kAskToSave}
+                                            << u"作废"_qs;
+    QTest::newRow("是 on a stored one stops") << u"stored"_qs << int(QMessageBox::Yes)
+                                            << QStringList{kAskToSave, u"本笔缴费已存在！"_qs} << QString();
 }
 
+// No receipt without its stored payment, and the receipt states the number the register gave it.
 void TestFeePaymentWindow::printAsksToSaveFirst()
 {
-    QFETCH(bool, storedBefore);
+    QFETCH(QString, before);
     QFETCH(int, answer);
     QFETCH(QStringList, messages);
-    QFETCH(bool, printed);
+    QFETCH(QString, stamp);
     enterPayment(kPlate, QStringLiteral("350"));
+    ModalAnswerer answerer;
+    if (!before.isEmpty()) {
+        answerer.answer(QMessageBox::Ok);
+        press("saveButton");
+        if (before == u"voided")
+            voidLastPayment();
+        answerer.clear();
+    }
+    answerer.answer(QMessageBox::StandardButton(answer)).answer(QMessageBox::Ok);
+    press("printButton");
+    QCOMPARE(answerer.texts(), messages);
+    QCOMPARE(answerer.shown().first().caption, QStringLiteral("车辆缴费"));
+    QCOMPARE(answerer.shown().first().icon, QMessageBox::Question);
+    QCOMPARE(answerer.shown().last().icon, messages.last() == kAskToSave ? QMessageBox::Question : QMessageBox::Information);
+
+    QCOMPARE(storedPayments(), !before.isEmpty() || answer == QMessageBox::Yes ? 1 : 0);
+    const QStringList files = printedFiles();
+    if (stamp.isNull()) {
+        QVERIFY(files.isEmpty());
+        return;
+    }
+    QCOMPARE(files, QStringList{u"收据 粤A12345.pdf"_qs});
+    const QString text = pdfDrawnText(m_printed.filePath(files.first()));
+    const QString number = numberOf(lastPayment());
+    QVERIFY(!number.isEmpty());
+    for (const QString& expected : {u"叁佰伍拾零元整"_qs, u"收据号："_qs, number})
+        QVERIFY2(text.contains(expected), qPrintable(expected + u" missing from:\n"_qs + text));
+    for (const QString& word : {u"样张"_qs, u"补打"_qs, u"作废"_qs})
+        QCOMPARE(text.contains(word), word == stamp);
+}
+
+// A dypj.frf of before 经手人 and 收据号 still prints, and a reprint on it is stamped all the same.
+void TestFeePaymentWindow::anOfficesOlderTemplateStillPrintsStamped()
+{
+    QFile file(m_fixture->folder.file(QStringLiteral("dypj.frf")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    text.remove(QRegularExpression(QStringLiteral("<text name=\"Memo1[56]\"[^>]*></text>")));
+    QVERIFY(!text.contains(QStringLiteral("Memo15")) && !text.contains(QStringLiteral("Memo16")));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+    file.close();
+
+    enterPayment(kPlate, QStringLiteral("350"));
+    ModalAnswerer answerer;
+    answerer.answer(QMessageBox::Ok).answer(QMessageBox::No);
+    press("saveButton");
+    press("printButton");
+    QCOMPARE(answerer.texts(), (QStringList{kSaved, kAskToSave}));
+    QCOMPARE(printedFiles().size(), 1);
+    const QString printed = pdfDrawnText(m_printed.filePath(printedFiles().first()));
+    QVERIFY2(printed.contains(u"叁佰伍拾零元整"_qs) && printed.endsWith(u"补打"_qs), qPrintable(printed));
+}
+
+void TestFeePaymentWindow::receiptOfEachKind_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("stamp");
+    QTest::newRow("not stored: a specimen") << QString() << u"样张 未收款"_qs;
+    QTest::newRow("stored: the reprint") << u"stored"_qs << u"补打"_qs;
+    QTest::newRow("voided") << u"voided"_qs << u"作废"_qs;
+}
+
+// The preview says across the page what the receipt is, and numbers only a stored payment.
+void TestFeePaymentWindow::receiptOfEachKind()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, stamp);
+    enterPayment(kPlate, QStringLiteral("350"));
+    ModalAnswerer answerer;
+    if (!before.isEmpty()) {
+        answerer.answer(QMessageBox::Ok);
+        press("saveButton");
+        if (before == u"voided")
+            voidLastPayment();
+    }
+    const QString pdf = m_printed.filePath(QStringLiteral("preview.pdf"));
+    exportNextPreview(answerer, pdf);
+    press("previewButton");
+    QCOMPARE(answerer.pending(), 0);
+    const QString text = pdfDrawnText(pdf);
+    QVERIFY2(text.endsWith(QString(stamp).remove(u' ')), qPrintable(text));
+    // No other stamp, and on a specimen no number: the register has given none.
+    for (const QString& word : {u"样张"_qs, u"补打"_qs, u"作废"_qs})
+        QCOMPARE(text.contains(word), stamp.contains(word));
+    if (before.isEmpty())
+        QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("\\d{4}-\\d{6}"))), qPrintable(text));
+    else
+        QVERIFY2(text.contains(numberOf(lastPayment())), qPrintable(text));
+    QCOMPARE(storedPayments(), before.isEmpty() ? 0 : 1);
+}
+
+void TestFeePaymentWindow::saveAndPrintPrintsOnlyAStoredPayment_data()
+{
+    QTest::addColumn<QString>("plate");
+    QTest::addColumn<bool>("storedBefore");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("stored now") << kPlate << false << kSaved;
+    QTest::newRow("the same payment again") << kPlate << true << u"本笔缴费已存在！"_qs;
+    QTest::newRow("no such vehicle") << u"粤A99999"_qs << false << u"该车号不存在！"_qs;
+}
+
+void TestFeePaymentWindow::saveAndPrintPrintsOnlyAStoredPayment()
+{
+    QFETCH(QString, plate);
+    QFETCH(bool, storedBefore);
+    QFETCH(QString, message);
+    enterPayment(plate, QStringLiteral("350"));
     ModalAnswerer answerer;
     if (storedBefore) {
         answerer.answer(QMessageBox::Ok);
         press("saveButton");
         answerer.clear();
     }
-    answerer.answer(QMessageBox::StandardButton(answer)).answer(QMessageBox::Ok);
-    press("printButton");
-    QCOMPARE(answerer.texts().mid(0, messages.size()), messages);
-    QCOMPARE(answerer.shown().first().caption, QStringLiteral("车辆缴费"));
-    QCOMPARE(answerer.shown().first().icon, QMessageBox::Question);
-
-    const bool expectRow = storedBefore || answer == QMessageBox::Yes;
-    QCOMPARE(storedPayments(), expectRow ? 1 : 0);
-    const QStringList files = printedFiles();
-    if (printed) {
-        QCOMPARE(files, QStringList{u"收据 粤A12345.pdf"_qs});
-        QVERIFY(pdfText(m_printed.filePath(files.first())).contains(u"叁佰伍拾零元整"_qs));
-    } else {
-        QVERIFY(files.isEmpty());
+    answerer.answer(QMessageBox::Ok);
+    runGuarded([this] { m_form->saveAndPrint(); });
+    QCOMPARE(answerer.texts(), QStringList{message});
+    if (message != kSaved) {
+        QVERIFY(printedFiles().isEmpty());
+        return;
     }
+    QCOMPARE(printedFiles().size(), 1);
+    const QString text = pdfText(m_printed.filePath(printedFiles().first()));
+    QVERIFY2(text.contains(numberOf(lastPayment())), qPrintable(text));
+    QVERIFY2(!text.contains(u"补打"_qs) && !text.contains(u"样张"_qs), qPrintable(text));
+}
+
+void TestFeePaymentWindow::proposesTheNextPeriod_data()
+{
+    const QDate today = QDate::currentDate();
+    const QDate month(today.year(), today.month(), 1);
+    const QDate longAgo = month.addYears(-2);
+    QTest::addColumn<QDate>("lastStart"); // invalid: nothing paid of the kind
+    QTest::addColumn<QDate>("lastEnd");
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QDate>("end");
+    QTest::newRow("nothing paid") << QDate() << QDate() << today << today.addDays(30);
+    QTest::newRow("a calendar month") << month << month.addMonths(1).addDays(-1) << month.addMonths(1)
+                                      << month.addMonths(2).addDays(-1);
+    QTest::newRow("three calendar months") << month.addMonths(-2) << month.addMonths(1).addDays(-1) << month.addMonths(1)
+                                           << month.addMonths(4).addDays(-1);
+    QTest::newRow("days") << today.addDays(-10) << today.addDays(9) << today.addDays(10) << today.addDays(29);
+    QTest::newRow("ended a year ago today") << today.addYears(-1).addDays(-29) << today.addYears(-1)
+                                            << today.addYears(-1).addDays(1) << today.addYears(-1).addDays(30);
+    QTest::newRow("ended long ago") << longAgo << longAgo.addMonths(1).addDays(-1) << today
+                                    << today.addMonths(1).addDays(-1);
+}
+
+// Plate and kind known, the next period is on screen: after the latest not voided of that taxi and
+// kind, as long as it.
+void TestFeePaymentWindow::proposesTheNextPeriod()
+{
+    QFETCH(QDate, lastStart);
+    QFETCH(QDate, lastEnd);
+    QFETCH(QDate, start);
+    QFETCH(QDate, end);
+    const QDate today = QDate::currentDate();
+    if (lastStart.isValid())
+        storePayment(lastStart, lastEnd);
+    // Neither a later voided payment of the kind nor another kind's counts.
+    storePayment(std::max(today, lastEnd).addDays(100), std::max(today, lastEnd).addDays(130));
+    voidLastPayment();
+    storePayment(today.addDays(200), today.addDays(300), QStringLiteral("管理费"));
+    // Another taxi's fees count for nothing either.
+    m_fixture->folder.addVehicle(QStringLiteral("粤A54321"));
+
+    child<QLineEdit>("plateEdit")->setText(kPlate);
+    child<QComboBox>("feeKindBox")->setCurrentText(QStringLiteral("规费"));
+    QCOMPARE(startShown(), start);
+    QCOMPARE(endShown(), end);
+    child<QLineEdit>("plateEdit")->setText(QStringLiteral("粤A54321"));
+    emit child<QLineEdit>("plateEdit")->editingFinished();
+    QCOMPARE(startShown(), today);
+    QCOMPARE(endShown(), today.addDays(30));
+}
+
+// The proposal comes once plate and kind are known, whichever comes last, and leaves the dates the
+// clerk then changed.
+void TestFeePaymentWindow::datesTypedByHandStay()
+{
+    const QDate today = QDate::currentDate();
+    storePayment(today.addDays(-10), today.addDays(9));
+    auto* plate = child<QLineEdit>("plateEdit");
+    auto* kind = child<QComboBox>("feeKindBox");
+    kind->setCurrentText(QStringLiteral("规费"));
+    QCOMPARE(startShown(), today); // no taxi yet
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    plate->setFocus();
+    plate->setCursorPosition(int(plate->text().size()));
+    QTest::keyClicks(plate, QStringLiteral("12345"));
+    QTest::keyClick(plate, Qt::Key_Tab);
+    QCOMPARE(startShown(), today.addDays(10));
+
+    child<QDateEdit>("startDate")->setDate(today.addDays(12));
+    child<QDateEdit>("endDate")->setDate(today.addDays(40));
+    plate->setFocus();
+    QTest::keyClick(plate, Qt::Key_Tab);
+    kind->setCurrentText(QStringLiteral("规费"));
+    QCOMPARE(startShown(), today.addDays(12));
+    QCOMPARE(endShown(), today.addDays(40));
+    // Another kind is another proposal.
+    kind->setCurrentText(QStringLiteral("管理费"));
+    QCOMPARE(startShown(), today);
+    QCOMPARE(endShown(), today.addDays(30));
+}
+
+void TestFeePaymentWindow::overlappingPeriodAsksFirst_data()
+{
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QDate>("end");
+    QTest::addColumn<bool>("yes"); // false: Enter, the default
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("stored"); // payments stored after
+    const QString february = QStringLiteral("粤A12345 的规费已交至 2026-02-28，本次从 2026-02-15 起，重叠 14 天。仍要保存吗？");
+    QTest::newRow("Enter answers 否") << QDate(2026, 2, 15) << QDate(2026, 3, 14) << false << QStringList{february} << 2;
+    QTest::newRow("是 stores") << QDate(2026, 2, 15) << QDate(2026, 3, 14) << true << QStringList{february, kSaved} << 3;
+    QTest::newRow("the period shared most")
+        << QDate(2026, 1, 20) << QDate(2026, 2, 10) << false
+        << QStringList{u"粤A12345 的规费已交至 2026-01-31，本次从 2026-01-20 起，重叠 12 天。仍要保存吗？"_qs} << 2;
+    QTest::newRow("of equal overlap the later") << QDate(2026, 1, 31) << QDate(2026, 2, 1) << false
+                                                << QStringList{u"粤A12345 的规费已交至 2026-02-28，本次从 2026-01-31 起，重叠 1 天。仍要保存吗？"_qs}
+                                                << 2;
+    QTest::newRow("the same payment") << QDate(2026, 2, 1) << QDate(2026, 2, 28) << false
+                                      << QStringList{u"本笔缴费已存在！"_qs} << 2;
+    QTest::newRow("after the stored ones") << QDate(2026, 3, 1) << QDate(2026, 3, 31) << false << QStringList{kSaved} << 3;
+}
+
+void TestFeePaymentWindow::overlappingPeriodAsksFirst()
+{
+    QFETCH(QDate, start);
+    QFETCH(QDate, end);
+    QFETCH(bool, yes);
+    QFETCH(QStringList, messages);
+    QFETCH(int, stored);
+    storePayment(QDate(2026, 1, 1), QDate(2026, 1, 31));
+    storePayment(QDate(2026, 2, 1), QDate(2026, 2, 28));
+    // Another kind's period and a voided one overlap nothing.
+    storePayment(QDate(2026, 1, 1), QDate(2026, 12, 31), QStringLiteral("管理费"));
+    storePayment(QDate(2026, 3, 1), QDate(2026, 3, 31));
+    voidLastPayment();
+    enterPayment(kPlate, QStringLiteral("350"));
+    child<QDateEdit>("startDate")->setDate(start);
+    child<QDateEdit>("endDate")->setDate(end);
+    ModalAnswerer answerer;
+    if (messages.first().endsWith(u"仍要保存吗？"_qs)) {
+        if (yes)
+            answerer.answer(QMessageBox::Yes);
+        else
+            answerer.handle(pressEnter);
+    }
+    answerer.answer(QMessageBox::Ok);
+    press("saveButton");
+    QCOMPARE(answerer.texts(), messages);
+    if (messages.size() > 1 || messages.first().endsWith(u"仍要保存吗？"_qs)) {
+        QCOMPARE(answerer.shown().first().caption, QStringLiteral("车辆缴费"));
+        QCOMPARE(answerer.shown().first().buttons, QMessageBox::Yes | QMessageBox::No);
+    }
+    QCOMPARE(m_fixture->folder.scalar(QStringLiteral("select count(*) from 买费 where 费别 = '规费'")).toInt(), stored + 1);
+}
+
+void TestFeePaymentWindow::closedTodayTakesNoPayment_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("保存") << u"saveButton"_qs;
+    QTest::newRow("打印") << u"printButton"_qs;
+    QTest::newRow("Ctrl+P") << QString();
+}
+
+// Refused before anything is asked: nothing stored, nothing printed.
+void TestFeePaymentWindow::closedTodayTakesNoPayment()
+{
+    QFETCH(QString, action);
+    const QDate today = QDate::currentDate();
+    ClosedDays::close(m_fixture->data->ADOConnection1, today);
+    enterPayment(kPlate, QStringLiteral("350"));
+    ModalAnswerer answerer;
+    answerer.answer(QMessageBox::Ok);
+    if (action.isEmpty())
+        runGuarded([this] { m_form->saveAndPrint(); });
+    else
+        press(qPrintable(action));
+    QCOMPARE(answerer.texts().size(), 1);
+    QVERIFY2(answerer.texts().first().startsWith(ClosedDays::refusal(today)), qPrintable(answerer.texts().first()));
+    QVERIFY2(answerer.texts().first().contains(u"反关账"_qs), qPrintable(answerer.texts().first()));
+    QCOMPARE(storedPayments(), 0);
+    QVERIFY(printedFiles().isEmpty());
+}
+
+void TestFeePaymentWindow::showsTheTaxiBesideThePlate()
+{
+    m_fixture->folder.addVehicle(QStringLiteral("粤A54321"), {},
+                                 {{QStringLiteral("车主姓名"), QStringLiteral("张伟")},
+                                  {QStringLiteral("年审日期"), QStringLiteral("2026-03-01")},
+                                  {QStringLiteral("营审日期"), QStringLiteral("2026-04-01")},
+                                  {QStringLiteral("投保日"), QStringLiteral("2026-05-01")},
+                                  {QStringLiteral("投保时长"), QStringLiteral("1年")}});
+    auto* plate = child<QLineEdit>("plateEdit");
+    auto* line = child<QLabel>("vehicleLabel");
+    QCOMPARE(line->text(), QString());
+    plate->setText(QStringLiteral("粤A54321"));
+    QCOMPARE(line->text(), QStringLiteral("车主：张伟  年审 2027-03-01  营审 2027-04-01  投保 2027-05-01"));
+    plate->setText(QStringLiteral("粤A5432"));
+    QCOMPARE(line->text(), QStringLiteral("（无此车）"));
+    plate->setText(QStringLiteral("粤A"));
+    QCOMPARE(line->text(), QString());
 }
 
 void TestFeePaymentWindow::paperSizeMustBeWholeMillimetres()

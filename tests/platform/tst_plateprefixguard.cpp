@@ -86,6 +86,73 @@ private slots:
         QCOMPARE(edit->text(), QStringLiteral("京B12345"));
     }
 
+    void aWholePlateDoesNotDoubleThePrefix_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("selectAll"); // Ctrl+A first
+        QTest::addColumn<bool>("pasted");    // else typed, one character at a time
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("pasted after the prefix") << "鲁A" << false << true << "鲁A46704" << "鲁A46704";
+        QTest::newRow("typed after the prefix") << "鲁A" << false << false << "鲁A46704" << "鲁A46704";
+        QTest::newRow("pasted over the plate") << "鲁A123" << true << true << "鲁A46704" << "鲁A46704";
+        QTest::newRow("digits alone") << "鲁A" << false << true << "46704" << "鲁A46704";
+        QTest::newRow("another province's plate is not this one") << "鲁A" << false << true << "京B46704" << "鲁A京B46704";
+    }
+    void aWholePlateDoesNotDoubleThePrefix()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, selectAll);
+        QFETCH(bool, pasted);
+        QFETCH(QString, entered);
+        QFETCH(QString, expected);
+        auto edit = guardedBox(before);
+        edit->end(false);
+        if (selectAll)
+            QTest::keyClick(edit.get(), Qt::Key_A, Qt::ControlModifier);
+        if (pasted) {
+            QApplication::clipboard()->setText(entered);
+            QTest::keyClick(edit.get(), Qt::Key_V, Qt::ControlModifier);
+        } else {
+            typeText(edit.get(), entered);
+        }
+        QCOMPARE(edit->text(), expected);
+        QCOMPARE(edit->cursorPosition(), int(expected.size()));
+    }
+
+    void selectingKeysTakeWhatFollowsThePrefix_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("typed9"); // the text once 9 is typed over the selection
+        const int selectAll = int(Qt::ControlModifier | Qt::Key_A);
+        const int toStart = int(Qt::ShiftModifier | Qt::Key_Home);
+        QTest::newRow("Ctrl+A") << "鲁A123" << 5 << selectAll << "123" << "鲁A9";
+        QTest::newRow("Ctrl+A, caret in the plate") << "鲁A123" << 3 << selectAll << "123" << "鲁A9";
+        QTest::newRow("Shift+Home") << "鲁A123" << 5 << toStart << "123" << "鲁A9";
+        QTest::newRow("Shift+Home, caret in the plate") << "鲁A123" << 4 << toStart << "12" << "鲁A93";
+        QTest::newRow("Ctrl+A on the bare prefix") << "鲁A" << 2 << selectAll << "" << "鲁A9";
+        QTest::newRow("Shift+Home on the bare prefix") << "鲁A" << 2 << toStart << "" << "鲁A9";
+        QTest::newRow("Ctrl+A, a plate of elsewhere") << "京B12345" << 7 << selectAll << "京B12345" << "京B12345";
+    }
+    void selectingKeysTakeWhatFollowsThePrefix()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, caret);
+        QFETCH(int, key);
+        QFETCH(QString, selected);
+        QFETCH(QString, typed9);
+        auto edit = guardedBox(text);
+        edit->setCursorPosition(caret);
+        const QKeyCombination combination = QKeyCombination::fromCombined(key);
+        QTest::keyClick(edit.get(), combination.key(), combination.keyboardModifiers());
+        QCOMPARE(edit->selectedText(), selected);
+        typeText(edit.get(), QStringLiteral("9"));
+        QCOMPARE(edit->text(), typed9);
+    }
+
     void theCurrentPrefixIsReadAtEachChange()
     {
         auto edit = guardedBox(QStringLiteral("鲁A1"));

@@ -10,6 +10,8 @@
 #include "testfolder.h"
 
 #include <QAction>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,6 +34,8 @@ private slots:
     void missingDatasetIsAnError();
     void previewShowsChosenButtons_data();
     void previewShowsChosenButtons();
+    void stampCrossesEveryPage_data();
+    void stampCrossesEveryPage();
 
 private:
     // Fills the vehicle table with `count` plates 粤A00001... and opens the dataset over it.
@@ -240,6 +244,57 @@ void TestReport::previewShowsChosenButtons()
         QVERIFY2(found.contains(name), qPrintable(name));
     for (const QString& name : hidden)
         QVERIFY2(missing.contains(name), qPrintable(name));
+}
+
+void TestReport::stampCrossesEveryPage_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("PDF") << u"pdf"_qs;
+    QTest::newRow("printed") << u"print"_qs;
+    QTest::newRow("preview") << u"preview"_qs;
+}
+
+// Whichever way the pages go out, each carries the stamp, drawn after the template's objects; a
+// template loaded afterwards has none.
+void TestReport::stampCrossesEveryPage()
+{
+    QFETCH(QString, way);
+    addCars(12);
+    Report report;
+    report.load(listTemplate);
+    report.setDataset(QStringLiteral("cars"), m_cars.get());
+    report.setStamp(QStringLiteral("样张 未收款"));
+    const QString pdf = m_out.filePath(way + QStringLiteral("-stamp.pdf"));
+    QFile::remove(pdf);
+    if (way == u"pdf") {
+        report.exportPdf(pdf);
+    } else if (way == u"print") {
+        QTemporaryDir printed;
+        qputenv("TAXI_PRINT_TO_PDF", printed.path().toLocal8Bit());
+        QVERIFY(report.print(QStringLiteral("stamp")));
+        qunsetenv("TAXI_PRINT_TO_PDF");
+        QVERIFY(QFile::copy(printed.filePath(QStringLiteral("stamp.pdf")), pdf));
+    } else {
+        ModalAnswerer answerer;
+        answerer.handle([&pdf](QWidget* preview) {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            emit preview->findChild<QPrintPreviewWidget*>()->paintRequested(&printer);
+            qobject_cast<QDialog*>(preview)->reject();
+        });
+        report.preview(Report::Close);
+        QCOMPARE(answerer.pending(), 0);
+    }
+    QCOMPARE(pdfPageCount(pdf), 2);
+    for (int page = 1; page <= 2; ++page) {
+        const QString text = pdfDrawnText(pdf, page);
+        QVERIFY2(text.endsWith(QStringLiteral("样张未收款")) && text.contains(QStringLiteral("粤A00001")) == (page == 1),
+                 qPrintable(text));
+    }
+    report.load(listTemplate);
+    QCOMPARE(report.stamp(), QString());
+    QVERIFY(report.prepare().first().stamp.isEmpty());
 }
 
 QTEST_MAIN(TestReport)

@@ -95,7 +95,7 @@ void TestReportTemplates::receipt()
     for (const QString& name : labels)
         QVERIFY2(!report.text(name).isEmpty(), qPrintable(name));
     const QStringList values = {u"Memo3"_qs, u"Memo5"_qs, u"Memo7"_qs, u"Memo9"_qs, u"Memo11"_qs, u"Memo13"_qs,
-                                u"Memo14"_qs};
+                                u"Memo14"_qs, u"Memo15"_qs, u"Memo16"_qs};
     for (const QString& name : values)
         QVERIFY2(report.text(name).isEmpty(), qPrintable(name));
     QCOMPARE(report.prepare().first().size, QSizeF(241, 93));
@@ -103,13 +103,15 @@ void TestReportTemplates::receipt()
     report.addLine(u"Memo9"_qs, u"2005年03月15日"_qs);
     report.addLine(u"Memo3"_qs, u"粤A12345"_qs);
     report.addLine(u"Memo5"_qs, u"￥350元"_qs);
-    report.addLine(u"Memo7"_qs, u"规费 (2005年第3期)"_qs);
+    report.addLine(u"Memo7"_qs, u"规费 (2005年03月01日 至 2005年03月31日)"_qs);
+    report.addLine(u"Memo16"_qs, u"2005-000042"_qs);
     report.addLine(u"Memo11"_qs, u"叁佰伍拾零元整"_qs);
     report.addLine(u"Memo13"_qs, u"顺达出租汽车公司"_qs);
     report.addLine(u"Memo14"_qs, u"温馨提示：请注意按时年审、二级维护及车辆投保"_qs);
     const QString text = printed(report, u"收据 粤A12345"_qs);
     for (const QString& expected : {u"交款车号："_qs, u"收费事由："_qs, u"金额大写："_qs, u"开票日期："_qs,
-                                    u"2005年03月15日"_qs, u"粤A12345"_qs, u"￥350元"_qs, u"规费 (2005年第3期)"_qs,
+                                    u"2005年03月15日"_qs, u"粤A12345"_qs, u"￥350元"_qs,
+                                    u"规费 (2005年03月01日 至 2005年03月31日)"_qs, u"收据号： 2005-000042"_qs,
                                     u"叁佰伍拾零元整"_qs, u"收款单位(盖章):"_qs, u"顺达出租汽车公司"_qs,
                                     u"温馨提示：请注意按时年审、二级维护及车辆投保"_qs})
         QVERIFY2(text.contains(expected), qPrintable(expected + u"\n"_qs + text));

@@ -22,6 +22,15 @@ QString pdfText(const QString& path, int page)
     return run(QStringLiteral("pdftotext"), arguments << path << QStringLiteral("-"));
 }
 
+QString pdfDrawnText(const QString& path, int page)
+{
+    QStringList arguments{QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8")};
+    if (page > 0)
+        arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    return run(QStringLiteral("pdftotext"), arguments << path << QStringLiteral("-")).remove(blanks);
+}
+
 int pdfPageCount(const QString& path)
 {
     static const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption);
