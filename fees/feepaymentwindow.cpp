@@ -24,6 +24,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 #include <utility>
@@ -86,6 +87,8 @@ TForm7::TForm7(TData1& data, QWidget* parent) : QDialog(parent), m_data(data)
     connect(plateEdit, &QLineEdit::textChanged, this, [this] { runGuarded([this] { showVehicle(); }); });
     connect(plateEdit, &QLineEdit::editingFinished, this, [this] { runGuarded([this] { proposePeriod(); }); });
     connect(feeKindBox, &QComboBox::currentTextChanged, this, [this] { runGuarded([this] { proposePeriod(); }); });
+    for (QDateEdit* date : {startDate, endDate})
+        connect(date, &QDateEdit::dateChanged, this, [this] { m_datesByHand = m_datesByHand || !m_settingDates; });
 
     const auto onClick = [this](QPushButton* button, void (TForm7::*slot)()) {
         connect(button, &QPushButton::clicked, this, [this, slot] { runGuarded([this, slot] { (this->*slot)(); }); });
@@ -189,9 +192,9 @@ void TForm7::payFor(const QString& plate)
 
 void TForm7::FormShow()
 {
+    setPeriod({QDate::currentDate(), QDate::currentDate().addDays(30)});
     m_proposedFor.clear();
-    startDate->setDate(QDate::currentDate());
-    endDate->setDate(QDate::currentDate().addDays(30));
+    m_datesByHand = false;
     const QString plate = std::exchange(m_plateToPay, QString());
     plateEdit->setText(plate.isEmpty() ? platePrefix() : plate);
     if (plate.isEmpty())
@@ -199,10 +202,20 @@ void TForm7::FormShow()
     else
         feeKindBox->setFocus();
     reminderEdit->setText(kReminder);
+    // The list is no choice of the clerk's: it proposes nothing.
+    const QSignalBlocker quiet(feeKindBox);
     feeKindBox->clear();
     feeKindBox->clearEditText();
     feeKindBox->addItems(ListFile::load(ProgramFolder::file(QStringLiteral("mymc.txt"))));
     feeKindBox->setCurrentIndex(-1);
+}
+
+void TForm7::setPeriod(const FeePeriod::Span& period)
+{
+    m_settingDates = true;
+    startDate->setDate(period.start);
+    endDate->setDate(period.end);
+    m_settingDates = false;
 }
 
 FeePayment TForm7::onScreen() const
@@ -237,13 +250,11 @@ void TForm7::proposePeriod()
     const QString plate = plateEdit->text();
     const QString feeKind = feeKindBox->currentText().trimmed();
     const QString pair = plate + u'\n' + feeKind;
-    if (!m_vehicleKnown || feeKind.isEmpty() || pair == m_proposedFor)
+    // Dates the clerk typed before any proposal are the clerk's own.
+    if (!m_vehicleKnown || feeKind.isEmpty() || pair == m_proposedFor || (m_proposedFor.isEmpty() && m_datesByHand))
         return;
     m_proposedFor = pair;
-    const FeePeriod::Span next =
-        FeePeriod::next(FeePeriod::latest(m_data.ADOConnection1, plate, feeKind), QDate::currentDate());
-    startDate->setDate(next.start);
-    endDate->setDate(next.end);
+    setPeriod(FeePeriod::next(FeePeriod::latest(m_data.ADOConnection1, plate, feeKind), QDate::currentDate()));
 }
 
 // The receipt goes onto paper of the size typed in the two boxes; the shared printer keeps it.

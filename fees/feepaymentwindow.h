@@ -49,8 +49,10 @@ private:
     // The owner and dates due of the taxi in the plate box, or that there is none.
     void showVehicle();
     // The next period of the taxi and kind on screen, unless these two are the ones proposed for
-    // last (the dates on screen are then the proposal or the clerk's own).
+    // last (the dates on screen are then the proposal or the clerk's own) or the clerk set the
+    // dates before any proposal.
     void proposePeriod();
+    void setPeriod(const FeePeriod::Span& period);
     void applyPaperSize();
     // Fills the receipt of the payment on screen; false after showing why it could not.
     bool fillReceipt(Receipt::Stamp stamp, const QString& number, const QString& handler);
@@ -64,6 +66,8 @@ private:
     QString m_plateToPay;
     bool m_vehicleKnown = false;
     QString m_proposedFor; // plate and kind of the last proposal
+    bool m_datesByHand = false; // since the window showed
+    bool m_settingDates = false;
     QLineEdit* plateEdit;
     QLabel* vehicleLabel;
     QComboBox* feeKindBox;

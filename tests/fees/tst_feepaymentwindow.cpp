@@ -617,6 +617,15 @@ void TestFeePaymentWindow::datesTypedByHandStay()
     kind->setCurrentText(QStringLiteral("管理费"));
     QCOMPARE(startShown(), today);
     QCOMPARE(endShown(), today.addDays(30));
+
+    // Dates set before plate and kind are known are the clerk's too.
+    m_form->hide();
+    m_form->show();
+    child<QDateEdit>("endDate")->setDate(today.addDays(5));
+    plate->setText(kPlate);
+    kind->setCurrentText(QStringLiteral("规费"));
+    QCOMPARE(startShown(), today);
+    QCOMPARE(endShown(), today.addDays(5));
 }
 
 void TestFeePaymentWindow::overlappingPeriodAsksFirst_data()
