@@ -10,7 +10,8 @@ namespace ReceiptNumbers {
 
 std::optional<Receipt> ofPayment(const QSqlDatabase& db, qint64 feeKey)
 {
-    QSqlQuery query = Sql::exec(db, QStringLiteral("select 收据号, 年, 序号, 作废原因, 作废人, 作废时间 from 收据 where 行号 = ?"),
+    QSqlQuery query = Sql::exec(db, QStringLiteral("select r.收据号, r.年, r.序号, v.作废原因, v.作废人, v.作废时间, v.行号 from 收据 r"
+                                                   " left join 收据作废 v on v.行号 = r.行号 where r.行号 = ?"),
                                 {feeKey});
     if (!query.next())
         return std::nullopt;
@@ -22,13 +23,15 @@ std::optional<Receipt> ofPayment(const QSqlDatabase& db, qint64 feeKey)
     receipt.voidReason = query.value(3).toString();
     receipt.voidedBy = query.value(4).toString();
     receipt.voidedAt = query.value(5).toString();
-    receipt.voided = !query.value(5).isNull();
+    receipt.voided = !query.value(6).isNull();
     return receipt;
 }
 
 QString notVoided(const QString& alias)
 {
-    return QStringLiteral("not exists (select 1 from 收据 v where v.行号 = %1.rowid and v.作废时间 is not null)").arg(alias);
+    // Materialized once per statement: a probe of a few rows per payment, and the covering indexes
+    // of the sums stay covering (they hold the rowid).
+    return QStringLiteral("%1.rowid not in (select 行号 from 收据作废 where 行号 is not null)").arg(alias);
 }
 
 QString prefix(const QSqlDatabase& db)
@@ -64,9 +67,9 @@ void voidPayment(const QSqlDatabase& db, qint64 feeKey, const QString& reason)
         Sql::exec(db, QStringLiteral("select taxi_void_receipt(?, ?)"), {feeKey, why});
     } else {
         const QString now = QStringLiteral("strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')");
-        Sql::exec(db, QStringLiteral("update 收据 set 作废原因 = ?, 作废人 = taxi_clerk(), 作废时间 = ") + now
-                          + QStringLiteral(" where 行号 = ? and 作废时间 is null"),
-                  {why, feeKey});
+        Sql::exec(db, QStringLiteral("insert into 收据作废 (行号, 作废原因, 作废人, 作废时间) values (?, ?, taxi_clerk(), ") + now
+                          + QStringLiteral(")"),
+                  {feeKey, why});
         Sql::exec(db, QStringLiteral("insert into 操作记录 (时间, 操作员, 电脑, 表名, 动作, 行号, 车号, 旧值, 新值)"
                                      " select ") + now
                           + QStringLiteral(", taxi_clerk(), taxi_computer(), '买费', '作废', f.rowid, f.车号, ?, ?"

@@ -25,7 +25,8 @@ struct Receipt {
 // The receipt of the payment `feeKey`; nullopt for a payment that has no number.
 std::optional<Receipt> ofPayment(const QSqlDatabase& db, qint64 feeKey);
 
-// A condition on the payment `alias` (a row of 买费) that holds unless its receipt was voided:
+// A condition on the payment `alias` (a row of 买费) that holds unless its receipt was voided (it
+// names the row key, so a covering index of 买费 stays covering):
 // every sum and every question about what was paid leaves voided payments out.
 //     "select sum(f.金额) from 买费 f where f.缴费日期 = ? and " + ReceiptNumbers::notVoided("f")
 QString notVoided(const QString& alias);

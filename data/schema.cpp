@@ -40,7 +40,7 @@ QStringList tableStatements(const QString& table)
 QStringList laterTables()
 {
     return {QStringLiteral("操作员"), QStringLiteral("操作记录"), QStringLiteral("缴费经手"), QStringLiteral("收据"),
-            QStringLiteral("收据计数"), QStringLiteral("收据前缀"), QStringLiteral("关账")};
+            QStringLiteral("收据作废"), QStringLiteral("收据计数"), QStringLiteral("收据前缀"), QStringLiteral("关账")};
 }
 
 void create(const QSqlDatabase& db)

@@ -184,19 +184,25 @@ CREATE UNIQUE INDEX 缴费经手_行号 ON 缴费经手 (行号);
 
 -- Receipt numbers: one row per numbered payment, by the payment's row key in 买费, written by a
 -- trigger on 买费 inside the payment's transaction from the counter below. 收据号 is the number as
--- printed (prefix, year, serial: 2027-000123); a voided (作废) receipt keeps its row and number
--- and has 作废时间. Payments booked before numbers have no row.
+-- printed (prefix, year, serial: 2027-000123). Payments booked before numbers have no row.
 CREATE TABLE 收据 (
+    行号   INTEGER,
+    收据号 TEXT COLLATE NOCASE,
+    年     INTEGER,
+    序号   INTEGER
+);
+CREATE UNIQUE INDEX 收据_行号 ON 收据 (行号);
+CREATE UNIQUE INDEX 收据_年_序号 ON 收据 (年, 序号);
+
+-- Voided (作废) receipts, by the payment's row key: the payment and its number stay; every sum
+-- leaves them out. A table of their own stays small, so the sums' check costs next to nothing.
+CREATE TABLE 收据作废 (
     行号     INTEGER,
-    收据号   TEXT COLLATE NOCASE,
-    年       INTEGER,
-    序号     INTEGER,
     作废原因 TEXT COLLATE NOCASE,
     作废人   TEXT COLLATE NOCASE,
     作废时间 TEXT
 );
-CREATE UNIQUE INDEX 收据_行号 ON 收据 (行号);
-CREATE UNIQUE INDEX 收据_年_序号 ON 收据 (年, 序号);
+CREATE UNIQUE INDEX 收据作废_行号 ON 收据作废 (行号);
 
 -- The last serial given in each year: a number is never given twice, even when its payment is
 -- deleted afterwards.

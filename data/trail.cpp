@@ -21,6 +21,7 @@ const QString kTrailTable = QStringLiteral("操作记录");
 const QString kHandlerTable = QStringLiteral("缴费经手");
 const QString kFeeTable = QStringLiteral("买费");
 const QString kReceiptTable = QStringLiteral("收据");
+const QString kVoidTable = QStringLiteral("收据作废");
 const QString kClosedTable = QStringLiteral("关账");
 const QString kPlate = QStringLiteral("车号");
 const QString kHidden = QString::fromUtf16(kHiddenColumn);
@@ -134,7 +135,8 @@ QStringList fileNumberingStatements()
                            "coalesce((SELECT 前缀 FROM 收据前缀 LIMIT 1), '') || 年 || '-' || printf('%06d', 序号), 年, 序号 "
                            "FROM 收据计数 WHERE 年 = @Y; END")
                 .replace(QLatin1String("@Y"), year),
-            QStringLiteral("CREATE TRIGGER 收据_删除 AFTER DELETE ON 买费 BEGIN DELETE FROM 收据 WHERE 行号 = OLD.rowid; END")};
+            QStringLiteral("CREATE TRIGGER 收据_删除 AFTER DELETE ON 买费 BEGIN DELETE FROM 收据 WHERE 行号 = OLD.rowid;"
+                           " DELETE FROM 收据作废 WHERE 行号 = OLD.rowid; END")};
 }
 
 // A closed day's payments refused whoever writes: never paused, not even for a bulk step.
@@ -147,8 +149,10 @@ QStringList fileGuardStatements()
                            " WHEN EXISTS (SELECT 1 FROM 关账 WHERE 日期 = OLD.缴费日期 OR 日期 = NEW.缴费日期)") + refuse,
             QStringLiteral("CREATE TRIGGER 关账_买费_删除 BEFORE DELETE ON 买费"
                            " WHEN EXISTS (SELECT 1 FROM 关账 WHERE 日期 = OLD.缴费日期)") + refuse,
-            QStringLiteral("CREATE TRIGGER 关账_收据_修改 BEFORE UPDATE ON 收据"
-                           " WHEN EXISTS (SELECT 1 FROM 关账 k JOIN 买费 f ON f.缴费日期 = k.日期 WHERE f.rowid = NEW.行号)") + refuse};
+            QStringLiteral("CREATE TRIGGER 关账_收据作废_增加 BEFORE INSERT ON 收据作废"
+                           " WHEN EXISTS (SELECT 1 FROM 关账 k JOIN 买费 f ON f.缴费日期 = k.日期 WHERE f.rowid = NEW.行号)") + refuse,
+            QStringLiteral("CREATE TRIGGER 关账_收据作废_删除 BEFORE DELETE ON 收据作废"
+                           " WHEN EXISTS (SELECT 1 FROM 关账 k JOIN 买费 f ON f.缴费日期 = k.日期 WHERE f.rowid = OLD.行号)") + refuse};
 }
 
 bool hasAll(const QStringList& tables, const QStringList& wanted)
@@ -179,7 +183,7 @@ QStringList fileRecordingStatementsFor(const QStringList& tables)
                               "DELETE FROM %1 WHERE 行号 = OLD.rowid; END")
                    .arg(kHandlerTable, kFeeTable);
     }
-    if (hasAll(tables, {kFeeTable, kReceiptTable, QStringLiteral("收据计数"), QStringLiteral("收据前缀")}))
+    if (hasAll(tables, {kFeeTable, kReceiptTable, kVoidTable, QStringLiteral("收据计数"), QStringLiteral("收据前缀")}))
         out << fileNumberingStatements();
     return out;
 }
@@ -187,7 +191,7 @@ QStringList fileRecordingStatementsFor(const QStringList& tables)
 QStringList fileStatementsFor(const QStringList& tables)
 {
     QStringList out = fileRecordingStatementsFor(tables);
-    if (hasAll(tables, {kFeeTable, kReceiptTable, kClosedTable}))
+    if (hasAll(tables, {kFeeTable, kVoidTable, kClosedTable}))
         out << fileGuardStatements();
     return out;
 }
@@ -295,12 +299,16 @@ DECLARE
   num text;
 BEGIN
   IF NOT taxi_is_admin() THEN
-    RAISE EXCEPTION 'permission denied for 收据';
+    RAISE EXCEPTION 'permission denied for 收据作废';
   END IF;
-  UPDATE 收据 SET 作废原因 = reason, 作废人 = session_user, 作废时间 = to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS')
-   WHERE 行号 = k AND 作废时间 IS NULL RETURNING 收据号 INTO num;
+  SELECT 收据号 INTO num FROM 收据 WHERE 行号 = k;
   IF NOT FOUND THEN
-    RAISE EXCEPTION '该笔缴费没有收据号，或其收据已作废';
+    RAISE EXCEPTION '该笔缴费没有收据号';
+  END IF;
+  INSERT INTO 收据作废 (行号, 作废原因, 作废人, 作废时间)
+  VALUES (k, reason, session_user, to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS')) ON CONFLICT (行号) DO NOTHING;
+  IF NOT FOUND THEN
+    RAISE EXCEPTION '该收据已作废';
   END IF;
   INSERT INTO 操作记录 (时间, 操作员, 电脑, 表名, 动作, 行号, 车号, 旧值, 新值)
   SELECT to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS'), session_user, substr(app, position('@' IN app) + 1),
@@ -319,10 +327,13 @@ EXECUTE format($f$
 CREATE OR REPLACE FUNCTION taxi_closed_day() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = %1$I, pg_temp AS $body$
 BEGIN
-  IF TG_TABLE_NAME = '收据' THEN
-    IF EXISTS (SELECT 1 FROM 关账 k JOIN 买费 f ON f.缴费日期 = k.日期 WHERE f.rowid = NEW.行号) THEN
+  IF TG_TABLE_NAME = '收据作废' THEN
+    IF EXISTS (SELECT 1 FROM 关账 k JOIN 买费 f ON f.缴费日期 = k.日期
+               WHERE f.rowid IN (CASE WHEN TG_OP = 'DELETE' THEN OLD.行号 ELSE NEW.行号 END,
+                                 CASE WHEN TG_OP = 'UPDATE' THEN OLD.行号 END)) THEN
       RAISE EXCEPTION USING ERRCODE = 'check_violation', MESSAGE = '@REFUSAL';
     END IF;
+    IF TG_OP = 'DELETE' THEN RETURN OLD; END IF;
     RETURN NEW;
   END IF;
   IF TG_OP <> 'INSERT' AND EXISTS (SELECT 1 FROM 关账 WHERE 日期 = OLD.缴费日期)
@@ -342,21 +353,22 @@ END $do$)SQL")
 // are an administrator's to change.
 const QString kServerGrants = QStringLiteral(R"SQL(DO $do$ BEGIN
   IF to_regclass('操作记录') IS NULL OR to_regclass('缴费经手') IS NULL OR to_regclass('收据') IS NULL
-     OR to_regclass('收据计数') IS NULL OR to_regclass('收据前缀') IS NULL OR to_regclass('关账') IS NULL THEN RETURN; END IF;
-  REVOKE ALL ON 操作记录, 缴费经手, 收据, 收据计数, 收据前缀, 关账 FROM PUBLIC;
+     OR to_regclass('收据作废') IS NULL OR to_regclass('收据计数') IS NULL OR to_regclass('收据前缀') IS NULL
+     OR to_regclass('关账') IS NULL THEN RETURN; END IF;
+  REVOKE ALL ON 操作记录, 缴费经手, 收据, 收据作废, 收据计数, 收据前缀, 关账 FROM PUBLIC;
   IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'taxi_admin') THEN
-    REVOKE ALL ON 操作记录, 缴费经手, 收据, 收据计数, 收据前缀, 关账 FROM taxi_admin;
-    GRANT SELECT ON 操作记录, 缴费经手, 收据, 收据计数 TO taxi_admin;
+    REVOKE ALL ON 操作记录, 缴费经手, 收据, 收据作废, 收据计数, 收据前缀, 关账 FROM taxi_admin;
+    GRANT SELECT ON 操作记录, 缴费经手, 收据, 收据作废, 收据计数 TO taxi_admin;
     GRANT SELECT, INSERT, UPDATE, DELETE ON 收据前缀, 关账 TO taxi_admin;
   END IF;
-  -- Reading both lets any clerk signed in on the backup PC copy the whole register.
+  -- Reading them all lets any clerk signed in on the backup PC copy the whole register.
   IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'taxi_clerk') THEN
-    REVOKE ALL ON 操作记录, 缴费经手, 收据, 收据计数, 收据前缀, 关账 FROM taxi_clerk;
-    GRANT SELECT ON 操作记录, 缴费经手, 收据, 收据计数, 收据前缀, 关账 TO taxi_clerk;
+    REVOKE ALL ON 操作记录, 缴费经手, 收据, 收据作废, 收据计数, 收据前缀, 关账 FROM taxi_clerk;
+    GRANT SELECT ON 操作记录, 缴费经手, 收据, 收据作废, 收据计数, 收据前缀, 关账 TO taxi_clerk;
   END IF;
   IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'taxi_viewer') THEN
-    REVOKE ALL ON 操作记录, 缴费经手, 收据, 收据计数, 收据前缀, 关账 FROM taxi_viewer;
-    GRANT SELECT ON 操作记录, 缴费经手, 收据, 收据计数, 收据前缀, 关账 TO taxi_viewer;
+    REVOKE ALL ON 操作记录, 缴费经手, 收据, 收据作废, 收据计数, 收据前缀, 关账 FROM taxi_viewer;
+    GRANT SELECT ON 操作记录, 缴费经手, 收据, 收据作废, 收据计数, 收据前缀, 关账 TO taxi_viewer;
   END IF;
 END $do$)SQL");
 
@@ -428,8 +440,7 @@ const QString kServerNumbering = QStringLiteral(
     "    INSERT INTO 收据 (行号, 收据号, 年, 序号)\n"
     "    VALUES (NEW.rowid, coalesce((SELECT 前缀 FROM 收据前缀 LIMIT 1), '') || receipt_year || '-'\n"
     "            || lpad(receipt_serial::text, 6, '0'), receipt_year, receipt_serial)\n"
-    "    ON CONFLICT (行号) DO UPDATE SET 收据号 = excluded.收据号, 年 = excluded.年, 序号 = excluded.序号,\n"
-    "      作废原因 = NULL, 作废人 = NULL, 作废时间 = NULL;\n");
+    "    ON CONFLICT (行号) DO UPDATE SET 收据号 = excluded.收据号, 年 = excluded.年, 序号 = excluded.序号;\n");
 
 // The record's trigger function of one table with its fields written out: each event is one
 // statement, planned once per session. A function taking any table's row as a whole (jsonb, a
@@ -450,7 +461,9 @@ QString serverTriggerFunction(const QString& table)
     body += QStringLiteral("BEGIN\n");
     if (table == kFeeTable)
         body += QStringLiteral("  -- A payment gone takes its 经手人 and its receipt along, paused or not.\n"
-                               "  IF TG_OP = 'DELETE' THEN DELETE FROM 缴费经手 WHERE 行号 = OLD.rowid; DELETE FROM 收据 WHERE 行号 = OLD.rowid; END IF;\n");
+                               "  IF TG_OP = 'DELETE' THEN\n"
+                               "    DELETE FROM 缴费经手 WHERE 行号 = OLD.rowid; DELETE FROM 收据 WHERE 行号 = OLD.rowid;\n"
+                               "    DELETE FROM 收据作废 WHERE 行号 = OLD.rowid;\n  END IF;\n");
     body += QStringLiteral("  IF coalesce(current_setting('taxi.trail_paused', true), '') = 'on' AND taxi_trail_paused() THEN RETURN NULL; END IF;\n");
     if (table == kFeeTable)
         body += QStringLiteral("  IF TG_OP = 'INSERT' THEN\n    ") + kServerHandlerInsert + QStringLiteral(";\n") + kServerNumbering
@@ -492,8 +505,8 @@ QStringList serverTriggers()
     triggers << serverGuardStatements()
              << QStringLiteral("CREATE OR REPLACE TRIGGER %1 BEFORE INSERT OR UPDATE OR DELETE ON %2 FOR EACH ROW "
                                "EXECUTE FUNCTION taxi_closed_day()").arg(kClosedTable, kFeeTable)
-             << QStringLiteral("CREATE OR REPLACE TRIGGER %1 BEFORE UPDATE ON %2 FOR EACH ROW "
-                               "EXECUTE FUNCTION taxi_closed_day()").arg(kClosedTable, kReceiptTable);
+             << QStringLiteral("CREATE OR REPLACE TRIGGER %1 BEFORE INSERT OR UPDATE OR DELETE ON %2 FOR EACH ROW "
+                               "EXECUTE FUNCTION taxi_closed_day()").arg(kClosedTable, kVoidTable);
     // The one function of every table that registers made before had, once no trigger uses it.
     return QStringList{functions + QStringLiteral("END $do$")} + triggers
         + QStringList{QStringLiteral("DO $do$ BEGIN\n"

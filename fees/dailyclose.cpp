@@ -106,8 +106,10 @@ Totals compute(const QSqlDatabase& db, const QDate& from, const QDate& to, const
     // The numbers, lowest first: each line's first and last, the voided ones per clerk, and per
     // year the span whose missing serials are the gaps.
     QSqlQuery numbers = Sql::exec(db,
-                                  QStringLiteral("select %1, coalesce(f.费别, ''), r.收据号, r.年, r.序号, r.作废时间").arg(kClerkColumn)
-                                      + paymentsOfPeriod(QStringLiteral(" join 收据 r on r.行号 = f.rowid")) + clerkCondition
+                                  QStringLiteral("select %1, coalesce(f.费别, ''), r.收据号, r.年, r.序号, v.行号").arg(kClerkColumn)
+                                      + paymentsOfPeriod(QStringLiteral(" join 收据 r on r.行号 = f.rowid"
+                                                                        " left join 收据作废 v on v.行号 = f.rowid"))
+                                      + clerkCondition
                                       + QStringLiteral(" order by r.年, r.序号"),
                                   params);
     std::map<int, std::vector<Numbered>> byYear;

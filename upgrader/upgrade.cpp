@@ -95,7 +95,8 @@ QVector<Step> presentPlan(OldFile& old)
 {
     QVector<Step> steps;
     for (const QString& table : ServerLayout::tables()) {
-        if (table == u"缴费经手" || table == u"收据" || table == u"收据计数" || table == ClerkAccounts::kTable)
+        if (table == u"缴费经手" || table == u"收据" || table == u"收据作废" || table == u"收据计数"
+            || table == ClerkAccounts::kTable)
             continue;
         const bool record = Schema::laterTables().contains(table);
         if (record && old.kindOf(table) != OldFile::Kind::Table)
@@ -155,7 +156,8 @@ void moveHandlers(OldFile& old, const QSqlDatabase& target)
         if (handlers)
             moveByPayment(file, target, QStringLiteral("缴费经手"), {"经手人", "电脑", "时间"});
         if (receipts) {
-            moveByPayment(file, target, QStringLiteral("收据"), {"收据号", "年", "序号", "作废原因", "作废人", "作废时间"});
+            moveByPayment(file, target, QStringLiteral("收据"), {"收据号", "年", "序号"});
+            moveByPayment(file, target, QStringLiteral("收据作废"), {"作废原因", "作废人", "作废时间"});
             // Numbers given on either side are never given again.
             QSqlQuery counters = Sql::exec(file, QStringLiteral("select 年, 序号 from 收据计数"));
             while (counters.next())
@@ -189,6 +191,7 @@ void emptyFirst(const QSqlDatabase& target, const Step& step)
     if (step.table == u"买费") {
         Trail::forgetHandlers(target);
         Sql::exec(target, QStringLiteral("delete from 收据"));
+        Sql::exec(target, QStringLiteral("delete from 收据作废"));
     }
 }
 
@@ -430,7 +433,7 @@ Result run(const QString& oldFolder, const QString& newFolder, const Observer& o
         if (!observer.confirm(oldCounts, done.before, done.keptCopy))
             return Result::Declined;
     }
-    RegisterReplacement::keepCopy(target.db(), done.keptCopy);
+    done.keptCopy = RegisterReplacement::keepCopy(target.db(), done.keptCopy);
     try {
         done.after = copyCounted(*old, target.db(), observer, oldRows);
     } catch (const Stopped& stop) {

@@ -144,7 +144,11 @@ private slots:
         QTest::newRow("deleted") << "delete from 买费 where 缴费日期 = ?";
         QTest::newRow("moved out of it") << "update 买费 set 缴费日期 = '2027-01-05' where 缴费日期 = ?";
         QTest::newRow("an open day's payment moved into it") << "update 买费 set 缴费日期 = ? where 金额 = 50";
-        QTest::newRow("receipt voided behind the program") << "update 收据 set 作废时间 = 'x' where 行号 in (select rowid from 买费 where 缴费日期 = ?)";
+        QTest::newRow("receipt voided behind the program")
+            << "insert into 收据作废 (行号, 作废时间) select rowid, 'x' from 买费 where 缴费日期 = ?"
+               " and rowid not in (select 行号 from 收据作废)";
+        QTest::newRow("void undone behind the program")
+            << "delete from 收据作废 where 行号 in (select rowid from 买费 where 缴费日期 = ?)";
     }
     // Whoever writes, paused records or not: the day stays as it was closed until it is reopened;
     // closing and reopening are recorded.
@@ -152,13 +156,17 @@ private slots:
     {
         QFETCH(QString, statement);
         const qint64 key = pay(db(), m_day, 100);
+        ReceiptNumbers::voidPayment(db(), pay(db(), m_day, 30), QStringLiteral("收错"));
         pay(db(), m_day.addDays(1), 50);
         ClosedDays::close(db(), m_day);
         ClosedDays::close(db(), m_day);
         QVERIFY(ClosedDays::isClosed(db(), m_day));
         QVERIFY(!ClosedDays::isClosed(db(), m_day.addDays(1)));
         QCOMPARE(ClosedDays::lastClosed(db()), m_day);
-        const QStringList before = tableRows(db(), QStringLiteral("买费")) + tableRows(db(), QStringLiteral("收据"));
+        const auto rows = [this] {
+            return tableRows(db(), QStringLiteral("买费")) + tableRows(db(), QStringLiteral("收据")) + tableRows(db(), QStringLiteral("收据作废"));
+        };
+        const QStringList before = rows();
 
         QVERIFY_THROWS_EXCEPTION(DatabaseError, Sql::exec(db(), statement, {m_day}));
         {
@@ -167,7 +175,7 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(DatabaseError, Sql::exec(db(), statement, {m_day}));
         }
         QVERIFY_THROWS_EXCEPTION(AppError, ReceiptNumbers::voidPayment(db(), key, QStringLiteral("收错")));
-        QCOMPARE(tableRows(db(), QStringLiteral("买费")) + tableRows(db(), QStringLiteral("收据")), before);
+        QCOMPARE(rows(), before);
 
         ClosedDays::reopen(db(), m_day);
         QVERIFY(!ClosedDays::isClosed(db(), m_day));
@@ -180,7 +188,7 @@ private slots:
     {
         SKIP_ON_SERVER();
         m_data.reset();
-        for (const char* statement : {"drop table 收据", "drop table 收据计数", "drop table 收据前缀", "drop table 关账"})
+        for (const char* statement : {"drop table 收据", "drop table 收据作废", "drop table 收据计数", "drop table 收据前缀", "drop table 关账"})
             m_folder->exec(QString::fromUtf8(statement));
         m_data = std::make_unique<TData1>(m_folder->dataLocation());
         QCOMPARE(numberOf(db(), pay(db(), m_day, 100)), QStringLiteral("2027-000001"));
@@ -254,7 +262,8 @@ private slots:
             for (const char* statement : {"insert into 买费 (车号, 金额, 缴费日期) values ('鲁A10001', 9, ?)",
                                           "update 买费 set 金额 = 1 where 缴费日期 = ?", "delete from 关账 where 日期 = ?",
                                           "insert into 关账 (日期) values (?::date + 1)",
-                                          "update 收据 set 作废时间 = 'x' where ? is not null",
+                                          "insert into 收据作废 (行号, 作废时间) select rowid, 'x' from 买费 where 缴费日期 = ?",
+                                          "update 收据 set 收据号 = 'x' where ? is not null",
                                           "insert into 收据计数 (年, 序号) values (extract(year from ?::date), 0)"})
                 QVERIFY_THROWS_EXCEPTION(DatabaseError, Sql::exec(clerk, QString::fromUtf8(statement), day));
             QVERIFY_THROWS_EXCEPTION(DatabaseError, Sql::exec(clerk, QStringLiteral("select taxi_void_receipt(?, '收错')"), {key}));

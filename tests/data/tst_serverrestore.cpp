@@ -70,6 +70,7 @@ private slots:
         Sql::exec(db, QStringLiteral("insert into 买费 (车号, 金额) values ('鲁A00001', 1)"));
         // Its receipt number, the register's prefix and a closed day come back too.
         Sql::exec(db, QStringLiteral("insert into 收据前缀 (前缀) values ('SD')"));
+        Sql::exec(db, QStringLiteral("insert into 收据作废 (行号, 作废原因, 作废时间) select max(rowid), '收错', '2020-01-01 08:00:00' from 买费"));
         Sql::exec(db, QStringLiteral("insert into 关账 (日期) values ('2020-01-01')"));
         Sql::exec(db, QStringLiteral("insert into 操作员 (登录名, 姓名, 角色, 停用) values (?, ?, ?, ?)"),
                   {QStringLiteral("zhang"), QStringLiteral("张三"), QStringLiteral("收费员"), false});

@@ -32,7 +32,7 @@ QMap<QString, QStringList> everyRow(const QSqlDatabase& db)
 {
     QMap<QString, QStringList> out;
     for (const QString& table : ServerLayout::tables())
-        if (table != u"操作记录" && table != u"缴费经手" && table != u"收据")
+        if (table != u"操作记录" && table != u"缴费经手" && table != u"收据" && table != u"收据作废")
             out[table] = tableRows(db, table);
     return out;
 }
@@ -55,8 +55,8 @@ const QString kEntriesWhole = QStringLiteral("select 时间, 操作员, 电脑, 
 const QString kHandlers = QStringLiteral("select 车号, 起计日, 金额, 经手人, h.电脑 from 买费 join 缴费经手 h on h.行号 = 买费.rowid"
                                          " order by 车号, 起计日, 金额");
 // Each payment's receipt, by the payment rather than its key (the server numbers payments anew).
-const QString kReceipts = QStringLiteral("select 车号, 起计日, 金额, r.收据号, r.作废原因 from 买费 join 收据 r on r.行号 = 买费.rowid"
-                                         " order by r.年, r.序号");
+const QString kReceipts = QStringLiteral("select 车号, 起计日, 金额, r.收据号, v.作废原因 from 买费 join 收据 r on r.行号 = 买费.rowid"
+                                         " left join 收据作废 v on v.行号 = 买费.rowid order by r.年, r.序号");
 
 } // namespace
 
@@ -124,8 +124,8 @@ private slots:
             }
             Sql::exec(db, QStringLiteral("delete from 买费 where rowid in (3, (select max(rowid) - 2 from 买费))"));
             // A voided receipt moves voided.
-            Sql::exec(db, QStringLiteral("update 收据 set 作废原因 = '收错', 作废时间 = '2027-01-04 10:00:00'"
-                                         " where 行号 = (select max(行号) from 收据)"));
+            Sql::exec(db, QStringLiteral("insert into 收据作废 (行号, 作废原因, 作废时间) select max(行号), '收错', '2027-01-04 10:00:00'"
+                                         " from 收据"));
             Sql::setSessionIdentity(QString(), QSysInfo::machineHostName());
             // Texts with the characters that separate COPY's fields and rows, and its escape.
             Sql::exec(db, QStringLiteral("insert into 车辆 (车号, 车主照片, 备注, 报停) values (?, ?, ?, 0)"),
