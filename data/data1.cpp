@@ -33,7 +33,7 @@ TData1::TData1(const QString& location, Register)
     ADODataSet1->readAhead(QStringLiteral("车号"));
     ADODataSet1->afterOpen = [this](Dataset& d) { ADODataSet1AfterOpen(d); };
     ADODataSet1->afterInsert = [this](Dataset& d) { ADODataSet1AfterInsert(d); };
-    ADODataSet1->beforeDelete = [this](Dataset& d) { ADODataSet1BeforeDelete(d); };
+    ADODataSet1->deleteDependents = [this](Dataset& d) { ADODataSet1DeleteDependents(d); };
     ADODataSet1->afterScroll = [this](Dataset& d) { ADODataSet1AfterScroll(d); };
     DataSource1 = new DataSource(ADODataSet1, false, this);
 
@@ -127,18 +127,28 @@ void TData1::runOnSharedQuery(const QString& statement, const QVariantList& para
 
 void TData1::ConfirmRecordDelete(Dataset&)
 {
-    if (!Message::askYesNo(QStringLiteral("真的删除该记录吗？"), QStringLiteral("删除记录"), Message::Icon::Warning))
+    if (!Message::askYesDefaultNo(QStringLiteral("真的删除该记录吗？"), QStringLiteral("删除记录"), Message::Icon::Warning))
         throw SilentStop();
 }
 
-void TData1::ShowUpdateError(Dataset&, const std::exception&)
+// A post another PC's change refused tells what that PC stored, and the clerk chooses: the row as
+// it is now (what was typed goes), or the edit goes on with what was typed.
+void TData1::ShowUpdateError(Dataset& dataset, const std::exception& error)
 {
+    if (const auto* conflict = dynamic_cast<const RowConflict*>(&error)) {
+        const QString question = conflict->deleted() ? QStringLiteral("要放弃您的修改吗？")
+                                                     : QStringLiteral("要放弃您的修改，重新读取这条记录吗？");
+        if (Message::askYesDefaultNo(conflict->text() + QStringLiteral("\n\n") + question, QStringLiteral("更新出错"),
+                                     Message::Icon::Warning))
+            dataset.cancel();
+        return;
+    }
     Message::show(QStringLiteral("更新出错!"), QString(), Message::Icon::None);
 }
 
 void TData1::carownerBeforeDelete(Dataset&)
 {
-    if (!Message::askYesNo(QStringLiteral("真的要删除吗？"), QStringLiteral("历任车主")))
+    if (!Message::askYesDefaultNo(QStringLiteral("真的要删除吗？"), QStringLiteral("历任车主")))
         throw SilentStop();
 }
 
@@ -152,11 +162,10 @@ void TData1::ADODataSet1AfterInsert(Dataset& dataset)
     dataset.setFieldValue(QStringLiteral("车号"), province ? province() : QString());
 }
 
-// The cascade runs inside the dataset's delete transaction: if any statement fails, the
-// vehicle and all its detail rows stay as they were.
-void TData1::ADODataSet1BeforeDelete(Dataset& dataset)
+// The cascade runs inside the dataset's delete transaction, after the question: if any statement
+// fails, the vehicle and all its detail rows stay as they were.
+void TData1::ADODataSet1DeleteDependents(Dataset& dataset)
 {
-    ConfirmRecordDelete(dataset);
     const QVariant plate = dataset.fieldValue(QStringLiteral("车号"));
     Sql::exec(ADOConnection1, QStringLiteral("delete from 车票 where 车号 = ?"), {plate});
     Sql::exec(ADOConnection1, QStringLiteral("delete from 驾驶员 where 车号 = ?"), {plate});

@@ -80,7 +80,7 @@ public:
 
     void ADODataSet1AfterOpen(Dataset& dataset);
     void ADODataSet1AfterInsert(Dataset& dataset);
-    void ADODataSet1BeforeDelete(Dataset& dataset);
+    void ADODataSet1DeleteDependents(Dataset& dataset);
     void ADODataSet1AfterScroll(Dataset& dataset);
     static void carownerBeforeDelete(Dataset& dataset);
 

@@ -7,7 +7,9 @@
 #include "serverconnection.h"
 #include "sql.h"
 #include "sqlerrors.h"
+#include "serverlink.h"
 #include "sqlitehandle.h"
+#include "varianttext.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -707,12 +709,20 @@ EngineStatement& Dataset::prepared(const QString& statement)
 
 Dataset::Row Dataset::readRowFromEngine(qint64 rowid) const
 {
+    std::optional<Row> row = storedRow(rowid);
+    if (!row)
+        throw DatabaseError(QStringLiteral("该记录已不在数据库中，可能已被删除。"));
+    return std::move(*row);
+}
+
+std::optional<Dataset::Row> Dataset::storedRow(qint64 rowid) const
+{
     const bool server = Sql::isServer(m_db);
     QSqlQuery query = Sql::exec(m_db, QStringLiteral("select ") + (server ? QStringLiteral("xmin::text, ") : QString())
                                           + columnList() + QStringLiteral(" from ") + m_table + QStringLiteral(" where rowid = ?"),
                                 {rowid});
     if (!query.next())
-        throw DatabaseError(QStringLiteral("该记录已不在数据库中，可能已被删除。"));
+        return std::nullopt;
     Row row;
     row.rowid = rowid;
     const int first = server ? 1 : 0;
@@ -1317,19 +1327,8 @@ void Dataset::post()
             columns << quoted(m_fields[i]) + QStringLiteral(" = ?");
             values << storage(m_db, after);
         }
-        const QString update = QStringLiteral("update ") + m_table + QStringLiteral(" set ") + columns.join(QLatin1Char(','))
-            + QStringLiteral(" where rowid = ?");
-        if (!columns.isEmpty() && Sql::isServer(m_db)) {
-            // Only the version that was read may be overwritten: another PC's change since then wins.
-            values << row.rowid << row.version;
-            QSqlQuery query = Sql::exec(m_db, update + QStringLiteral(" and xmin::text = ? returning xmin::text"), values);
-            if (!query.next())
-                updateConflict();
-            m_buffer.version = query.value(0).toString();
-        } else if (!columns.isEmpty()) {
-            values << row.rowid;
-            Sql::exec(m_db, update, values);
-        }
+        if (!columns.isEmpty())
+            storeEdit(columns, values);
         row = m_buffer;
     }
     setState(State::Browse);
@@ -1338,28 +1337,111 @@ void Dataset::post()
     emit posted();
 }
 
-// Another PC changed or deleted the row since it was read: the edit is dropped, the row shown as
-// it stands now (or taken away), and the error handler tells the user.
-void Dataset::updateConflict()
+// Writes the changed columns of the row being edited, unless another PC changed or deleted it
+// since it was read: on the server the row's version tells, in the data file the row itself,
+// read again in the transaction that writes it.
+void Dataset::storeEdit(const QStringList& columns, QVariantList values)
 {
-    const int at = m_current;
-    setState(State::Browse);
-    try {
-        m_rows[at] = readRowFromEngine(m_rows[at].rowid);
-        emit rowChanged(at);
-    } catch (const DatabaseError&) {
-        m_rows.removeAt(at);
-        m_current = m_rows.isEmpty() ? -1 : std::min(at, int(m_rows.size()) - 1);
-        m_bof = m_eof = m_rows.isEmpty();
-        emit rowRemoved(at);
-        scrolled();
+    Row& row = m_rows[m_current];
+    const QString update = QStringLiteral("update ") + m_table + QStringLiteral(" set ") + columns.join(QLatin1Char(','))
+        + QStringLiteral(" where rowid = ?");
+    if (Sql::isServer(m_db)) {
+        values << row.rowid << row.version;
+        for (int attempt = 0;; ++attempt) {
+            QSqlQuery query = Sql::exec(m_db, update + QStringLiteral(" and xmin::text = ? returning xmin::text"), values);
+            if (query.next()) {
+                m_buffer.version = query.value(0).toString();
+                return;
+            }
+            const std::optional<Row> stored = storedRow(row.rowid);
+            // A write that left every value as it was (the same values stored again) is no
+            // change: the post is tried once more on the new version.
+            if (!stored || !sameValues(row, *stored) || attempt > 0)
+                editConflict(stored);
+            row.version = stored->version;
+            values.last() = row.version;
+        }
     }
-    const DatabaseError error(QStringLiteral("更新出错!\n这条记录已被另一台电脑修改或删除，您的修改没有保存；"
-                                             "现在显示的是它目前的内容。"));
-    if (!onEditError)
-        throw error;
-    onEditError(*this, error);
+    values << row.rowid;
+    std::optional<Row> stored;
+    {
+        Transaction transaction(m_db);
+        stored = storedRow(row.rowid);
+        if (stored && sameValues(row, *stored)) {
+            Sql::exec(m_db, update, values);
+            transaction.commit();
+            return;
+        }
+    }
+    editConflict(stored);
+}
+
+bool Dataset::sameValues(const Row& a, const Row& b) const
+{
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const QVariant x = storedValue(a, i), y = storedValue(b, i);
+        if (x != y || x.isNull() != y.isNull())
+            return false;
+    }
+    return true;
+}
+
+namespace {
+QString shownValue(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("是") : QStringLiteral("否");
+    // Dates as the edits show them.
+    const QString text = value.typeId() == QMetaType::QDate ? ShortDate::toText(value.toDate()) : VariantText::toText(value);
+    return text.isEmpty() ? QStringLiteral("（空）") : text;
+}
+} // namespace
+
+// Another PC changed or deleted the row since it was read. Nothing typed is lost: the edit goes
+// on over the row as it is stored now, the fields the user did not touch showing the other PC's
+// values; a deleted row becomes a new one, stored as such if the user posts it. The error handler
+// may cancel() instead, which shows the row as stored (or takes it away).
+void Dataset::editConflict(const std::optional<Row>& stored)
+{
+    const Row read = m_rows[m_current];
+    QString text;
+    if (stored) {
+        QStringList changes;
+        for (int i = 0; i < m_fields.size(); ++i) {
+            const QVariant before = storedValue(read, i), now = stored->values.value(i);
+            if (before == now && before.isNull() == now.isNull())
+                continue;
+            changes << m_fields[i] + QStringLiteral(" = ") + shownValue(now);
+            const QVariant& typed = m_buffer.values[i];
+            if (typed == before && typed.isNull() == before.isNull())
+                m_buffer.values[i] = now;
+        }
+        m_rows[m_current] = *stored;
+        m_buffer.version = stored->version;
+        text = (changes.isEmpty() ? QStringLiteral("另一台电脑刚修改过这条记录。")
+                                  : QStringLiteral("另一台电脑已修改了这条记录：%1。").arg(changes.join(QStringLiteral("，"))))
+            + QStringLiteral("\n您的修改还没有保存，仍在编辑中。");
+    } else {
+        m_buffer.rowid = 0;
+        m_buffer.version.clear();
+        setState(State::Insert);
+        text = QStringLiteral("另一台电脑已删除了这条记录。\n您的修改还没有保存，仍在编辑中：再保存时，它作为一条新记录保存。");
+    }
+    emit rowChanged(m_current);
+    const RowConflict conflict(text, !stored);
+    // No question while a caller's transaction holds its locks: the caller tells it once that ends.
+    if (!onEditError || transactionOpen())
+        throw conflict;
+    onEditError(*this, conflict);
     throw SilentStop();
+}
+
+bool Dataset::transactionOpen() const
+{
+    if (Sql::isServer(m_db))
+        return ServerLink::transactionDepth(m_db) > 0;
+    sqlite3* engine = Sql::handleOf(m_db);
+    return engine && !sqlite3_get_autocommit(engine);
 }
 
 void Dataset::cancel()
@@ -1395,10 +1477,13 @@ void Dataset::remove()
                            : m_restriction);
     if (m_state == State::Edit)
         cancel();
+    // The question comes before the transaction: while the user reads it, nothing is locked.
+    if (beforeDelete)
+        beforeDelete(*this);
     {
         Transaction transaction(m_db);
-        if (beforeDelete)
-            beforeDelete(*this);
+        if (deleteDependents)
+            deleteDependents(*this);
         Sql::exec(m_db, QStringLiteral("delete from ") + m_table + QStringLiteral(" where rowid = ?"),
                   {m_rows[m_current].rowid});
         transaction.commit();

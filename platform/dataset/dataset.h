@@ -1,6 +1,7 @@
 #pragma once
 
 #include "enginecells.h"
+#include "errors.h"
 
 #include <QHash>
 #include <QObject>
@@ -15,6 +16,17 @@
 #include <optional>
 
 class EngineStatement;
+
+// A post refused because another PC changed or deleted the row since it was read; its text says
+// what that PC stored. The edit goes on, with what the user typed still in the buffer.
+class RowConflict : public DatabaseError {
+public:
+    RowConflict(const QString& text, bool deleted) : DatabaseError(text), m_deleted(deleted) {}
+    bool deleted() const { return m_deleted; }
+
+private:
+    bool m_deleted;
+};
 
 // Rows of one statement held in memory with a current row, browse/edit/insert states, an edit
 // buffer, explicit post and cancel, in-memory sort and locate, and an optional master link.
@@ -146,9 +158,13 @@ public:
     void edit();
     void insert();
     void append();
+    // Stores the row. When another PC changed or deleted it since it was read, nothing is stored
+    // and the edit goes on (see RowConflict): onEditError is told, then SilentStop is thrown; with
+    // no handler, or inside a caller's transaction, the RowConflict itself is thrown.
     void post();
     void cancel();
-    // Deletes the current row; the beforeDelete handler and the row's delete form one transaction.
+    // Deletes the current row: beforeDelete first, with no transaction open, then
+    // deleteDependents and the row's delete in one transaction.
     void remove();
 
     // Event handlers, each given the dataset; a handler may throw to stop the action.
@@ -156,7 +172,12 @@ public:
     std::function<void(Dataset&)> afterInsert;
     // Sees the current row as stored before an edit starts; a throw leaves it in browse state.
     std::function<void(Dataset&)> beforeEdit;
+    // Sees the row about to be deleted before anything is written or locked: it may ask the user;
+    // a throw keeps the row.
     std::function<void(Dataset&)> beforeDelete;
+    // Inside the delete's transaction, before the row's own delete: the rows that go with it. It
+    // asks nothing: every other PC that writes waits while it runs.
+    std::function<void(Dataset&)> deleteDependents;
     std::function<void(Dataset&)> afterScroll;
     // Sees the row about to be stored, what bound controls held included; a throw keeps it in
     // edit or insert state, unstored.
@@ -219,7 +240,12 @@ private:
     void readLayouts();
     EngineStatement& prepared(const QString& statement);
     QString columnList() const;
-    void updateConflict();
+    void storeEdit(const QStringList& columns, QVariantList values);
+    // The row as stored now; none when it is gone.
+    std::optional<Row> storedRow(qint64 rowid) const;
+    bool sameValues(const Row& a, const Row& b) const;
+    [[noreturn]] void editConflict(const std::optional<Row>& stored);
+    bool transactionOpen() const;
     std::optional<Read> takeAhead(const QString& statement);
     void useRead(Read&& read);
     static QVariant valueOfType(const QVariant& value, FieldType type);

@@ -7,6 +7,7 @@
 #include "testfolder.h"
 
 #include <QDate>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -227,6 +228,78 @@ private slots:
         QCOMPARE(answers.shown()[0].caption, QStringLiteral("历任车主"));
         QCOMPARE(answers.shown()[0].icon, QMessageBox::Question);
         QCOMPARE(count(QStringLiteral("历任车主"), QStringLiteral("鲁A10001")), 0);
+    }
+
+    // While the clerk reads the question, whose Enter answers 否, nothing of the register is held:
+    // another PC stores a row, and on the server the program's session has no transaction open.
+    void deleteQuestionHoldsNothing()
+    {
+        TData1 data(m_folder->dataLocation());
+        QVERIFY(data.ADODataSet1->locate(QStringLiteral("车号"), QStringLiteral("鲁A10001")));
+        const QVariant session = data.onServer() ? Sql::scalar(data.ADOConnection1, "select pg_backend_pid()") : QVariant();
+        m_folder->exec(data.onServer() ? "set lock_timeout = 200" : "PRAGMA busy_timeout = 200");
+        QString otherWrite, sessionState;
+        bool defaultsToNo = false;
+        ModalAnswerer answers;
+        answers.handle([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            defaultsToNo = box && box->defaultButton() == box->button(QMessageBox::No);
+            try {
+                m_folder->exec("insert into 职工 (姓名) values ('另一台电脑')");
+                otherWrite = QStringLiteral("stored");
+            } catch (const DatabaseError& e) {
+                otherWrite = e.text();
+            }
+            if (session.isValid())
+                sessionState = m_folder->scalar("select state from pg_stat_activity where pid = ?", {session}).toString();
+            box->button(QMessageBox::Yes)->click();
+        });
+        data.ADODataSet1->remove();
+        QCOMPARE(answers.pending(), 0);
+        QVERIFY(defaultsToNo);
+        QCOMPARE(otherWrite, QStringLiteral("stored"));
+        if (session.isValid())
+            QCOMPARE(sessionState, QStringLiteral("idle"));
+        QCOMPARE(count(QStringLiteral("车辆"), QStringLiteral("鲁A10001")), 0);
+        QCOMPARE(count(QStringLiteral("买费"), QStringLiteral("鲁A10001")), 0);
+    }
+
+    // A post another PC's change refused: the clerk reads what that PC stored and chooses. 否 (the
+    // default) goes on editing with what was typed, and the next post stores it; 是 shows the
+    // record as stored now.
+    void refusedPostTellsWhatTheOtherPCStored_data()
+    {
+        QTest::addColumn<bool>("reread");
+        QTest::newRow("keeps editing") << false;
+        QTest::newRow("reads again") << true;
+    }
+    void refusedPostTellsWhatTheOtherPCStored()
+    {
+        QFETCH(bool, reread);
+        TData1 data(m_folder->dataLocation());
+        Dataset& vehicles = *data.ADODataSet1;
+        QVERIFY(vehicles.locate(QStringLiteral("车号"), QStringLiteral("鲁A10001")));
+        vehicles.edit();
+        vehicles.setFieldValue(QStringLiteral("车主姓名"), QStringLiteral("王五"));
+        m_folder->exec("update 车辆 set 颜色 = '红' where 车号 = '鲁A10001'");
+        ModalAnswerer answers;
+        bool defaultsToNo = false;
+        answers.handle([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            defaultsToNo = box && box->defaultButton() == box->button(QMessageBox::No);
+            box->button(reread ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        QVERIFY_THROWS_EXCEPTION(SilentStop, vehicles.post());
+        QCOMPARE(answers.texts(), QStringList{QStringLiteral("另一台电脑已修改了这条记录：颜色 = 红。\n您的修改还没有保存，仍在编辑中。"
+                                                             "\n\n要放弃您的修改，重新读取这条记录吗？")});
+        QCOMPARE(answers.shown()[0].caption, QStringLiteral("更新出错"));
+        QVERIFY(defaultsToNo);
+        QCOMPARE(vehicles.fieldValue(QStringLiteral("颜色")).toString(), QStringLiteral("红"));
+        QCOMPARE(vehicles.fieldValue(QStringLiteral("车主姓名")).isNull(), reread);
+        QCOMPARE(vehicles.isEditing(), !reread);
+        vehicles.post();
+        QCOMPARE(m_folder->scalar("select coalesce(车主姓名, '') || '/' || 颜色 from 车辆 where 车号 = '鲁A10001'").toString(),
+                 reread ? QStringLiteral("/红") : QStringLiteral("王五/红"));
     }
 
     void newVehicleStartsWithThePrefix_data()

@@ -516,21 +516,21 @@ private slots:
         QCOMPARE(column(second, "x"), (QStringList{"a-one"}));
     }
 
-    void deleteRunsItsHandlerInOneTransaction()
+    void deleteRunsItsDependentsInOneTransaction()
     {
         Dataset m(QStringLiteral("m"));
         m.setConnection(m_db);
         m.setCommandText(QStringLiteral("select * from master"));
         m.open();
-        m.beforeDelete = [this](Dataset& d) {
+        m.deleteDependents = [this](Dataset& d) {
             Sql::exec(m_db, "delete from detail where k = ?", {d.fieldValue("k")});
-            throw SilentStop(); // e.g. the user said No after all
+            throw DatabaseError(QStringLiteral("不许删除")); // a later statement of the cascade failed
         };
-        QVERIFY_THROWS_EXCEPTION(SilentStop, m.remove());
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, m.remove());
         QCOMPARE(count("detail"), 3);
         QCOMPARE(count("master"), 3);
 
-        m.beforeDelete = [this](Dataset& d) { Sql::exec(m_db, "delete from detail where k = ?", {d.fieldValue("k")}); };
+        m.deleteDependents = [this](Dataset& d) { Sql::exec(m_db, "delete from detail where k = ?", {d.fieldValue("k")}); };
         QSignalSpy removed(&m, &Dataset::rowRemoved);
         m.remove();
         QCOMPARE(removed.count(), 1);
@@ -538,6 +538,153 @@ private slots:
         QCOMPARE(count("master"), 2);
         QCOMPARE(m.recordCount(), 2);
         QCOMPARE(m.fieldValue("k").toString(), QStringLiteral("A1"));
+    }
+
+    // The question before a delete is asked with nothing held: another connection writes while it
+    // is open, and on the server the session has no transaction. A No leaves everything.
+    void deleteAsksBeforeItsTransaction_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+    void deleteAsksBeforeItsTransaction()
+    {
+        QFETCH(bool, yes);
+        QSqlDatabase other = m_server ? Sql::openServer(m_server->url(), QStringLiteral("other"))
+                                      : Sql::openExisting(filePath(), QStringLiteral("other"));
+        Sql::exec(other, m_server ? "set lock_timeout = 200" : "PRAGMA busy_timeout = 200");
+        const QVariant session = m_server ? Sql::scalar(m_db, "select pg_backend_pid()") : QVariant();
+        Dataset m(QStringLiteral("m"));
+        m.setConnection(m_db);
+        m.setCommandText(QStringLiteral("select * from master"));
+        m.open();
+        QString otherWrite = QStringLiteral("not tried");
+        QString sessionState;
+        m.beforeDelete = [&](Dataset& d) {
+            // As a check before the question reads the register.
+            Sql::scalar(m_db, "select count(*) from detail where k = ?", {d.fieldValue("k")});
+            try {
+                Sql::exec(other, "insert into detail values ('z9', 'other PC')");
+                otherWrite = QStringLiteral("stored");
+            } catch (const DatabaseError& e) {
+                otherWrite = e.text();
+            }
+            if (session.isValid())
+                sessionState = Sql::scalar(other, "select state from pg_stat_activity where pid = ?", {session}).toString();
+            if (!yes)
+                throw SilentStop();
+        };
+        m.deleteDependents = [this](Dataset& d) { Sql::exec(m_db, "delete from detail where k = ?", {d.fieldValue("k")}); };
+        if (yes)
+            m.remove();
+        else
+            QVERIFY_THROWS_EXCEPTION(SilentStop, m.remove());
+        QCOMPARE(otherWrite, QStringLiteral("stored"));
+        if (session.isValid())
+            QCOMPARE(sessionState, QStringLiteral("idle"));
+        QCOMPARE(count("master"), yes ? 2 : 3);
+        QCOMPARE(count("detail"), yes ? 2 : 4);
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    }
+
+    // Another PC stores a row while it is edited here. The post is refused saying what that PC
+    // stored; what was typed stays in the buffer, the untouched fields take the other PC's values,
+    // and the next post stores the typed values over them. Stored again unchanged is no change.
+    void postOverAnotherPCsChange_data()
+    {
+        QTest::addColumn<QString>("otherChange");
+        QTest::addColumn<QString>("told");  // empty: stored without a word
+        QTest::addColumn<QStringList>("stored"); // k, n of the row after the second post
+        QTest::newRow("another field") << "update master set n = 5 where k = 'A1'" << QStringLiteral("n = 5")
+                                       << QStringList{"A1x", "5"};
+        QTest::newRow("the same field") << "update master set k = 'A1y', d = '2020-02-02' where k = 'A1'"
+                                        << QStringLiteral("k = A1y，d = 2020-2-2") << QStringList{"A1x", "10"};
+        QTest::newRow("the same values again") << "update master set n = n where k = 'A1'" << QString()
+                                               << QStringList{"A1x", "10"};
+    }
+    void postOverAnotherPCsChange()
+    {
+        QFETCH(QString, otherChange);
+        QFETCH(QString, told);
+        QFETCH(QStringList, stored);
+        QSqlDatabase other = m_server ? Sql::openServer(m_server->url(), QStringLiteral("other"))
+                                      : Sql::openExisting(filePath(), QStringLiteral("other"));
+        Dataset m(QStringLiteral("m"));
+        m.setConnection(m_db);
+        m.setCommandText(QStringLiteral("select * from master"));
+        m.open();
+        QVERIFY(m.locate("k", "A1"));
+        m.edit();
+        m.setFieldValue("k", QStringLiteral("A1x"));
+        Sql::exec(other, otherChange);
+        const auto row = [&] {
+            // The row A1 was: the second of the fixture on both stores.
+            return QStringList{Sql::scalar(other, "select k from master where rowid = 2").toString(),
+                               QString::number(Sql::scalar(other, "select n from master where rowid = 2").toDouble())};
+        };
+        const QStringList theirs = row();
+        if (!told.isEmpty()) {
+            try {
+                m.post();
+                QFAIL("stored over the other PC's change");
+            } catch (const RowConflict& conflict) {
+                QVERIFY(!conflict.deleted());
+                QCOMPARE(conflict.text(), QStringLiteral("另一台电脑已修改了这条记录：%1。\n您的修改还没有保存，仍在编辑中。").arg(told));
+            }
+            QCOMPARE(m.state(), Dataset::State::Edit);
+            QCOMPARE(m.fieldValue("k").toString(), QStringLiteral("A1x"));
+            QCOMPARE(row(), theirs); // nothing of this PC's stored
+        }
+        m.post();
+        QCOMPARE(m.state(), Dataset::State::Browse);
+        QCOMPARE(row(), stored);
+        QCOMPARE(count("master"), 3);
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    }
+
+    // A row another PC deleted while it was edited here: what was typed stays, as a new row the
+    // next post stores; or cancel takes the row away.
+    void postOfARowAnotherPCDeleted_data()
+    {
+        QTest::addColumn<bool>("postAgain");
+        QTest::newRow("stored as a new row") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void postOfARowAnotherPCDeleted()
+    {
+        QFETCH(bool, postAgain);
+        Dataset m(QStringLiteral("m"));
+        m.setConnection(m_db);
+        m.setCommandText(QStringLiteral("select * from master"));
+        m.open();
+        QVERIFY(m.locate("k", "A1"));
+        m.edit();
+        m.setFieldValue("n", 11);
+        QString told;
+        m.onEditError = [&](Dataset&, const std::exception& e) {
+            QVERIFY(dynamic_cast<const RowConflict*>(&e) && static_cast<const RowConflict&>(e).deleted());
+            told = errorText(e);
+        };
+        {
+            QSqlDatabase other = m_server ? Sql::openServer(m_server->url(), QStringLiteral("other"))
+                                          : Sql::openExisting(filePath(), QStringLiteral("other"));
+            Sql::exec(other, "delete from master where k = 'A1'");
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        QVERIFY_THROWS_EXCEPTION(SilentStop, m.post());
+        QVERIFY2(told.startsWith(QStringLiteral("另一台电脑已删除了这条记录。")), qPrintable(told));
+        QCOMPARE(m.state(), Dataset::State::Insert);
+        QCOMPARE(m.fieldValue("n").toDouble(), 11.0);
+        QCOMPARE(m.fieldValue("k").toString(), QStringLiteral("A1"));
+        if (postAgain)
+            m.post();
+        else
+            m.cancel();
+        QCOMPARE(m.recordCount(), postAgain ? 3 : 2);
+        QCOMPARE(Sql::scalar(m_db, "select count(*) from master where k = 'A1' and n = 11").toInt(), postAgain ? 1 : 0);
     }
 
     void statementsWithParametersAndGroups()
