@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -574,6 +575,9 @@ void ProgramTest::paymentsOneAfterAnotherAreEachStoredOnce()
         kindBox->lineEdit()->selectAll();
         typeText(kindBox->lineEdit(), kind);
         QTest::keyClick(kindBox->lineEdit(), Qt::Key_Tab);
+        // The period typed over the one proposed after a payment of the taxi already stored.
+        form->findChild<QDateEdit*>(QStringLiteral("startDate"))->setDate(QDate::currentDate());
+        form->findChild<QDateEdit*>(QStringLiteral("endDate"))->setDate(QDate::currentDate().addDays(30));
         amountEdit->setFocus();
         amountEdit->selectAll();
         QTest::keyClicks(amountEdit, amount);
