@@ -25,8 +25,10 @@ qint64 saveFeePayment(const QSqlDatabase& db, const QString& platePrefix, const 
 // Refuses, before anything is asked or written, a payment while today is closed (关账).
 void refuseOnClosedToday(const QSqlDatabase& db);
 
-// The row key of a stored payment with the same plate, kind, period and amount, one whose receipt
-// stands before a voided one; nullopt when none is stored (or the amount is not one a payment takes).
+// The row key of a stored payment with the same plate, kind, period and amount (one not voided
+// first, else a voided one); nullopt when none is stored or the amount is not one a payment takes.
+// "The same payment stored already" of the booking counts voided payments out: a payment taken
+// back may be booked again.
 std::optional<qint64> storedPaymentKey(const QSqlDatabase& db, const FeePayment& payment);
 
 enum class FeeStored { Stored, NoVehicle, AlreadyStored, NotKept };

@@ -401,6 +401,9 @@ void TestFeePaymentWindow::printAsksToSaveFirst_data()
                                             << u"作废"_qs;
     QTest::newRow("是 on a stored one stops") << u"stored"_qs << int(QMessageBox::Yes)
                                             << QStringList{kAskToSave, u"本笔缴费已存在！"_qs} << QString();
+    // A voided payment was taken back: booked again, it is a payment of its own with a number of its own.
+    QTest::newRow("是 on a voided one books it again") << u"voided"_qs << int(QMessageBox::Yes)
+                                                     << QStringList{kAskToSave, kSaved} << u""_qs;
 }
 
 // No receipt without its stored payment, and the receipt states the number the register gave it.
@@ -426,7 +429,7 @@ void TestFeePaymentWindow::printAsksToSaveFirst()
     QCOMPARE(answerer.shown().first().icon, QMessageBox::Question);
     QCOMPARE(answerer.shown().last().icon, messages.last() == kAskToSave ? QMessageBox::Question : QMessageBox::Information);
 
-    QCOMPARE(storedPayments(), !before.isEmpty() || answer == QMessageBox::Yes ? 1 : 0);
+    QCOMPARE(storedPayments(), int(!before.isEmpty()) + int(messages.contains(kSaved)));
     const QStringList files = printedFiles();
     if (stamp.isNull()) {
         QVERIFY(files.isEmpty());
