@@ -70,6 +70,19 @@ int enabledAdmins(const QSqlDatabase& db)
         .toInt();
 }
 
+// First in the transaction that disables a clerk: no other PC disables an administrator until it
+// ends. On the server the enabled administrators' rows are locked (a PC that disables one of them
+// waits, then reads without the one disabled meanwhile). A data file has one writer at a time: a
+// write that changes nothing makes this one it before anything is read (after a read, the engine
+// would refuse at once instead of waiting its turn).
+void holdAdministrators(const QSqlDatabase& db)
+{
+    if (onServer(db))
+        Sql::exec(db, QStringLiteral("select 登录名 from 操作员 where 角色 = ? and not 停用 for update"), {roleName(ClerkRole::Admin)});
+    else
+        Sql::exec(db, QStringLiteral("update 操作员 set 停用 = 停用 where 0"));
+}
+
 // The server's login: made, or given back its right to log in, its password and its one group.
 void serverLogin(const QSqlDatabase& db, const QString& login, ClerkRole role, const QString& password)
 {
@@ -227,18 +240,21 @@ void add(const QSqlDatabase& db, const Account& account, const QString& password
     transaction.commit();
 }
 
+// The last enabled administrator is counted in the transaction that disables one, so two PCs
+// disabling the last two at once leave one of them enabled.
 void setDisabled(const QSqlDatabase& db, const QString& login, bool disabled)
 {
+    Transaction transaction(db);
+    holdAdministrators(db);
     const std::optional<Account> account = find(db, login);
     if (!account)
         throw AppError(QStringLiteral("没有登录名“%1”。").arg(login));
-    if (disabled && account->role == ClerkRole::Admin && !account->disabled && enabledAdmins(db) <= 1)
+    Sql::exec(db, QStringLiteral("update 操作员 set 停用 = ? where 登录名 = ?"), {disabled, account->login});
+    if (disabled && account->role == ClerkRole::Admin && enabledAdmins(db) == 0)
         throw AppError(QStringLiteral("不能停用最后一个管理员。"));
-    Transaction transaction(db);
     if (onServer(db))
         Sql::exec(db, QStringLiteral("ALTER ROLE %1 %2").arg(identifier(account->login),
                                                              disabled ? QStringLiteral("NOLOGIN") : QStringLiteral("LOGIN")));
-    Sql::exec(db, QStringLiteral("update 操作员 set 停用 = ? where 登录名 = ?"), {disabled, account->login});
     transaction.commit();
 }
 

@@ -25,6 +25,8 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -105,6 +107,7 @@ private slots:
     void loginWaitsAfterAMiss();
     void ownPasswordChangeAsksTheCurrentOne();
     void administratorResetsAClerksPassword();
+    void lastTwoAdministratorsDisabledAtOnce();
     void rightsOfEachRole_data();
     void rightsOfEachRole();
     void copyFromBeforeAccountsRestores();
@@ -325,6 +328,61 @@ void ClerksTest::administratorResetsAClerksPassword()
     QCOMPARE(f.shell.answerer.pending(), 0);
     QCOMPARE(f.check("zhang", "reset-pw"), ClerkAccounts::Check::Ok);
     QCOMPARE(f.check("zhang", "zhang-pw"), ClerkAccounts::Check::Wrong);
+}
+
+// Two PCs disable the last two administrators at the same moment: both wait for a third that
+// holds the accounts' table, then take their turns; the second finds itself about to disable the
+// last one and is refused.
+void ClerksTest::lastTwoAdministratorsDisabledAtOnce()
+{
+    Fixture f;
+    f.addAccounts();
+    ClerkAccounts::add(f.store(), {"zhao", QStringLiteral("赵六"), ClerkRole::Admin, false}, "zhao-pw");
+    const bool server = f.shell.folder.onServer();
+    const QString location = f.shell.folder.dataLocation();
+    const auto connect = [&](const QString& name) {
+        return server ? Sql::openServerAs(location, name, QString(), QString()) : Sql::openExisting(f.shell.folder.dataFile(), name);
+    };
+    // The third PC in the middle of its own change of the accounts.
+    QSqlDatabase holder = connect("holder");
+    Sql::exec(holder, server ? "begin" : "begin immediate");
+    if (server)
+        Sql::exec(holder, "lock table 操作员 in exclusive mode");
+
+    QStringList refused;
+    std::mutex refusedLock;
+    std::vector<std::thread> pcs;
+    for (const char* login : {"admin", "zhao"})
+        pcs.emplace_back([&, login] {
+            const QString name = QStringLiteral("pc-") + QLatin1String(login);
+            {
+                QSqlDatabase db = connect(name);
+                try {
+                    ClerkAccounts::setDisabled(db, QLatin1String(login), true);
+                } catch (const AppError& e) {
+                    std::lock_guard<std::mutex> lock(refusedLock);
+                    refused << QLatin1String(login) + QLatin1Char(':') + e.text();
+                }
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+    // Both are on their way (on the server: waiting for the lock) before the third lets go.
+    if (server)
+        QTRY_COMPARE(Sql::scalar(f.store(), "select count(*) from pg_stat_activity where wait_event_type = 'Lock' "
+                                            "and datname = current_database()").toInt(), 2);
+    else
+        QTest::qWait(500);
+    Sql::exec(holder, "rollback");
+    for (std::thread& pc : pcs)
+        pc.join();
+    holder = QSqlDatabase();
+    QSqlDatabase::removeDatabase("holder");
+
+    QCOMPARE(refused.size(), 1);
+    QVERIFY2(refused[0].endsWith(QStringLiteral(":不能停用最后一个管理员。")), qPrintable(refused[0]));
+    QCOMPARE(Sql::scalar(f.store(), "select count(*) from 操作员 where 角色 = '管理员' and not 停用").toInt(), 1);
+    const QString kept = refused[0].section(QLatin1Char(':'), 0, 0);
+    QCOMPARE(f.check(kept, kept == "admin" ? kProgramPassword : QStringLiteral("zhao-pw")), ClerkAccounts::Check::Ok);
 }
 
 void ClerksTest::rightsOfEachRole_data()
