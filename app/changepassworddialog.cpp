@@ -3,6 +3,7 @@
 #include "clerkaccounts.h"
 #include "data1.h"
 #include "errors.h"
+#include "guardedapplication.h"
 #include "messages.h"
 #include "serverconnection.h"
 #include "taxisettings.h"
@@ -41,7 +42,7 @@ TchangPW::TchangPW(QWidget* parent) : QDialog(parent)
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn2 = new QPushButton(QStringLiteral("取 消"));
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    connect(BitBtn1, &QPushButton::clicked, this, &TchangPW::BitBtn1Click);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { runGuarded([this] { BitBtn1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -6,6 +6,7 @@
 #include "guardedapplication.h"
 #include "messages.h"
 #include "passworddigest.h"
+#include "taxisettings.h"
 #include "widgetstyle.h"
 
 #include <QComboBox>
@@ -32,8 +33,7 @@ QPushButton* button(const QString& caption, const char* name, QWidget* parent)
 
 } // namespace
 
-TClerks::TClerks(TData1& data, std::function<QString()> programPassword, QWidget* parent)
-    : QDialog(parent), m_data(data), m_programPassword(std::move(programPassword))
+TClerks::TClerks(TData1& data, QWidget* parent) : QDialog(parent), m_data(data)
 {
     setObjectName(QStringLiteral("TClerks"));
     setWindowTitle(kCaption);
@@ -90,7 +90,12 @@ bool TClerks::turnOn()
                                                    QString(), &typed);
     if (!typed)
         return false;
-    if (!PasswordDigest::matches(m_programPassword(), password)) {
+    // Read from the settings now, not as they were at the start: 修改密码 may have changed it since.
+    QString problem;
+    const std::optional<QString> stored = TaxiSettingsStore::readPassword(&problem);
+    if (!stored)
+        Message::refuse(QStringLiteral("无法读取设置，不能核对程序密码：%1").arg(problem), kCaption, Message::Icon::Error);
+    if (!PasswordDigest::matches(*stored, password)) {
         Message::show(QStringLiteral("密码不正确！"), kCaption, Message::Icon::Error);
         return false;
     }

@@ -3,7 +3,6 @@
 #include "clerk.h"
 
 #include <QDialog>
-#include <functional>
 
 class QComboBox;
 class QLineEdit;
@@ -12,13 +11,12 @@ class QTableWidget;
 class TData1;
 
 // 系统设置 → 操作员…: turns accounts on (the first one is the administrator admin, whose password
-// is the program's present password), lists the clerks, adds one, disables or enables one and
-// resets a clerk's password.
+// is the program's present password, as stored now: a change in this run counts), lists the
+// clerks, adds one, disables or enables one and resets a clerk's password.
 class TClerks : public QDialog {
     Q_OBJECT
 public:
-    // `programPassword`: the program's password in its stored form, as the login checks it.
-    TClerks(TData1& data, std::function<QString()> programPassword, QWidget* parent = nullptr);
+    explicit TClerks(TData1& data, QWidget* parent = nullptr);
 
     // What the menu item does: without accounts, first offers to turn them on.
     void showClerks();
@@ -42,7 +40,6 @@ private:
     void ResetClick();
 
     TData1& m_data;
-    std::function<QString()> m_programPassword;
 };
 
 // One clerk's login, name, role and password, typed twice; for a reset only the password.

@@ -62,7 +62,7 @@ ProgramWindows::ProgramWindows()
     ftj = companyBooks->statisticsWindow();
     changPW = new TchangPW(owner);
     changPW->setData(Data1.get());
-    clerks = new TClerks(*Data1, [form = mainform.get()] { return form->password(); }, owner);
+    clerks = new TClerks(*Data1, owner);
     QObject::connect(clerks, &TClerks::accountsTurnedOn, mainform.get(), &Tmainform::setClerk);
     Form1 = new TForm1(*Data1, owner);
     cpfind = new Tcpfind(*Data1, owner);

@@ -137,6 +137,14 @@ bool writePassword(const QString& password)
     return store().write({{QStringLiteral("password"), PasswordDigest::make(password)}});
 }
 
+std::optional<QString> readPassword(QString* problem)
+{
+    const auto values = store().read({QStringLiteral("password")}, problem);
+    if (!values)
+        return std::nullopt;
+    return values->value(QStringLiteral("password"));
+}
+
 QString officeFolder()
 {
     const auto values = store().read({QStringLiteral("folder")});

@@ -4,6 +4,7 @@
 #include "settingsstore.h"
 
 #include <QString>
+#include <optional>
 
 // The four settings the running program keeps in memory, as read at the main window's first show.
 struct TaxiSettings {
@@ -45,6 +46,9 @@ bool read(TaxiSettings& settings, QString* problem = nullptr);
 bool writeOptions(const QString& province, const QString& company, const QString& sort);
 // Stores the digest of `password`, never the password itself.
 bool writePassword(const QString& password);
+// The password as stored now (a change in this run included); none, with the reason in *problem,
+// when the store cannot be read.
+std::optional<QString> readPassword(QString* problem = nullptr);
 // The office folder the value "folder" names; empty when none is named or the store cannot be read.
 QString officeFolder();
 

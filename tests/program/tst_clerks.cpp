@@ -100,6 +100,8 @@ class ClerksTest : public QObject {
 private slots:
     void turningOnTakesTheProgramPassword_data();
     void turningOnTakesTheProgramPassword();
+    void passwordChangedInTheSameRunTurnsAccountsOn_data();
+    void passwordChangedInTheSameRunTurnsAccountsOn();
     void loginOutcomes_data();
     void loginOutcomes();
     void waitGrowsWithEachMiss_data();
@@ -180,6 +182,62 @@ void ClerksTest::turningOnTakesTheProgramPassword()
     startProgram(f);
     QVERIFY(f.loggedIn());
     QCOMPARE(f.shell.windows->Data1->clerk().role, ClerkRole::Admin);
+}
+
+// 修改密码, then 操作员… in the same run: the new password is the program's password at once, and
+// the old one is refused; a program that had none is not asked to set one again.
+void ClerksTest::passwordChangedInTheSameRunTurnsAccountsOn_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::newRow("a password before") << kProgramPassword;
+    QTest::newRow("none before") << QString();
+}
+
+void ClerksTest::passwordChangedInTheSameRunTurnsAccountsOn()
+{
+    QFETCH(QString, before);
+    const QString changed = QStringLiteral("新密码9");
+    Fixture f;
+    f.shell.writeStoreSettings({{"password", PasswordDigest::make(before)}});
+    f.shell.start(before);
+    QVERIFY(f.loggedIn());
+
+    f.shell.answerer
+        .handle([&](QWidget* w) {
+            auto* d = qobject_cast<TchangPW*>(w);
+            QVERIFY2(d, "expected 修改密码");
+            typeText(d->Edit1, changed);
+            typeText(d->Edit2, changed);
+            QTest::keyClick(d->Edit2, Qt::Key_Return);
+        })
+        .answer(QMessageBox::Ok);
+    menuItem(f.shell.mainform(), QStringLiteral("系统设置"), QStringLiteral("修改密码"))->trigger();
+    QCOMPARE(f.shell.answerer.texts(), QStringList{QStringLiteral("密码修改成功！")});
+
+    // The password as it was at the start is refused now, then the new one turns accounts on.
+    for (const QString& typed : {before, changed}) {
+        f.shell.answerer.clear();
+        f.shell.answerer.answer(QMessageBox::Yes).handle([typed](QWidget* w) {
+            auto* input = qobject_cast<QInputDialog*>(w);
+            QVERIFY2(input, "expected the program password's question");
+            typeText(input->findChild<QLineEdit*>(), typed);
+            QTest::keyClick(input->findChild<QLineEdit*>(), Qt::Key_Return);
+        });
+        f.shell.answerer.answer(QMessageBox::Ok);
+        if (typed == changed)
+            f.shell.answerer.handle([](QWidget* w) {
+                auto* clerks = qobject_cast<TClerks*>(w);
+                QVERIFY2(clerks, "expected the list of clerks");
+                clerks->CloseButton->click();
+            });
+        menuItem(f.shell.mainform(), QStringLiteral("系统设置"), QStringLiteral("操作员…"))->trigger();
+        QCOMPARE(f.shell.answerer.pending(), 0);
+        QCOMPARE(ClerkAccounts::accountsOn(f.store()), typed == changed);
+        QCOMPARE(f.shell.answerer.texts().last(),
+                 typed == changed ? QStringLiteral("操作员已启用。以后登录时请输入操作员“admin”和现在的程序密码。")
+                                  : QStringLiteral("密码不正确！"));
+    }
+    QCOMPARE(f.check("admin", changed), ClerkAccounts::Check::Ok);
 }
 
 void ClerksTest::loginOutcomes_data()
