@@ -2,6 +2,7 @@
 
 #include "backupfolder.h"
 #include "errors.h"
+#include "keptname.h"
 #include "registeruse.h"
 #include "serverconnection.h"
 #include "sql.h"
@@ -39,20 +40,20 @@ QString copyPath(const QSqlDatabase& db)
 {
     if (Sql::isServer(db))
         return {};
-    return BackupFolder(SqliteBackup::fileOf(db), QStringLiteral("备份")).momentCopy(QDateTime::currentDateTime());
+    return KeptName::firstFree(BackupFolder(SqliteBackup::fileOf(db), QStringLiteral("备份")).momentCopy(QDateTime::currentDateTime()));
 }
 
-void keepCopy(const QSqlDatabase& db, const QString& path, const std::function<void(int, int)>& progress)
+QString keepCopy(const QSqlDatabase& db, const QString& path, const std::function<void(int, int)>& progress)
 {
     if (path.isEmpty())
-        return;
+        return {};
     const QString file = SqliteBackup::fileOf(db);
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         throw AppError(QStringLiteral("无法建立备份文件夹“%1”。").arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
     SqliteBackup::Job job;
     if (progress)
         job.onProgress = [&progress](qint64 done, qint64 total) { progress(int(done), int(total)); };
-    SqliteBackup::copyFile(file, path, &job);
+    return SqliteBackup::keepCopy(file, path, &job);
 }
 
 QString copyLine(const QString& path)

@@ -19,13 +19,16 @@ bool openElsewhere(const QSqlDatabase& db, const RegisterUse* own);
 // The refusal shown then.
 QString inUseText();
 
-// Where keepCopy() keeps the data file of `db`: 备份/ beside it, under a name of this moment.
-// Empty on a server, where the server's own backups keep the data.
+// Where keepCopy() will keep the data file of `db`: 备份/ beside it, under a name of this moment
+// that no file has yet. Empty on a server, where the server's own backups keep the data.
 QString copyPath(const QSqlDatabase& db);
 
-// Copies the data file of `db` to `path` (from copyPath()) while it stays open; `progress` hears
-// the pages copied and the pages in all. Nothing on a server. Throws AppError.
-void keepCopy(const QSqlDatabase& db, const QString& path, const std::function<void(int done, int total)>& progress = {});
+// Copies the data file of `db` to `path` (from copyPath()) while it stays open, never over another
+// file: should a copy made meanwhile (a second replacement within the same second) have that name,
+// this one takes the next free name. Returns the name taken, for the message after the
+// replacement; `progress` hears the pages copied and the pages in all. Nothing on a server (an
+// empty name). Throws AppError.
+QString keepCopy(const QSqlDatabase& db, const QString& path, const std::function<void(int done, int total)>& progress = {});
 
 // For the question before a replacement: where the present data will be kept (`path` from
 // copyPath()), or that a server's data is not copied.

@@ -139,7 +139,7 @@ void TFimport::importFile()
         ProgressWindow progress(QStringLiteral("ImportProgress"), windowTitle(), this);
         // A click on 取消 while the copy is made stops the import before it begins.
         const Progress copying = progress.tracker(QStringLiteral("正在另存现有数据：%1 / %2 页"));
-        RegisterReplacement::keepCopy(db, kept, [&copying](int done, int total) { copying(done, total); });
+        kept = RegisterReplacement::keepCopy(db, kept, [&copying](int done, int total) { copying(done, total); });
         VehicleSheet::import(m_path, db, vehicles, progress.tracker(QStringLiteral("正在导入车辆档案：%1 / %2 行")));
     } catch (const Cancelled&) {
         Message::show(QStringLiteral("导入已取消，") + kUnchanged, kCaption, Message::Icon::Information);

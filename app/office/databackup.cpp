@@ -5,6 +5,7 @@
 #include "trail.h"
 #include "errors.h"
 #include "fileidentity.h"
+#include "keptname.h"
 #include "messages.h"
 #include "progresswait.h"
 #include "sql.h"
@@ -15,6 +16,7 @@
 
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -24,6 +26,9 @@
 namespace {
 const QString kCaptionBackup = QStringLiteral("备份数据");
 const QString kCaptionRestore = QStringLiteral("恢复数据");
+// How long a restore looks at the data file's write lock before it asks: a payment of this
+// program holds it for a moment, another program's work for longer.
+constexpr int kLockGlanceMs = 2000;
 
 QString native(const QString& path)
 {
@@ -223,6 +228,36 @@ void DataBackup::reopenAfter(const std::function<void()>& change)
         throw AppError(error);
 }
 
+bool DataBackup::writeLockFree()
+{
+    const QString file = m_dataFile;
+    bool held = false;
+    const auto glance = [&file, &held](SqliteBackup::Job&) { held = SqliteBackup::writeLockHeld(file, kLockGlanceMs); };
+    ProgressWait::Outcome waited = ProgressWait::run(m_window, kCaptionRestore, QStringLiteral("正在恢复数据…"), glance);
+    while (held && waited.error.isEmpty()) {
+        // 是 waits for the other program and then replaces the data: 否 is the default.
+        if (!Message::askYesDefaultNo(
+                QStringLiteral("数据文件“%1”正被另一个程序使用（例如另一个出租车管理或导入老版本数据的程序正在保存），现在无法恢复。\n"
+                               "要等它用完后再恢复吗？选“否”就停止恢复，数据不会改动。")
+                    .arg(native(file)),
+                kCaptionRestore, Message::Icon::Warning))
+            return false;
+        waited = ProgressWait::run(m_window, kCaptionRestore, QStringLiteral("正在等待另一个程序用完数据文件“%1”…").arg(native(file)),
+                                   [&file, &held](SqliteBackup::Job& job) {
+                                       QElapsedTimer clock;
+                                       clock.start();
+                                       do {
+                                           if (job.stopped())
+                                               throw SqliteBackup::Cancelled();
+                                           held = SqliteBackup::writeLockHeld(file, kLockGlanceMs);
+                                       } while (held && clock.elapsed() < SqliteBackup::lockWaitMs);
+                                   });
+        if (waited.cancelled)
+            return false;
+    }
+    return true;
+}
+
 bool DataBackup::restoreFrom(const QString& path, bool ask)
 {
     if (m_busy)
@@ -269,7 +304,7 @@ bool DataBackup::restoreFrom(const QString& path, bool ask)
         return false;
     }
 
-    const QString keep = copies.momentCopy(QDateTime::currentDateTime());
+    QString keep = KeptName::firstFree(copies.momentCopy(QDateTime::currentDateTime()));
     if (ask) {
         const auto present = [this](const char* table) {
             return Sql::scalar(m_data.ADOConnection1, QStringLiteral("select count(*) from ") + QString::fromUtf8(table)).toLongLong();
@@ -286,6 +321,8 @@ bool DataBackup::restoreFrom(const QString& path, bool ask)
         if (!Message::askYesNo(question, kCaptionRestore))
             return false;
     }
+    if (!writeLockFree())
+        return false;
 
     const QString file = m_dataFile;
     bool keptAside = false;
@@ -294,7 +331,7 @@ bool DataBackup::restoreFrom(const QString& path, bool ask)
         reopenAfter([&] {
             restored = ProgressWait::run(m_window, kCaptionRestore, QStringLiteral("正在恢复数据…"), [&](SqliteBackup::Job& job) {
                 try {
-                    SqliteBackup::copyFile(file, keep, &job);
+                    keep = SqliteBackup::keepCopy(file, keep, &job);
                 } catch (const AppError&) {
                     // A damaged file may not copy page by page; its bytes are still worth keeping.
                     if (!QFile::copy(file, keep))

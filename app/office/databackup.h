@@ -62,6 +62,9 @@ private:
     // Stops the day's copy and its check at once; never waits for long.
     void stopBackground();
     void reopenAfter(const std::function<void()>& change);
+    // True when no other program holds the data file's write lock, or when the clerk chose to wait
+    // until it let go; false when the clerk stopped the restore.
+    bool writeLockFree();
     void dailyServerCopy();
     bool restoreServerFrom(const QString& path, bool ask);
     bool onServer() const { return !m_serverUrl.isEmpty(); }

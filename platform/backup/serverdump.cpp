@@ -1,6 +1,7 @@
 #include "serverdump.h"
 
 #include "engine.h"
+#include "keptname.h"
 #include "serverconnection.h"
 
 #include <QDir>
@@ -143,14 +144,12 @@ QByteArray run(const QString& tool, const QStringList& arguments, SqliteBackup::
 
 } // namespace
 
-void dump(const QString& url, const QString& target, SqliteBackup::Job* job)
+namespace {
+
+// Writes pg_dump's archive of `url` under `partial` and reads it back whole, or throws.
+void dumpToPart(const QString& url, const QString& partial, const QString& target, SqliteBackup::Job* job)
 {
-    const QString partial = SqliteBackup::partName(target);
     QFile::remove(partial);
-    const struct Remove {
-        QString path;
-        ~Remove() { QFile::remove(path); }
-    } remove{partial};
     const Sql::ChildLogin login(url);
     run(QStringLiteral("pg_dump"),
         {QStringLiteral("--format=custom"), QStringLiteral("--no-password"), QStringLiteral("--file=") + partial,
@@ -160,6 +159,20 @@ void dump(const QString& url, const QString& target, SqliteBackup::Job* job)
     if (contents(partial, job).isEmpty())
         throw AppError(QStringLiteral("备份文件“%1”写好后读不出内容，没有保留。").arg(native(target)));
     SqliteBackup::Engine::throwIfStopped(job);
+}
+
+struct RemovePart {
+    QString path;
+    ~RemovePart() { QFile::remove(path); }
+};
+
+} // namespace
+
+void dump(const QString& url, const QString& target, SqliteBackup::Job* job)
+{
+    const QString partial = SqliteBackup::partName(target);
+    const RemovePart remove{partial};
+    dumpToPart(url, partial, target, job);
     std::error_code error;
     // A rename within one folder replaces the target in one step.
     std::filesystem::rename(std::filesystem::path(partial.toStdU16String()),
@@ -167,6 +180,14 @@ void dump(const QString& url, const QString& target, SqliteBackup::Job* job)
     if (error)
         throw AppError(QStringLiteral("无法把备份文件改名为“%1”：%2。")
                            .arg(native(target), QString::fromLocal8Bit(error.message().c_str())));
+}
+
+QString dumpKept(const QString& url, const QString& wanted, SqliteBackup::Job* job)
+{
+    const QString partial = SqliteBackup::partName(wanted);
+    const RemovePart remove{partial};
+    dumpToPart(url, partial, wanted, job);
+    return KeptName::take(partial, wanted);
 }
 
 QStringList contents(const QString& archive, SqliteBackup::Job* job)

@@ -26,6 +26,10 @@ constexpr int listMs = 60 * 1000;
 // SqliteBackup::Cancelled when stopped.
 void dump(const QString& url, const QString& target, SqliteBackup::Job* job = nullptr);
 
+// The same for a copy kept aside: it never replaces a file, and takes KeptName::firstFree(`wanted`)
+// when it is complete. Returns the name taken.
+QString dumpKept(const QString& url, const QString& wanted, SqliteBackup::Job* job = nullptr);
+
 // The table of contents of the archive at `archive` (pg_restore --list), one entry a line,
 // comments left out. The archive may come from anywhere: the reading is bounded in time and
 // memory. Throws AppError with a Chinese text when it is no archive, damaged, or made by a newer

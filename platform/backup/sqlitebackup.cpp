@@ -1,6 +1,7 @@
 #include "sqlitebackup.h"
 
 #include "engine.h"
+#include "keptname.h"
 #include "sql.h"
 
 #include <QCoreApplication>
@@ -95,28 +96,38 @@ QString partName(const QString& target)
     return QStringLiteral("%1.%2-%3.part").arg(target, computerName()).arg(QCoreApplication::applicationPid());
 }
 
+namespace {
+
+// Writes the copy of `source` under `partial`, whole, or throws.
+void copyToPart(const QString& source, const QString& partial, const QString& target, Job* job, int pagesPerStep)
+{
+    const QString what = QStringLiteral("备份到");
+    QFile::remove(partial);
+    Connection from = open(source, SQLITE_OPEN_READONLY, QStringLiteral("读取"));
+    Connection to = open(partial, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, what);
+    sqlite3_backup* backup = sqlite3_backup_init(to.get(), "main", from.get(), "main");
+    if (!backup)
+        fail(what, target, sqlite3_errcode(to.get()));
+    const int rc = runBackup(backup, job, pagesPerStep);
+    if (isLock(rc))
+        fail(QStringLiteral("读取"), source, rc);
+    if (rc != SQLITE_OK)
+        fail(what, target, rc);
+}
+
+struct RemovePart {
+    QString path;
+    ~RemovePart() { QFile::remove(path); }
+};
+
+} // namespace
+
 void copyFile(const QString& source, const QString& target, Job* job, int pagesPerStep,
               const std::function<void(const QString& part)>& beforeRename)
 {
-    const QString what = QStringLiteral("备份到");
     const QString partial = partName(target);
-    QFile::remove(partial);
-    const struct Remove {
-        QString path;
-        ~Remove() { QFile::remove(path); }
-    } remove{partial};
-    {
-        Connection from = open(source, SQLITE_OPEN_READONLY, QStringLiteral("读取"));
-        Connection to = open(partial, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, what);
-        sqlite3_backup* backup = sqlite3_backup_init(to.get(), "main", from.get(), "main");
-        if (!backup)
-            fail(what, target, sqlite3_errcode(to.get()));
-        const int rc = runBackup(backup, job, pagesPerStep);
-        if (isLock(rc))
-            fail(QStringLiteral("读取"), source, rc);
-        if (rc != SQLITE_OK)
-            fail(what, target, rc);
-    }
+    const RemovePart remove{partial};
+    copyToPart(source, partial, target, job, pagesPerStep);
     if (beforeRename)
         beforeRename(partial);
     throwIfStopped(job);
@@ -126,6 +137,15 @@ void copyFile(const QString& source, const QString& target, Job* job, int pagesP
                             std::filesystem::path(target.toStdU16String()), error);
     if (error)
         throw AppError(QStringLiteral("备份到“%1”失败：%2。").arg(target, QString::fromLocal8Bit(error.message().c_str())));
+}
+
+QString keepCopy(const QString& source, const QString& wanted, Job* job)
+{
+    const QString partial = partName(wanted);
+    const RemovePart remove{partial};
+    copyToPart(source, partial, wanted, job, 1024);
+    throwIfStopped(job);
+    return KeptName::take(partial, wanted);
 }
 
 void restoreFile(const QString& source, const QString& target, Job* job)
@@ -140,6 +160,22 @@ void restoreFile(const QString& source, const QString& target, Job* job)
     const int rc = runBackup(backup, job, 256);
     if (rc != SQLITE_OK)
         fail(what, target, rc);
+}
+
+bool writeLockHeld(const QString& path, int waitMs)
+{
+    sqlite3* raw = nullptr;
+    const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    const Connection db(raw);
+    if (opened != SQLITE_OK)
+        return false;
+    Sql::guardConnection(raw);
+    sqlite3_busy_timeout(raw, waitMs);
+    // Taking the write lock for a moment, and giving it back at once, changes nothing.
+    const int rc = sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+    return isLock(rc);
 }
 
 QString integrityProblem(const QString& path, Job* job)

@@ -64,10 +64,19 @@ QString computerName();
 void copyFile(const QString& source, const QString& target, Job* job = nullptr, int pagesPerStep = 1024,
               const std::function<void(const QString& part)>& beforeRename = {});
 
+// Copies the database at `source` as copyFile() does, for a copy kept aside: it never replaces a
+// file, and takes KeptName::firstFree(`wanted`) when the copy is complete. Returns the name taken.
+QString keepCopy(const QString& source, const QString& wanted, Job* job = nullptr);
+
 // Replaces the content of the database file `target` by that of `source`, through a connection
 // of its own and in one write transaction of the engine: stopped, refused or locked by another
 // program beyond lockWaitMs, the restore leaves the old content. Throws AppError.
 void restoreFile(const QString& source, const QString& target, Job* job = nullptr);
+
+// Whether another connection (another program) holds the write lock of the database file `path`
+// and keeps it for `waitMs`: what a restore waits for. False when the lock is free, and when the
+// file cannot be opened at all (the restore then says why).
+bool writeLockHeld(const QString& path, int waitMs);
 
 // Empty when the file at `path` is a SQLite database whose pages pass the engine's quick check;
 // otherwise the reason, in Chinese. Reads on a connection of its own with a small page cache, so

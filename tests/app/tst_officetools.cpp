@@ -1,4 +1,5 @@
 #include "shellfixture.h"
+#include "registerholder.h"
 
 #include "backupfolder.h"
 #include "data1.h"
@@ -102,6 +103,8 @@ private slots:
     void restoreLeavesTheFilesCodeBehind_data();
     void restoreLeavesTheFilesCodeBehind();
     void sameFileThroughLinkRefusedAtOnce();
+    void restoreWhileAnotherProgramWrites_data();
+    void restoreWhileAnotherProgramWrites();
 };
 
 void OfficeToolsTest::renewalsDueAreMarkedAndListed()
@@ -611,6 +614,58 @@ void OfficeToolsTest::sameFileThroughLinkRefusedAtOnce()
     QCOMPARE(shell.answerer.texts(), QStringList{QStringLiteral("不能用当前数据文件本身恢复。")});
     QVERIFY_THROWS_EXCEPTION(AppError, backup->backupTo(path));
     QCOMPARE(shell.folder.dataBytes(), before);
+}
+
+void OfficeToolsTest::restoreWhileAnotherProgramWrites_data()
+{
+    QTest::addColumn<bool>("wait");
+    QTest::newRow("停止") << false;
+    QTest::newRow("等它用完") << true;
+}
+
+// Another program is in the middle of writing data.vhx: the restore says so within a few seconds,
+// as a payment would, and asks whether to wait (否 the default); stopping changes nothing.
+void OfficeToolsTest::restoreWhileAnotherProgramWrites()
+{
+    QFETCH(bool, wait);
+    Shell shell;
+    shell.folder.addVehicle(QStringLiteral("鲁A12345"), "1");
+    shell.start();
+    DataBackup* backup = shell.windows->office->backup;
+    const QString copy = shell.folder.file("copy.vhx");
+    QVERIFY(backup->backupTo(copy));
+    shell.folder.exec(QStringLiteral("delete from 车辆"));
+    const QByteArray before = shell.folder.dataBytes();
+    auto writer = std::make_unique<RegisterHolder>(shell.folder.dataFile(), RegisterHolder::Hold::Writing);
+    QVERIFY(writer->holding());
+
+    QElapsedTimer clock;
+    qint64 askedAfter = -1;
+    shell.answerer.answer(QMessageBox::Yes);  // 用“…”中的 1 辆车替换现有的 0 辆车吗？
+    shell.answerer.handle([&](QWidget* w) {
+        askedAfter = clock.elapsed();
+        auto* box = qobject_cast<QMessageBox*>(w);
+        QVERIFY2(box, "expected the question about the other program");
+        QVERIFY2(box->text().contains(QStringLiteral("正被另一个程序使用")), qPrintable(box->text()));
+        QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+        if (wait)
+            writer.reset();  // the other program ends its change while the clerk reads
+        box->button(wait ? QMessageBox::Yes : QMessageBox::No)->click();
+    });
+    if (wait)
+        shell.answerer.answer(QMessageBox::Ok);  // 数据已从“…”恢复。
+    clock.start();
+    QCOMPARE(backup->restoreFrom(copy), wait);
+    QCOMPARE(shell.answerer.pending(), 0);
+    QVERIFY2(askedAfter >= 0 && askedAfter < 6000, qPrintable(QString::number(askedAfter)));
+    const QStringList kept = QDir(backup->folder().path()).entryList({QStringLiteral("data-*-*-*-*.vhx")}, QDir::Files);
+    if (wait) {
+        QCOMPARE(shell.folder.scalar(QStringLiteral("select count(*) from 车辆")).toInt(), 1);
+        QCOMPARE(kept.size(), 1);
+    } else {
+        QCOMPARE(shell.folder.dataBytes(), before);
+        QCOMPARE(kept, QStringList());
+    }
 }
 
 int main(int argc, char** argv)

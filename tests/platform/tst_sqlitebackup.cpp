@@ -1,5 +1,7 @@
 #include "backupfolder.h"
 #include "errors.h"
+#include "keptname.h"
+#include "registerholder.h"
 #include "sqlitebackup.h"
 
 #include <QDir>
@@ -88,6 +90,8 @@ private slots:
     void stoppedCheckEndsAtOnce();
     void restoreReplacesContentOrNothing();
     void restoreUnderAnotherProgramsLockEnds();
+    void anotherProgramsWriteLockSeenAtOnce();
+    void keptCopiesOfOneMomentKeepEachOther();
     void keepNewestDailyCopies_data();
     void keepNewestDailyCopies();
     void leftoverPartsRemoved_data();
@@ -295,6 +299,59 @@ void SqliteBackupTest::restoreUnderAnotherProgramsLockEnds()
     QVERIFY2(clock.elapsed() < SqliteBackup::lockWaitMs + 10000, qPrintable(QString::number(clock.elapsed())));
     other.exec(QStringLiteral("ROLLBACK"));
     QCOMPARE(other.names(), QStringList{"甲"});
+}
+
+// A program in the middle of a change holds the file's write lock: seen within the glance given,
+// without waiting for the lock and without changing the file.
+void SqliteBackupTest::anotherProgramsWriteLockSeenAtOnce()
+{
+    QTemporaryDir dir;
+    const QString live = dir.filePath("data.vhx");
+    makeDatabase(live, {"甲"});
+    QVERIFY(!SqliteBackup::writeLockHeld(live, 500));
+    const QByteArray before = bytesOf(live);
+    {
+        const RegisterHolder writer(live, RegisterHolder::Hold::Writing);
+        QVERIFY(writer.holding());
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(SqliteBackup::writeLockHeld(live, 500));
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    }
+    QVERIFY(!SqliteBackup::writeLockHeld(live, 500));
+    QCOMPARE(bytesOf(live), before);
+    QVERIFY(!SqliteBackup::writeLockHeld(dir.filePath("missing.vhx"), 500));
+}
+
+// Two replacements within one second keep the register aside under one moment's name: the second
+// copy takes the next free name, and the first stays as it was, under the name its message gave.
+void SqliteBackupTest::keptCopiesOfOneMomentKeepEachOther()
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath("data.vhx");
+    const QString second = dir.filePath("other.vhx");
+    makeDatabase(first, {"甲"});
+    makeDatabase(second, {"乙"});
+    const BackupFolder folder(first, QStringLiteral("备份"));
+    QVERIFY(QDir().mkpath(folder.path()));
+    const QString moment = folder.momentCopy(QDateTime(QDate(2026, 3, 1), QTime(9, 30, 15)));
+
+    QCOMPARE(KeptName::firstFree(moment), moment);
+    QCOMPARE(SqliteBackup::keepCopy(first, moment), moment);
+    const QString next = QDir(folder.path()).filePath(QStringLiteral("data-2026-03-01-093015-2.vhx"));
+    QCOMPARE(KeptName::firstFree(moment), next);
+    QCOMPARE(SqliteBackup::keepCopy(second, moment), next);
+    QCOMPARE(Db(moment).names(), QStringList{"甲"});
+    QCOMPARE(Db(next).names(), QStringList{"乙"});
+
+    // A name another copy takes between the question and the copy is passed by as well.
+    const QString third = QDir(folder.path()).filePath(QStringLiteral("data-2026-03-01-093015-3.vhx"));
+    const QString asked = KeptName::firstFree(moment);
+    QCOMPARE(asked, third);
+    writeBytes(third, "another program's copy");
+    QCOMPARE(SqliteBackup::keepCopy(first, asked), QDir(folder.path()).filePath(QStringLiteral("data-2026-03-01-093015-3-2.vhx")));
+    QCOMPARE(bytesOf(third), QByteArray("another program's copy"));
+    QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
 }
 
 void SqliteBackupTest::keepNewestDailyCopies_data()

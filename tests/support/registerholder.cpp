@@ -2,9 +2,12 @@
 
 #include <QCoreApplication>
 
-RegisterHolder::RegisterHolder(const QString& dataFile)
+RegisterHolder::RegisterHolder(const QString& dataFile, Hold hold)
 {
-    m_child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/register-holder"), {dataFile});
+    QStringList arguments{dataFile};
+    if (hold == Hold::Writing)
+        arguments << QStringLiteral("--writing");
+    m_child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/register-holder"), arguments);
     if (m_child.waitForStarted(10000) && m_child.waitForReadyRead(10000))
         m_holding = m_child.readAll().startsWith("held");
 }

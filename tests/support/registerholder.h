@@ -4,11 +4,13 @@
 #include <QString>
 
 // Another running taxi as the register sees it: a child process that holds the shared lock on a
-// data file's side file until it is dropped.
+// data file's side file until it is dropped; or one in the middle of writing the data file, which
+// holds the file's write lock (a transaction begun, not ended).
 class RegisterHolder {
 public:
+    enum class Hold { Register, Writing };
     // Starts the child and waits until it holds the lock.
-    explicit RegisterHolder(const QString& dataFile);
+    explicit RegisterHolder(const QString& dataFile, Hold hold = Hold::Register);
     ~RegisterHolder();
     RegisterHolder(const RegisterHolder&) = delete;
     RegisterHolder& operator=(const RegisterHolder&) = delete;

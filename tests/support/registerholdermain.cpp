@@ -1,12 +1,41 @@
-// Holds a data file's register lock as a running taxi does, until its input ends.
+// Holds a data file's register lock as a running taxi does, until its input ends; with --writing
+// the file's write lock instead, as a program in the middle of a change holds it.
 #include "registeruse.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <cstdio>
 
+namespace {
+
+void waitForInputToEnd()
+{
+    while (std::getchar() != EOF) {
+    }
+}
+
+int holdWriting(const QString& dataFile)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+    db.setDatabaseName(dataFile);
+    const bool held = db.open() && QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE"));
+    std::puts(held ? "held" : "refused");
+    std::fflush(stdout);
+    waitForInputToEnd();
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    if (argc == 3 && QByteArray(argv[2]) == "--writing") {
+        QCoreApplication app(argc, argv);
+        return holdWriting(QString::fromLocal8Bit(argv[1]));
+    }
     if (argc != 2)
         return 2;
     const QString dataFile = QString::fromLocal8Bit(argv[1]);
@@ -16,7 +45,6 @@ int main(int argc, char** argv)
     QFile(RegisterUse::sideFile(dataFile)).open(QIODevice::ReadOnly);
     std::puts(use.held() ? "held" : "refused");
     std::fflush(stdout);
-    while (std::getchar() != EOF) {
-    }
+    waitForInputToEnd();
     return 0;
 }
