@@ -30,6 +30,12 @@ QString shown(const QDate& date)
     return ShortDate::toText(date);
 }
 
+// The number the register gives the n-th payment dated this year.
+QString receiptOfToday(int serial)
+{
+    return QStringLiteral("%1-%2").arg(QDate::currentDate().year()).arg(serial, 6, 10, QLatin1Char('0'));
+}
+
 // Every row of a grid as the clerk reads it, cells joined by "|".
 QStringList rowsOf(const QAbstractItemView* grid)
 {
@@ -130,8 +136,10 @@ void QueryWindowsTest::rowsShownAndCopied_data()
     QTest::newRow("报停车辆") << Qt::Key_L << QString() << QStringList{kLaidUp + "|李四|88000002|"}
                           << QStringLiteral("Label1=所有报停车辆  共1 辆") << noMemo;
     QTest::newRow("当天交费车辆") << Qt::Key_T << QString()
-                            << QStringList{kDue + "|" + shown(QDate(2024, 1, 1)) + "|" + shown(QDate(2024, 1, 31)) + "|120.5|规费|" + shown(today),
-                                           kPaidAhead + "|" + shown(today) + "|" + shown(today.addDays(30)) + "|300|规费|" + shown(today)}
+                            << QStringList{receiptOfToday(1) + "|" + kDue + "|" + shown(QDate(2024, 1, 1)) + "|" + shown(QDate(2024, 1, 31))
+                                               + "|120.5|规费|" + shown(today),
+                                           receiptOfToday(2) + "|" + kPaidAhead + "|" + shown(today) + "|" + shown(today.addDays(30))
+                                               + "|300|规费|" + shown(today)}
                             << QStringLiteral("Label2=记录数:2") << noMemo;
 }
 
