@@ -45,6 +45,13 @@ void convertRow(const SheetRow& row, int number, const QStringList& names, const
     }
 }
 
+// The total to show beside `done`: what the sheet declares until its rows pass it, then unknown
+// (0), so that the progress is finished only at the end and is not redrawn for every row after.
+int totalSoFar(int done, int expected)
+{
+    return done < expected ? expected : 0;
+}
+
 } // namespace
 
 QString sheetName()
@@ -177,8 +184,9 @@ Rows read(const QString& path, const Dataset& layout, const Progress& progress)
     report(progress, 0, source.expected());
     while (source.next(values, sheetRow)) {
         vehicles << values;
-        report(progress, int(vehicles.size()), std::max(source.expected(), int(vehicles.size())));
+        report(progress, int(vehicles.size()), totalSoFar(int(vehicles.size()), source.expected()));
     }
+    report(progress, int(vehicles.size()), int(vehicles.size()));
     return vehicles;
 }
 
@@ -187,8 +195,11 @@ int count(const QString& path, const Dataset& layout, const Progress& progress)
     VehicleRows source(path, layout);
     int vehicles = 0;
     report(progress, 0, source.expected());
-    while (source.skip())
-        report(progress, ++vehicles, std::max(source.expected(), vehicles));
+    while (source.skip()) {
+        ++vehicles;
+        report(progress, vehicles, totalSoFar(vehicles, source.expected()));
+    }
+    report(progress, vehicles, vehicles);
     return vehicles;
 }
 

@@ -424,6 +424,10 @@ private:
 
     void startRow(Attributes a)
     {
+        // Counted whatever their numbers say: rows that repeat a number, or leave it out, are
+        // still rows to read.
+        if (++m_rowsSeen > maxRows)
+            m_reader.fail(QStringLiteral("工作表超过 Excel 的 %1 行").arg(maxRows));
         const char* number = XmlStream::attribute(a, "r");
         const qint64 value = number ? boundedNumber(number, maxRows) : qint64(m_lastRow) + 1;
         if (value < 1 || value > maxRows)
@@ -608,6 +612,7 @@ private:
     int m_depth = 0;
     int m_sheetDataDepth = 0;
     int m_lastRow = 0;
+    int m_rowsSeen = 0;
     int m_column = -1;
     qint64 m_rowLength = 0; // of the row's QString cells
     // Of the row's UTF-8 text, the bytes counted exactly so far and their UTF-16 length.

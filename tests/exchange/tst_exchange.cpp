@@ -1,4 +1,5 @@
 #include "cellconversion.h"
+#include "craftedworkbook.h"
 #include "data1.h"
 #include "dateformat.h"
 #include "errors.h"
@@ -16,6 +17,7 @@
 #include "xlsxsheetwriter.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -154,6 +156,8 @@ private slots:
     void importAsksWithTheCountsAndKeepsACopy_data();
     void importAsksWithTheCountsAndKeepsACopy();
     void importRefusedWhileAnotherTaxiHasTheRegister();
+    void hostileSheetIsRefusedBeforeTheQuestion_data();
+    void hostileSheetIsRefusedBeforeTheQuestion();
     void sheetCountIsWhatTheImportStores_data();
     void sheetCountIsWhatTheImportStores();
     void progressIsFinishedOnlyAtTheEnd_data();
@@ -579,6 +583,60 @@ void ExchangeTest::importRefusedWhileAnotherTaxiHasTheRegister()
     QVERIFY(!QDir(folder.file(QStringLiteral("备份"))).exists());
 }
 
+void ExchangeTest::hostileSheetIsRefusedBeforeTheQuestion_data()
+{
+    QTest::addColumn<QList<CraftedPart>>("parts");
+    QTest::addColumn<QString>("message");
+    const QByteArray vehicle = "<row><c t=\"inlineStr\"><is><t>鲁A10001</t></is></c></row>";
+    QTest::newRow("20 million rows") << QList<CraftedPart>{craftedSheet({}, vehicle, 20000000)}
+                                     << QStringLiteral("工作表超过 Excel 的 1048576 行");
+    QTest::newRow("20 million rows of one number")
+        << QList<CraftedPart>{craftedSheet({}, "<row r=\"2\"><c t=\"inlineStr\"><is><t>鲁A10001</t></is></c></row>", 20000000)}
+        << QStringLiteral("工作表超过 Excel 的 1048576 行");
+    QTest::newRow("a row of 2 GB of blanks")
+        << QList<CraftedPart>{craftedSheet("<row><c t=\"inlineStr\"><is><t>鲁A10001</t></is></c>", QByteArray(1024, ' '),
+                                           2 * 1024 * 1024, "</row>")}
+        << QStringLiteral("压缩比超过 200 倍");
+}
+
+// A sheet made to inflate far past anything a register holds is refused by the count before the
+// question, within seconds, with the limit it passed; nothing is kept aside or written.
+void ExchangeTest::hostileSheetIsRefusedBeforeTheQuestion()
+{
+    QFETCH(QList<CraftedPart>, parts);
+    QFETCH(QString, message);
+    TestFolder folder;
+    addVehicles(folder);
+    TData1 data(folder.dataLocation());
+    const QString path = folder.file(QStringLiteral("bomb.xlsx"));
+    QVERIFY(writeCraftedWorkbook(path, parts));
+    QVERIFY2(QFileInfo(path).size() < 8 << 20, "the fixture stays small");
+    const QStringList stored = storedRegister(folder);
+    const QByteArray before = folder.dataBytes();
+
+    TFimport window(data);
+    window.show();
+    ModalAnswerer answerer;
+    answerer.handle(choose(path)).answer(QMessageBox::Ok);
+    window.BitBtn1->click();
+    QElapsedTimer clock;
+    clock.start();
+    window.BitBtn2->click();
+    const qint64 ms = clock.elapsed();
+    qInfo("refused after %lld ms", ms);
+
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(answerer.shown().size(), 1);
+    const QString shown = answerer.shown().first().text;
+    QVERIFY2(shown.contains(message), qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("车辆档案未作任何改动")), qPrintable(shown));
+    QCOMPARE(storedRegister(folder), stored);
+    QCOMPARE(folder.dataBytes(), before);
+    QVERIFY(!QDir(folder.file(QStringLiteral("备份"))).exists());
+    // A guard against the minutes it once took, not a measure: the seconds are in hostile-files.md.
+    QVERIFY2(ms < 30000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+}
+
 void ExchangeTest::sheetCountIsWhatTheImportStores_data()
 {
     QTest::addColumn<int>("rows");     // sheet rows after the heading
@@ -627,15 +685,30 @@ void ExchangeTest::progressIsFinishedOnlyAtTheEnd()
         return left-- > 0;
     };
     QList<QPair<int, int>> reports;
-    VehicleRegister::replaceAll(data.ADOConnection1, {QStringLiteral("车号")}, next, expected, [&](int done, int total) {
+    const Progress record = [&](int done, int total) {
         reports << qMakePair(done, total);
         return true;
-    });
-    QCOMPARE(reports.last(), qMakePair(5, 5));
-    for (qsizetype i = 0; i + 1 < reports.size(); ++i) {
-        const auto [done, total] = reports[i];
-        QVERIFY2(total == 0 || done < total, qPrintable(QStringLiteral("%1 / %2 before the end").arg(done).arg(total)));
-    }
+    };
+    const auto finishedOnlyAtTheEnd = [&] {
+        QCOMPARE(reports.last(), qMakePair(5, 5));
+        for (qsizetype i = 0; i + 1 < reports.size(); ++i) {
+            const auto [done, total] = reports[i];
+            QVERIFY2(total == 0 || done < total, qPrintable(QStringLiteral("%1 / %2 before the end").arg(done).arg(total)));
+        }
+    };
+    VehicleRegister::replaceAll(data.ADOConnection1, {QStringLiteral("车号")}, next, expected, record);
+    finishedOnlyAtTheEnd();
+
+    // The count before the question, on a sheet whose dimension declares `expected` vehicles.
+    reports.clear();
+    const QString path = folder.file(QStringLiteral("declared.xlsx"));
+    const QByteArray dimension = expected ? "<dimension ref=\"A1:A" + QByteArray::number(expected + 1) + "\"/>" : QByteArray();
+    QVERIFY(writeCraftedWorkbook(
+        path, {{QStringLiteral("xl/worksheets/sheet1.xml"),
+                "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + dimension + "<sheetData><row/>",
+                "<row><c t=\"inlineStr\"><is><t>鲁Z1</t></is></c></row>", 5, "</sheetData></worksheet>"}}));
+    QCOMPARE(VehicleSheet::count(path, *data.ADODataSet1, record), 5);
+    finishedOnlyAtTheEnd();
 }
 
 void ExchangeTest::fullDiskDuringImportSaysSoInChinese_data()

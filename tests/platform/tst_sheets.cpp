@@ -286,7 +286,9 @@ void SheetsTest::hostileWorkbookEndsInAMessage_data()
     QTest::newRow("cells without references past XFD")
         << QList<CraftedPart>{craftedSheet("<row>", "<c><v>1</v></c>", 20000, "</row>")} << "超过 Excel 的 16384 列";
     QTest::newRow("tens of millions of empty rows")
-        << QList<CraftedPart>{craftedSheet({}, "<row/>", 30000000)} << "第 1048576 行之后的行号“1048577”无效";
+        << QList<CraftedPart>{craftedSheet({}, "<row/>", 30000000)} << "工作表超过 Excel 的 1048576 行";
+    QTest::newRow("tens of millions of rows of one number")
+        << QList<CraftedPart>{craftedSheet({}, "<row r=\"7\"/>", 30000000)} << "工作表超过 Excel 的 1048576 行";
     QTest::newRow("one cell of 300 MB")
         << QList<CraftedPart>{craftedSheet("<row><c t=\"inlineStr\"><is><t>", "A", qint64(300) << 20, "</t></is></c></row>")}
         << "第 1 行第 1 列（A1）的文字超过单元格的上限 32767 个字符";
