@@ -33,7 +33,7 @@ private slots:
     void cleanup() { m_folder.reset(); }
 
     // Another PC changed or deleted the vehicle after this one began editing it: the post stores
-    // nothing, says "更新出错!", and the vehicle shows what the other PC left.
+    // nothing and says what the other PC did; read again, the vehicle shows what it left.
     void stalePostKeepsTheOtherChange_data()
     {
         QTest::addColumn<QString>("otherPc");
@@ -57,9 +57,12 @@ private slots:
         m_folder->exec(otherPc, {kPlate});
 
         ModalAnswerer answerer;
-        answerer.answer(QMessageBox::Ok);
+        answerer.answer(QMessageBox::Yes);
         QVERIFY_THROWS_EXCEPTION(SilentStop, vehicles.post());
-        QCOMPARE(answerer.texts(), QStringList{QStringLiteral("更新出错!")});
+        QCOMPARE(answerer.texts().size(), 1);
+        QVERIFY2(answerer.texts()[0].startsWith(ownerAfter.isValid() ? QStringLiteral("另一台电脑已修改了这条记录：车主姓名 = 王五。")
+                                                                     : QStringLiteral("另一台电脑已删除了这条记录。")),
+                 qPrintable(answerer.texts()[0]));
         QCOMPARE(vehicles.state(), Dataset::State::Browse);
         QCOMPARE(vehicles.recordCount(), vehiclesAfter);
         QCOMPARE(m_folder->scalar(QStringLiteral("select 车主姓名 from 车辆 where 车号 = ?"), {kPlate}), ownerAfter);
