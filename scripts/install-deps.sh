@@ -15,6 +15,8 @@ packages=(
   # openssl for the test cluster's CA
   libqt6sql6-psql libpq-dev postgresql postgresql-contrib postgresql-client openssl
   xvfb xauth poppler-utils fonts-arphic-uming fonts-noto-cjk
+  # a real window manager for the windows' fit under frames and a taskbar (tst_screenfit_openbox)
+  openbox
   # libwmf draws no WMF without these; Debian only recommends them
   fonts-urw-base35
   fcitx5-frontend-qt6

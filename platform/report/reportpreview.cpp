@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QGraphicsView>
 #include <QPageSetupDialog>
 #include <QPrintPreviewWidget>
 #include <QToolBar>
@@ -44,6 +45,9 @@ ReportPreview::ReportPreview(Report& report, Report::PreviewButtons buttons, Rep
         m_printer.setPageLayout(pageLayoutOf(m_pages.first()));
     m_view = new QPrintPreviewWidget(&m_printer, this);
     m_view->setObjectName(QStringLiteral("pages"));
+    // The pages scroll in a view of the preview widget's own, which screen readers name by this.
+    if (auto* pages = m_view->findChild<QGraphicsView*>())
+        pages->setAccessibleName(QStringLiteral("预览页面"));
     connect(m_view, &QPrintPreviewWidget::paintRequested, this,
             [this](QPrinter* printer) { paintReport(*printer, m_pages); });
 

@@ -4,16 +4,53 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QGridLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QWindow>
+#include <optional>
 
 namespace {
 
-// Title bar and borders of a window the system has not framed yet.
-constexpr QSize kUnframedMargins(16, 40);
+// Title bar and borders of a window the window manager has not framed yet, until a frame is seen.
+constexpr QMargins kGuessedFrame(8, 32, 8, 8);
+
+// The frame of the last window the window manager framed: the next ones get the same.
+std::optional<QMargins>& frameSeen()
+{
+    static std::optional<QMargins> seen;
+    return seen;
+}
+
+// Whether the platform frames windows at all; on the test platforms, a window has no frame.
+bool windowsGetFrames()
+{
+    static const bool frames =
+        !QStringList{QStringLiteral("offscreen"), QStringLiteral("minimal")}.contains(QGuiApplication::platformName());
+    return frames;
+}
+
+// The frame around `window`: as the window manager reports it once it has framed the window,
+// before then the frame seen last (or a guess).
+QMargins frameOf(QWidget* window)
+{
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    if (outer != inner) {
+        const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                             outer.bottom() - inner.bottom());
+        if (!(window->windowState() & Qt::WindowMaximized))
+            frameSeen() = frame;
+        return frame;
+    }
+    const bool framed = windowsGetFrames() && !(window->windowFlags() & Qt::FramelessWindowHint);
+    const bool shown = window->windowHandle() && window->windowHandle()->isExposed();
+    return framed && !shown ? frameSeen().value_or(kGuessedFrame) : QMargins();
+}
 
 class DateTab : public QObject {
 public:
@@ -45,6 +82,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::Expose)
+            fitFramed(watched);
         if (event->type() != QEvent::Show || !watched->isWidgetType())
             return false;
         auto* window = static_cast<QWidget*>(watched);
@@ -54,8 +93,26 @@ protected:
         WindowManners::nameByLabels(window);
         WindowManners::leaveDatesOnTab(window);
         WindowManners::fitToScreen(window);
+        if (window->windowHandle() && !window->windowHandle()->isExposed())
+            m_unframed.insert(window->windowHandle(), window);
         return false;
     }
+
+private:
+    // A window is fitted again once the window manager has framed it: its frame may be other
+    // than the one it was fitted for.
+    void fitFramed(QObject* watched)
+    {
+        const auto found = m_unframed.find(watched);
+        if (found == m_unframed.end())
+            return;
+        const QPointer<QWidget> window = found.value();
+        m_unframed.erase(found);
+        if (window && window->isVisible())
+            WindowManners::fitToScreen(window);
+    }
+
+    QHash<QObject*, QPointer<QWidget>> m_unframed;
 };
 
 // The widget an item starts with: itself, or the first of a row laid out inside it.
@@ -81,15 +138,20 @@ void fitToScreen(QWidget* window)
     // A maximized window is the system's to fit.
     if (!screen || window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
+    // The screen less its taskbar, as the window manager reports it.
     const QRect area = screen->availableGeometry();
-    const QSize frame = window->frameGeometry().size() - window->size();
-    const QSize margins = frame.isEmpty() && !window->testAttribute(Qt::WA_WState_Created) ? kUnframedMargins : frame;
-    const QSize room = area.size() - margins;
+    const QMargins frame = frameOf(window);
+    const QSize room = area.size().shrunkBy(frame);
     if (window->width() > room.width() || window->height() > room.height())
         window->resize(window->size().boundedTo(room).expandedTo(window->minimumSize()));
-    // Keep the frame on the screen, its title bar first.
-    QRect placed = window->frameGeometry();
-    placed.setSize(window->size() + margins);
+    // A window not placed yet is the window manager's to place, inside the free area.
+    const bool shown = window->windowHandle() && window->windowHandle()->isExposed();
+    if (!shown && !window->testAttribute(Qt::WA_Moved))
+        return;
+    // Keep the whole frame on the screen, its title bar first.
+    // (Until the window manager frames it, a window's frame geometry is its own.)
+    const QPoint at = window->frameGeometry().topLeft();
+    QRect placed(at, window->size().grownBy(frame));
     if (placed.right() > area.right())
         placed.moveRight(area.right());
     if (placed.bottom() > area.bottom())
@@ -98,7 +160,7 @@ void fitToScreen(QWidget* window)
         placed.moveLeft(area.left());
     if (placed.top() < area.top())
         placed.moveTop(area.top());
-    if (placed.topLeft() != window->frameGeometry().topLeft())
+    if (placed.topLeft() != at)
         window->move(placed.topLeft());
 }
 

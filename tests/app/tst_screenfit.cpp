@@ -71,7 +71,12 @@ void keepPicture(const WindowStop& stop)
     if (folder.isEmpty())
         return;
     const QString name = stop.window->objectName() + (stop.tab >= 0 ? QStringLiteral("-%1").arg(stop.tab) : QString());
-    QVERIFY(stop.window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+    // Under a window manager, the window with its frame as the screen shows it.
+    const QRect frame = stop.window->frameGeometry();
+    const QPixmap picture = frame == stop.window->geometry()
+        ? stop.window->grab()
+        : stop.window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    QVERIFY(picture.save(QDir(folder).filePath(name + QStringLiteral(".png"))));
 }
 
 } // namespace
