@@ -71,11 +71,9 @@ void keepPicture(const WindowStop& stop)
     if (folder.isEmpty())
         return;
     const QString name = stop.window->objectName() + (stop.tab >= 0 ? QStringLiteral("-%1").arg(stop.tab) : QString());
-    // Under a window manager, the window with its frame as the screen shows it.
-    const QRect frame = stop.window->frameGeometry();
-    const QPixmap picture = frame == stop.window->geometry()
-        ? stop.window->grab()
-        : stop.window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    // Under a window manager, the whole screen: the window in its frame where it was put.
+    const QPixmap picture = QGuiApplication::platformName() == u"offscreen" ? stop.window->grab()
+                                                                            : stop.window->screen()->grabWindow(0);
     QVERIFY(picture.save(QDir(folder).filePath(name + QStringLiteral(".png"))));
 }
 
