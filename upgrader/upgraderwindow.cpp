@@ -156,7 +156,7 @@ void TForm1::Button1Click()
         };
         observer.confirm = [&](const Upgrade::Counts& old, const Upgrade::Counts& present, const QString& kept) {
             progress.hide();
-            const bool yes = Message::askYesNo(
+            const bool yes = Message::askYesDefaultNo(
                 QStringLiteral("用老版本的 %1 辆车、%2 笔缴费替换现有的 %3 辆车、%4 笔缴费？\n%5")
                     .arg(old.vehicles)
                     .arg(old.fees)

@@ -98,6 +98,8 @@ void TestForm1::tellsHowTheImportEnded_data()
     QTest::newRow("done") << "old" << "new" << "yes" << "导入完成\n新版本现有车辆 2 辆，缴费 3 笔。\n原来的数据已另存为“"
                           << "导入" << info << 2;
     QTest::newRow("answered no") << "old" << "new" << "no" << "" << "" << 0 << 1;
+    // Its default is 否: Enter keeps the register.
+    QTest::newRow("answered with Enter") << "old" << "new" << "enter" << "" << "" << 0 << 1;
     QTest::newRow("old file missing") << "nowhere" << "new" << "" << "找不到老版的data.vhx文件！" << "导入" << info << 1;
     QTest::newRow("new file missing") << "old" << "nowhere" << "" << "找不到新版的data.vhx文件！" << "导入" << info << 1;
     // The default error box: the engine's text under the application's name.
@@ -198,9 +200,12 @@ void TestForm1::tellsHowTheImportEnded()
     form.findChild<QLineEdit*>("Edit1")->setText(folders[oldFolder]);
     form.findChild<QLineEdit*>("Edit2")->setText(folders[newFolder]);
     ModalAnswerer answerer;
-    if (!answer.isEmpty())
+    const bool declined = answer == "no" || answer == "enter";
+    if (answer == "enter")
+        answerer.handle([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
+    else if (!answer.isEmpty())
         answerer.answer(answer == "yes" ? QMessageBox::Yes : QMessageBox::No);
-    if (answer != "no")
+    if (!declined)
         answerer.answer(QMessageBox::Ok);
     QElapsedTimer clock;
     clock.start();
@@ -210,7 +215,7 @@ void TestForm1::tellsHowTheImportEnded()
         fresh.exec(QStringLiteral("ROLLBACK"));
 
     QCOMPARE(answerer.pending(), 0);
-    QCOMPARE(answerer.shown().size(), (answer.isEmpty() ? 0 : 1) + (answer == "no" ? 0 : 1));
+    QCOMPARE(answerer.shown().size(), (answer.isEmpty() ? 0 : 1) + (declined ? 0 : 1));
     if (!answer.isEmpty()) {
         // The question names what is replaced by what, and where the present data is kept first.
         const ModalAnswerer::Shown& question = answerer.shown().first();
@@ -221,7 +226,7 @@ void TestForm1::tellsHowTheImportEnded()
         QCOMPARE(question.icon, QMessageBox::Question);
         QCOMPARE(question.buttons, QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No));
     }
-    if (answer != "no") {
+    if (!declined) {
         const ModalAnswerer::Shown& box = answerer.shown().last();
         QVERIFY2(box.text.contains(text), qPrintable(box.text));
         QCOMPARE(box.caption, caption);
