@@ -6,7 +6,8 @@ class QApplication;
 class QWidget;
 
 // What every window of a program does each time it appears, so that no window has to repeat it:
-// - it fits the screen's free area (an office laptop at 125 % leaves about 1093×580 of it);
+// - it fits the screen's free area (an office laptop at 125 % leaves about 1093×576 of it) with
+//   the frame the window manager puts around it, fitted again once that frame is known;
 // - its controls carry their labels' texts as names for screen readers, an editable combo box's
 //   own edit included, so a box is not announced by the value it holds;
 // - its date boxes are left with one Tab; the arrow keys still move between year, month and day.
