@@ -20,16 +20,18 @@ const QString kBefore = QStringLiteral("上年同期");
 // Up to this many days the line has a point per day; beyond, one per month.
 constexpr qint64 kDailyDays = 62;
 
-// A row's amount in 分; one that is no amount counts nothing. A number read from the data file
-// is taken as it is stored, without a QVariant per row.
-std::int64_t fenOf(const Dataset& rows, int row, int amount)
+// A row's amount in 分; one that cannot be read counts nothing and is noted in `totals`. A number
+// read from the data file is taken as it is stored, without a QVariant per row.
+std::int64_t fenOf(const Dataset& rows, int row, int amount, Totals& totals)
 {
     try {
         if (const std::optional<double> stored = rows.storedNumber(row, amount))
             return Money::fenFromStored(*stored);
         const QVariant value = rows.value(row, amount);
         return value.isNull() ? 0 : Money::fenFromStored(value);
-    } catch (const AppError&) {
+    } catch (const AppError& e) {
+        if (totals.unreadable++ == 0)
+            totals.firstUnreadable = e.text();
         return 0;
     }
 }
@@ -69,7 +71,7 @@ Totals fromRows(const Dataset& rows)
     std::int64_t dayRun = 0;
     // A row's kind and day are made only where they differ from the row before.
     for (int row = 0; row < rows.recordCount(); ++row) {
-        const std::int64_t fen = fenOf(rows, row, amount);
+        const std::int64_t fen = fenOf(rows, row, amount, totals);
         if (row == 0 || !rows.sameValue(row - 1, row, kind)) {
             const QString rowKind = rows.value(row, kind).toString();
             if (row > 0)

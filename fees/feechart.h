@@ -17,11 +17,14 @@ namespace FeeChart {
 struct Totals {
     QMap<QString, std::int64_t> byKind;
     QMap<QDate, std::int64_t> byDay;
+    // Amounts no receipt could state (beyond the 分's range, not a number): left out, and told.
+    qint64 unreadable = 0;
+    QString firstUnreadable; // why the first of them could not be read
     bool isEmpty() const { return byKind.isEmpty(); }
 };
 
-// The totals of the rows of a 买费 listing (its fields 金额, 费别, 缴费日期); an amount that is no
-// number adds nothing, as in the window's sums.
+// The totals of the rows of a 买费 listing (its fields 金额, 费别, 缴费日期); an amount that cannot
+// be read adds nothing and is counted in `unreadable`.
 Totals fromRows(const Dataset& rows);
 
 // The totals of the same days a year before, voided payments left out as in the listing, each

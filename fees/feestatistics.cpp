@@ -9,6 +9,7 @@
 #include "dateformat.h"
 #include "gbktext.h"
 #include "guardedapplication.h"
+#include "messages.h"
 #include "money.h"
 #include "programfolder.h"
 #include "receiptnumbers.h"
@@ -241,6 +242,11 @@ void Tftoday::updateCharts(const QString& condition, const QVariantList& params,
     }
     KindChart->setContent(FeeChart::kindChart(m_chartNow, m_chartBefore));
     TimeChart->setContent(FeeChart::timeChart(m_chartNow, m_chartBefore, first, last));
+    if (m_chartNow.unreadable > 0)
+        Message::show(QStringLiteral("有 %1 笔缴费的金额无法读取（%2），图表中没有计入它们。请在缴费记录中改正。")
+                          .arg(m_chartNow.unreadable)
+                          .arg(m_chartNow.firstUnreadable),
+                      QStringLiteral("缴费情况统计"), Message::Icon::Warning);
 }
 
 void Tftoday::BitBtn1Click()

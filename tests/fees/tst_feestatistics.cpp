@@ -297,6 +297,24 @@ private slots:
         }
     }
 
+    // An amount no receipt could state is left out of the chart and said once, not drawn as 0
+    // without a word.
+    void unreadableAmountIsToldOnce()
+    {
+        addPayment(*m_folder, QStringLiteral("鲁A10006"), 1e300, QStringLiteral("规费"), QDate(2005, 3, 2));
+        addPayment(*m_folder, QStringLiteral("鲁A10007"), 2e300, QStringLiteral("规费"), QDate(2005, 3, 3));
+        open();
+        m_window->DateTimePicker1->setDate(QDate(2005, 3, 1));
+        m_window->DateTimePicker2->setDate(QDate(2005, 3, 31));
+        ModalAnswerer answerer;
+        answerer.answer(QMessageBox::Ok);
+        m_window->BitBtn3Click();
+        QCOMPARE(answerer.pending(), 0);
+        QCOMPARE(answerer.shown().size(), 1);
+        QVERIFY2(answerer.texts().first().startsWith(QStringLiteral("有 2 笔缴费的金额无法读取")), qPrintable(answerer.texts().first()));
+        QCOMPARE(m_window->chartTotals().byKind.value(QStringLiteral("规费")), 70050);
+    }
+
     // A voided payment is in no list, count, sum or chart, this period's or the year before's;
     // the listed ones show the receipt number the register gave them, which the grid cannot change.
     void voidedPaymentsCountNowhere_data()
