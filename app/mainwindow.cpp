@@ -8,6 +8,7 @@
 #include "companybooks.h"
 #include "datagrid.h"
 #include "dayclosedpanel.h"
+#include "guardedapplication.h"
 #include "logindialog.h"
 #include "messages.h"
 #include "passworddigest.h"
@@ -263,15 +264,15 @@ void Tmainform::showVehicleCount(int count)
 
 void Tmainform::ListView1Click(const QModelIndex&)
 {
-    // Whatever goes wrong here is swallowed: a click on the list never shows an error.
-    try {
+    // A click on empty space does nothing; anything that goes wrong in the vehicle window (a
+    // record it could not store, a lost link) is shown, never swallowed.
+    runGuarded([this] {
         const QString plate = ListView1->selectedPlate();
         if (plate.isEmpty())
             return;
         m_windows.Data1->ADODataSet1->locate(QStringLiteral("车号"), plate);
         m_windows.car->exec();
-    } catch (...) {
-    }
+    });
 }
 
 void Tmainform::Timer1Timer()
