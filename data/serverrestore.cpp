@@ -6,6 +6,8 @@
 #include "serverdump.h"
 #include "schema.h"
 #include "serverlayout.h"
+#include "serverlink.h"
+#include "trail.h"
 #include "sql.h"
 
 #include <QDateTime>
@@ -13,6 +15,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QUuid>
+#include <memory>
 
 namespace ServerRestore {
 
@@ -62,10 +65,21 @@ QString besideName(const QString& registerName, const char* what)
 }
 
 // The maintenance database of the server, where databases are made, renamed and dropped.
-QString maintenanceUrl(const QString& url)
+QString maintenanceDatabase(const QString& url)
 {
-    const bool registerIsPostgres = Sql::serverDatabase(url) == QLatin1String("postgres");
-    return Sql::withServerDatabase(url, registerIsPostgres ? QStringLiteral("template1") : QStringLiteral("postgres"));
+    return Sql::serverDatabase(url) == QLatin1String("postgres") ? QStringLiteral("template1") : QStringLiteral("postgres");
+}
+
+// A session on the maintenance database; a refusal says what the restore needs it for.
+std::unique_ptr<Session> maintenance(const QString& url)
+{
+    try {
+        return std::make_unique<Session>(Sql::withServerDatabase(url, maintenanceDatabase(url)));
+    } catch (const DatabaseError& e) {
+        throw AppError(QStringLiteral("恢复数据要连接数据库服务器的维护数据库“%1”（恢复出的数据库在那里取得数据库“%2”的名字），"
+                                      "但是连接不上：\n%3")
+                           .arg(maintenanceDatabase(url), Sql::serverDatabase(url), e.text()));
+    }
 }
 
 void exec(const QSqlDatabase& db, const QString& statement)
@@ -89,10 +103,35 @@ void endSessions(const QSqlDatabase& admin, const QString& database)
 
 } // namespace
 
+QString restoreDatabase(const QString& registerName)
+{
+    QString base = registerName;
+    while (base.toUtf8().size() > 50)
+        base.chop(1);
+    return base + QStringLiteral("_restore");
+}
+
+Since since(const QSqlDatabase& db, const QDateTime& taken)
+{
+    if (!taken.isValid())
+        return {};
+    // The records keep the server's local time as text: the copy's moment in the same words.
+    QSqlQuery counts = Sql::exec(
+        db, QStringLiteral("with copy as (select to_char(to_timestamp(?), 'YYYY-MM-DD HH24:MI:SS') as 时间)"
+                           " select (select count(*) from 缴费经手 h join 买费 f on f.rowid = h.行号, copy where h.时间 > copy.时间),"
+                           " (select count(*) from 操作记录 r, copy where r.时间 > copy.时间"
+                           " and not (r.表名 = '买费' and r.动作 = '增加'))"),
+        {double(taken.toSecsSinceEpoch())});
+    if (!counts.next())
+        return {};
+    return {counts.value(0).toLongLong(), counts.value(1).toLongLong()};
+}
+
 Loaded load(const QString& url, const QString& archive, SqliteBackup::Job* job)
 {
     const QString registerName = Sql::serverDatabase(url);
-    const QStringList contents = ServerDump::contents(archive, job);
+    const ServerDump::Listing listing = ServerDump::list(archive, job);
+    const QStringList& contents = listing.entries;
     QStringList entries;
     for (const QString& table : ServerLayout::tables()) {
         const QString entry = ServerDump::tableDataEntry(contents, table);
@@ -104,16 +143,24 @@ Loaded load(const QString& url, const QString& archive, SqliteBackup::Job* job)
     }
 
     Loaded loaded;
-    loaded.database = besideName(registerName, "restore");
+    loaded.database = restoreDatabase(registerName);
+    loaded.taken = listing.created;
     {
-        const Session admin(maintenanceUrl(url));
-        QSqlQuery like = Sql::exec(admin.db(),
+        const std::unique_ptr<Session> session = maintenance(url);
+        const QSqlDatabase& admin = session->db();
+        // A database of that name left by a restore broken off (the program ended) goes; one that
+        // is being filled is another PC's restore.
+        if (Sql::scalar(admin, QStringLiteral("select count(*) from pg_stat_activity where datname = ?"), {loaded.database}).toLongLong() > 0)
+            throw AppError(QStringLiteral("另一台电脑正在恢复数据。请等它恢复完，再决定是否还要恢复。"));
+        if (Sql::scalar(admin, QStringLiteral("select count(*) from pg_database where datname = ?"), {loaded.database}).toLongLong() > 0)
+            exec(admin, QStringLiteral("DROP DATABASE %1").arg(identifier(loaded.database)));
+        QSqlQuery like = Sql::exec(admin,
                                    QStringLiteral("select pg_encoding_to_char(encoding), datcollate, datctype from pg_database"
                                                   " where datname = ?"),
                                    {registerName});
         if (!like.next())
             throw AppError(QStringLiteral("数据库服务器上没有数据库“%1”。").arg(registerName));
-        exec(admin.db(), QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING %2 LC_COLLATE %3 LC_CTYPE %4")
+        exec(admin, QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING %2 LC_COLLATE %3 LC_CTYPE %4")
                              .arg(identifier(loaded.database), literal(like.value(0).toString()),
                                   literal(like.value(1).toString()), literal(like.value(2).toString())));
     }
@@ -147,16 +194,23 @@ Loaded load(const QString& url, const QString& archive, SqliteBackup::Job* job)
 
 void discard(const QString& url, const QString& database)
 {
-    const Session admin(maintenanceUrl(url));
-    exec(admin.db(), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(identifier(database)));
+    const std::unique_ptr<Session> admin = maintenance(url);
+    exec(admin->db(), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(identifier(database)));
 }
 
-void replace(const QString& url, const QString& database)
+void replace(const QString& url, const QString& database, const QString& what)
 {
     const QString registerName = Sql::serverDatabase(url);
     const QString aside = besideName(registerName, "old");
-    const Session admin(maintenanceUrl(url));
-    const QSqlDatabase& db = admin.db();
+    const std::unique_ptr<Session> admin = maintenance(url);
+    const QSqlDatabase& db = admin->db();
+    // The record and the mark are in the new register from the moment it has the name: a PC that
+    // connects again finds them with it.
+    {
+        const Session loaded(Sql::withServerDatabase(url, database));
+        Trail::record(loaded.db(), QString(), QStringLiteral("恢复数据"), what);
+    }
+    ServerLink::markReplacement(db, database);
     exec(db, QStringLiteral("ALTER DATABASE %1 WITH ALLOW_CONNECTIONS false").arg(identifier(registerName)));
     bool renamed = false;
     try {

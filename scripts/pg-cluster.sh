@@ -11,13 +11,18 @@
 # certificate for localhost in DIR/tls, ssl on, and TCP on 127.0.0.1 at a free port (the socket
 # takes the same port number); start and url then print a URL with
 # sslmode=verify-full&sslrootcert=DIR/tls/root.crt.
+# With TAXI_CLUSTER_HBA set as well the cluster is an office's server as docs/server.md sets one
+# up: the superuser is postgres, `taxi` an ordinary role with a password and CREATEDB that owns
+# the database taxi, and pg_hba.conf holds only the lines TAXI_CLUSTER_HBA gives (one a line), so
+# nothing reaches the server that those lines refuse. start and url then print the URL of
+# database taxi (or DB) over TLS, with passfile=DIR/pgpass naming taxi's password file.
 set -euo pipefail
 
 usage() { echo "usage: $0 start|stop|url DIR [DB]" >&2; exit 2; }
 [ $# -ge 2 ] || usage
 command=$1
 dir=$(realpath -m "$2")
-db=${3:-postgres}
+db=${3:-}
 port=54329
 data="$dir/data"
 tls_dir="$dir/tls"
@@ -32,11 +37,27 @@ as_owner() {
 }
 
 url() {
-  if [ "${TAXI_CLUSTER_TLS:-}" = 1 ] && [ -e "$tls_dir/root.crt" ]; then
+  if [ -e "$dir/pgpass" ]; then
+    echo "postgresql://taxi@localhost:$port/${1:-taxi}?sslmode=verify-full&sslrootcert=$tls_dir/root.crt&passfile=$dir/pgpass"
+  elif [ "${TAXI_CLUSTER_TLS:-}" = 1 ] && [ -e "$tls_dir/root.crt" ]; then
     echo "postgresql://taxi@localhost:$port/$1?sslmode=verify-full&sslrootcert=$tls_dir/root.crt"
   else
-    echo "postgresql://taxi@/$1?host=$dir&port=$port"
+    echo "postgresql://taxi@/${1:-postgres}?host=$dir&port=$port"
   fi
+}
+
+# The office's server: its login taxi as docs/server.md makes it, then pg_hba.conf with only the
+# given lines. The set-up goes through the socket, under the rule initdb wrote, which then goes.
+make_office_server() {
+  local password
+  password=$(openssl rand -hex 16)
+  as_owner "$bin/psql" -q -h "$dir" -p "$port" -U postgres -d postgres -v ON_ERROR_STOP=1 \
+    -c "CREATE ROLE taxi LOGIN CREATEDB PASSWORD '$password'" \
+    -c "CREATE DATABASE taxi OWNER taxi ENCODING 'UTF8' LOCALE 'C' TEMPLATE template0"
+  printf 'localhost:%s:*:taxi:%s\n' "$port" "$password" >"$dir/pgpass"
+  chmod 600 "$dir/pgpass"
+  printf '%s\n' "$TAXI_CLUSTER_HBA" >"$data/pg_hba.conf"
+  as_owner "$bin/pg_ctl" -D "$data" -s reload
 }
 
 # Encrypted links: an office CA of the cluster's own, a server certificate it signed for the name
@@ -77,9 +98,13 @@ case "$command" in
       echo "the cluster's owner cannot write $dir: use a folder from mktemp -d" >&2
       exit 1
     fi
+    fresh=
     if [ ! -e "$data/PG_VERSION" ]; then
+      fresh=1
+      superuser=taxi
+      [ -n "${TAXI_CLUSTER_HBA:-}" ] && superuser=postgres
       # C collation: text sorts by its bytes, and only ASCII letters fold, as in data.vhx.
-      as_owner "$bin/initdb" -D "$data" -U taxi -A trust -E UTF8 --no-locale >"$dir/initdb.log"
+      as_owner "$bin/initdb" -D "$data" -U "$superuser" -A trust -E UTF8 --no-locale >"$dir/initdb.log"
       cat >>"$data/postgresql.conf" <<EOF
 listen_addresses = ''
 unix_socket_directories = '$dir'
@@ -93,7 +118,7 @@ EOF
       # its own SCRAM password, so a wrong one is refused as on an office's server. Over TCP (the
       # encrypted links, when asked for) only with ssl.
       cat >"$data/pg_hba.conf" <<EOF
-local all taxi trust
+local all $superuser trust
 local all all  scram-sha-256
 hostssl all taxi 127.0.0.1/32 trust
 hostssl all all  127.0.0.1/32 scram-sha-256
@@ -103,6 +128,9 @@ EOF
       make_tls
     fi
     as_owner "$bin/pg_ctl" -D "$data" -l "$dir/server.log" -w -s start
+    if [ -n "$fresh" ] && [ -n "${TAXI_CLUSTER_HBA:-}" ]; then
+      make_office_server
+    fi
     url "$db"
     ;;
   stop)

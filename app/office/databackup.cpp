@@ -10,6 +10,7 @@
 #include "progresswait.h"
 #include "sql.h"
 #include "serverdump.h"
+#include "serverlink.h"
 #include "serverrestore.h"
 #include "sqlitebackup.h"
 #include "taxisettings.h"
@@ -394,22 +395,30 @@ bool DataBackup::restoreServerFrom(const QString& path, bool ask)
     };
 
     const BackupFolder copies = folder();
-    const QString keep = copies.momentCopy(QDateTime::currentDateTime());
+    QString keep = KeptName::firstFree(copies.momentCopy(QDateTime::currentDateTime()));
     if (ask) {
-        const auto present = [this](const char* table) {
-            return Sql::scalar(m_data.ADOConnection1, QStringLiteral("select count(*) from ") + QString::fromUtf8(table)).toLongLong();
+        const QSqlDatabase& db = m_data.ADOConnection1;
+        const auto present = [&db](const char* table) {
+            return Sql::scalar(db, QStringLiteral("select count(*) from ") + QString::fromUtf8(table)).toLongLong();
         };
+        const ServerRestore::Since lost = ServerRestore::since(db, loaded.taken);
+        const QString taken = loaded.taken.isValid()
+            ? QStringLiteral("（%1 的备份）").arg(loaded.taken.toString(QStringLiteral("yyyy-MM-dd HH:mm")))
+            : QString();
         const QString question =
-            QStringLiteral("用“%1”中的 %2 辆车、%3 笔缴费替换数据库服务器上现有的 %4 辆车、%5 笔缴费吗？\n"
-                           "现有数据先另存为“%6”。\n其他电脑上的出租车管理会断开与服务器的连接，下一步操作时自动重新连接，"
-                           "看到恢复后的数据；它们正在修改、还没有保存的内容不会保存。")
-                .arg(name)
+            QStringLiteral("用“%1”%2中的 %3 辆车、%4 笔缴费替换数据库服务器上现有的 %5 辆车、%6 笔缴费吗？\n"
+                           "备份之后还有 %7 笔缴费、%8 处修改将会丢失。\n现有数据先另存为“%9”。\n"
+                           "其他电脑上的出租车管理会断开与服务器的连接；它们的下一步操作不会保存，并告诉操作员数据已恢复、"
+                           "请核对最近的缴费后重做那一步。")
+                .arg(name, taken)
                 .arg(loaded.rows.value(QStringLiteral("车辆")))
                 .arg(loaded.rows.value(QStringLiteral("买费")))
                 .arg(present("车辆"))
                 .arg(present("买费"))
+                .arg(lost.payments)
+                .arg(lost.changes)
                 .arg(native(keep));
-        if (!Message::askYesNo(question, kCaptionRestore)) {
+        if (!Message::askYesDefaultNo(question, kCaptionRestore)) {
             dropLoaded();
             return false;
         }
@@ -429,17 +438,17 @@ bool DataBackup::restoreServerFrom(const QString& path, bool ask)
             QSqlDatabase link = m_data.ADOConnection1;
             link.close();
             restored = ProgressWait::run(m_window, kCaptionRestore, QStringLiteral("正在恢复数据…"), [&](SqliteBackup::Job& job) {
-                ServerDump::dump(url, keep, &job);
+                keep = ServerDump::dumpKept(url, keep, &job);
                 if (job.stopped())
                     throw SqliteBackup::Cancelled();
-                ServerRestore::replace(url, loaded.database);
+                ServerRestore::replace(url, loaded.database,
+                                       QStringLiteral("从“%1”恢复数据；原来的数据另存为“%2”").arg(name, native(keep)));
                 replaced = true;
             });
             if (!link.open())
                 throw AppError(QStringLiteral("恢复后无法重新连接数据库服务器，请重新运行程序。"));
-            if (replaced)
-                Trail::record(link, QString(), kCaptionRestore,
-                              QStringLiteral("从“%1”恢复数据；原来的数据另存为“%2”").arg(name, native(keep)));
+            // This PC knows of the restore: only the others are told at their next action.
+            ServerLink::remember(link);
         });
     } catch (const AppError& e) {
         restored.error = e.text();

@@ -4,6 +4,7 @@
 #include "keptname.h"
 #include "serverconnection.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -131,6 +132,10 @@ QByteArray run(const QString& tool, const QStringList& arguments, SqliteBackup::
                                   "postgresql-client 后再试。").arg(tool);
     else if (text.contains(QLatin1String("No space left on device")) || text.contains(QLatin1String("Disk quota exceeded")))
         sentence = QStringLiteral("磁盘已满，备份文件写不下。请删除不需要的文件，腾出磁盘空间后再试。");
+    // The server's rules of who may connect from where leave this connection out: no password helps.
+    else if (text.contains(QLatin1String("no pg_hba.conf entry")))
+        sentence = QStringLiteral("数据库服务器的访问规则（pg_hba.conf）不允许 %1 从本机连接这个数据库，这与密码无关。"
+                                  "请管理员在服务器的 pg_hba.conf 中加上需要的一行（见 server.md）后再试。").arg(tool);
     else if (text.contains(QLatin1String("connection to server")) || text.contains(QLatin1String("could not connect")))
         sentence = QStringLiteral("%1 无法连接数据库服务器。请确认服务器已开启、网络畅通，然后再试。").arg(tool);
     else if (!otherwise.isEmpty())
@@ -190,16 +195,25 @@ QString dumpKept(const QString& url, const QString& wanted, SqliteBackup::Job* j
     return KeptName::take(partial, wanted);
 }
 
-QStringList contents(const QString& archive, SqliteBackup::Job* job)
+Listing list(const QString& archive, SqliteBackup::Job* job)
 {
     const QByteArray output = run(QStringLiteral("pg_restore"), {QStringLiteral("--list"), QStringLiteral("--file=-"), archive},
                                   job, listMs, QStringLiteral("它不是数据库服务器的备份文件，或已损坏。"));
-    QStringList entries;
+    // ";     Archive created at 2027-01-04 09:30:15 CST": the time of this computer's zone.
+    static const QRegularExpression created(QStringLiteral("^;\\s+Archive created at (\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2})"));
+    Listing listing;
     for (const QString& line : QString::fromUtf8(output).split(QLatin1Char('\n'))) {
-        if (!line.isEmpty() && !line.startsWith(QLatin1Char(';')))
-            entries << line;
+        if (const QRegularExpressionMatch match = created.match(line); match.hasMatch())
+            listing.created = QDateTime::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        else if (!line.isEmpty() && !line.startsWith(QLatin1Char(';')))
+            listing.entries << line;
     }
-    return entries;
+    return listing;
+}
+
+QStringList contents(const QString& archive, SqliteBackup::Job* job)
+{
+    return list(archive, job).entries;
 }
 
 QString tableDataEntry(const QStringList& contents, const QString& table)

@@ -2,6 +2,7 @@
 
 #include "sqlitebackup.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +36,14 @@ QString dumpKept(const QString& url, const QString& wanted, SqliteBackup::Job* j
 // memory. Throws AppError with a Chinese text when it is no archive, damaged, or made by a newer
 // server than the client programs read.
 QStringList contents(const QString& archive, SqliteBackup::Job* job = nullptr);
+
+// The table of contents as contents() gives it, and when the archive was made (invalid when the
+// archive does not say).
+struct Listing {
+    QStringList entries;
+    QDateTime created;
+};
+Listing list(const QString& archive, SqliteBackup::Job* job = nullptr);
 
 // The entry of contents() that holds the rows of table `table` in schema public; empty if none.
 QString tableDataEntry(const QStringList& contents, const QString& table);

@@ -3,6 +3,7 @@
 #include "errors.h"
 #include "serverhandle.h"
 #include "serverlibrary.h"
+#include "serverlink.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -184,6 +185,13 @@ QString failure(const ServerAddress& address, const QString& serverText)
     if (missingDatabase.match(serverText).hasMatch())
         return QStringLiteral("数据库服务器“%1”上没有数据库“%2”。请确认地址中的数据库名，或请管理员先建好这个数据库。")
             .arg(address.place(), address.database);
+    // The server's rules of who may connect from where leave this connection out: no password helps.
+    static const QRegularExpression noRule(QStringLiteral("no pg_hba\\.conf entry for host \"([^\"]*)\", user \"([^\"]*)\", database \"([^\"]*)\""));
+    if (const QRegularExpressionMatch rule = noRule.match(serverText); rule.hasMatch())
+        return QStringLiteral("数据库服务器“%1”的访问规则（pg_hba.conf）中没有一行允许用户“%2”从本机（%3）连接数据库“%4”，"
+                              "连接被拒绝；这与密码无关。请管理员在服务器的 pg_hba.conf 中加上需要的一行（见 server.md），"
+                              "重新载入服务器的设置后再试。")
+            .arg(address.place(), rule.captured(2), rule.captured(1), rule.captured(3));
     if (loginRefused(serverText))
         return QStringLiteral("数据库服务器“%1”拒绝了%2的登录。请确认地址中的用户名，把密码写在 ~/.pgpass 文件中"
                               "（本程序不保存密码），或请管理员允许这个用户登录。")
@@ -239,6 +247,7 @@ QSqlDatabase openServerAs(const QString& url, const QString& connectionName, con
             throw LoginRefused(text, false);
         throw DatabaseError(text);
     }
+    ServerLink::remember(db);
     return db;
 }
 

@@ -7,13 +7,16 @@
 #include "databackup.h"
 #include "dataset.h"
 #include "errors.h"
+#include "feepaymentwindow.h"
 #include "mainwindow.h"
 #include "officetools.h"
 #include "optionsdialog.h"
 #include "serverdump.h"
+#include "serverlink.h"
 #include "vehiclelistview.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -122,8 +125,9 @@ private slots:
         QVERIFY2(texts.value(texts.size() - 2).contains(QStringLiteral("中的 2 辆车、0 笔缴费替换数据库服务器上现有的 1 辆车、0 笔缴费吗？")),
                  qPrintable(texts.join('|')));
         QVERIFY2(texts.last().startsWith(QStringLiteral("数据已从")), qPrintable(texts.join('|')));
-        // Another PC's session was ended: its next action connects again and finds the restored
-        // register.
+        // Another PC's session was ended: its next action is told of the restore, the one after
+        // finds the restored register.
+        QVERIFY_THROWS_EXCEPTION(ServerLink::Replaced, shell.folder.scalar(QStringLiteral("select 1")));
         QCOMPARE(shell.folder.scalar(QStringLiteral("select count(*) from 车辆")).toInt(), 2);
         QVERIFY(shell.folder.scalar(QStringLiteral("select pg_backend_pid()")) != otherSession);
         QCOMPARE(form->ListView1->count(), 2);
@@ -131,6 +135,81 @@ private slots:
         // The register as it was before the restore is kept beside the daily copies.
         const QString kept = shell.windows->office->backup->folder().path();
         QCOMPARE(QDir(kept).entryList({QStringLiteral("data-*-*-*-*.dump")}, QDir::Files).size(), 1);
+    }
+
+    // PC B, the program as started, has a payment typed in its fee window when PC A restores the
+    // morning's copy. A's question counts what the copy lacks (否 by default). B's 保存 then tells
+    // its clerk who restored the register when, stores nothing and keeps what was typed; pressed
+    // again, it stores the payment once, on the restored register.
+    void anotherPcIsToldOfTheRestoreAndKeepsWhatWasTyped()
+    {
+        const QString plate = QStringLiteral("鲁A12345");
+        Shell pcB;
+        pcB.folder.addVehicle(plate, "1");
+        pcB.folder.writeListFile(QStringLiteral("mymc.txt"), {QStringLiteral("规费")});
+        pcB.writeSettings({{QStringLiteral("database"), pcB.folder.dataLocation()}, {QStringLiteral("province"), QStringLiteral("鲁A")}});
+        pcB.start();
+        const QString url = pcB.folder.dataLocation();
+        const QString morning = pcB.folder.file(QStringLiteral("morning.dump"));
+        ServerDump::dump(url, morning);
+        QTest::qWait(1100);  // the copy's time is to the second
+        // After the copy: a payment booked and a vehicle changed.
+        pcB.folder.exec(QStringLiteral("insert into 买费 (车号, 费别, 金额) values (?, '规费', 100)"), {plate});
+        pcB.folder.exec(QStringLiteral("update 车辆 set 自编号 = '7' where 车号 = ?"), {plate});
+
+        TForm7* fees = pcB.windows->Form7;
+        fees->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fees));
+        auto* plateEdit = fees->findChild<QLineEdit*>(QStringLiteral("plateEdit"));
+        auto* feeKindBox = fees->findChild<QComboBox*>(QStringLiteral("feeKindBox"));
+        auto* amountEdit = fees->findChild<QLineEdit*>(QStringLiteral("amountEdit"));
+        auto* saveButton = fees->findChild<QPushButton*>(QStringLiteral("saveButton"));
+        QVERIFY(plateEdit && feeKindBox && amountEdit && saveButton);
+        plateEdit->setText(plate);
+        feeKindBox->setCurrentIndex(feeKindBox->findText(QStringLiteral("规费")));
+        amountEdit->clear();
+        typeText(amountEdit, QStringLiteral("350"));
+
+        {
+            TData1 dataA(url);
+            QWidget windowA;
+            DataBackup pcA(dataA, &windowA);
+            QString question;
+            pcB.answerer.handle([&question](QWidget* w) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                QVERIFY2(box, "expected the restore's question");
+                question = box->text();
+                QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+                box->button(QMessageBox::Yes)->click();
+            });
+            pcB.answerer.answer(QMessageBox::Ok);  // 数据已从“…”恢复。
+            QVERIFY(pcA.restoreFrom(morning));
+            QCOMPARE(pcB.answerer.pending(), 0);
+            QVERIFY2(question.contains(QStringLiteral("中的 1 辆车、0 笔缴费替换数据库服务器上现有的 1 辆车、1 笔缴费吗？")), qPrintable(question));
+            QVERIFY2(question.contains(QStringLiteral("备份之后还有 1 笔缴费、1 处修改将会丢失")), qPrintable(question));
+        }
+        // The test's own link was ended as well: told once, as every PC.
+        QVERIFY_THROWS_EXCEPTION(ServerLink::Replaced, pcB.folder.scalar(QStringLiteral("select 1")));
+
+        pcB.answerer.clear();
+        pcB.answerer.answer(QMessageBox::Ok);
+        saveButton->click();
+        QCOMPARE(pcB.answerer.pending(), 0);
+        const QString told = pcB.answerer.texts().join('|');
+        QVERIFY2(told.startsWith(QStringLiteral("数据已由 ")) && told.contains(QStringLiteral("从备份恢复")) && told.contains(QStringLiteral("核对最近几笔缴费")),
+                 qPrintable(told));
+        QCOMPARE(pcB.folder.scalar(QStringLiteral("select count(*) from 买费")).toInt(), 0);
+        QCOMPARE(plateEdit->text(), plate);
+        QCOMPARE(amountEdit->text(), QStringLiteral("350"));
+        QCOMPARE(feeKindBox->currentText(), QStringLiteral("规费"));
+
+        pcB.answerer.clear();
+        pcB.answerer.answer(QMessageBox::Ok);  // 该笔缴费已保存!
+        saveButton->click();
+        QCOMPARE(pcB.answerer.pending(), 0);
+        QCOMPARE(pcB.folder.scalar(QStringLiteral("select count(*) from 买费 where 金额 = 350")).toInt(), 1);
+        QCOMPARE(pcB.folder.scalar(QStringLiteral("select count(*) from 买费")).toInt(), 1);
+        fees->hide();
     }
 
     void restoreFromADamagedCopyChangesNothing()

@@ -11,9 +11,11 @@
 #include "serverrestore.h"
 #include "sql.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <QTest>
 #include <memory>
 
@@ -201,21 +203,98 @@ private slots:
     }
 
     // Last: it changes the register.
-    void loadedDatabaseTakesTheRegistersPlace()
+    // PC B works on the register after the copy was made, then PC A restores the copy. A's question
+    // counts what B did since; B's next statement, a change or a query, is told who restored the
+    // register when and reaches nothing (it is not sent on the new register); the one after works
+    // on the restored register.
+    void anotherPcIsToldOfTheRestoreAndSendsNothing()
     {
         SKIP_WITHOUT_SERVER();
-        const QSqlDatabase clerk = m_register->db();  // another PC, working on the register
-        Sql::exec(clerk, QStringLiteral("delete from 买费"));
-        const ServerRestore::Loaded loaded = ServerRestore::load(m_register->url(), m_archive);
-        ServerRestore::replace(m_register->url(), loaded.database);
+        const QString connection = QStringLiteral("pc-b");
+        {
+            const QSqlDatabase pcB = Sql::openServer(m_register->url(), connection);
+            const QSqlDatabase pcC = m_register->db();  // a third PC, only reading
+            QTest::qWait(1100);  // the copy's time is to the second
+            Sql::exec(pcB, QStringLiteral("insert into 买费 (车号, 金额) values ('鲁A00001', 2)"));
+            Sql::exec(pcB, QStringLiteral("update 车辆 set 车主姓名 = '李四' where rowid = (select min(rowid) from 车辆)"));
+            const ServerRestore::Loaded loaded = ServerRestore::load(m_register->url(), m_archive);
+            QVERIFY(loaded.taken.isValid());
+            const ServerRestore::Since since = ServerRestore::since(pcB, loaded.taken);
+            QCOMPARE(since.payments, 1);
+            QCOMPARE(since.changes, 1);
+            ServerRestore::replace(m_register->url(), loaded.database, QStringLiteral("从“早上的备份”恢复数据"));
 
-        // The other PC's session was ended; its next statement connects again and finds the
-        // register as the archive had it.
-        QVERIFY(!QSqlQuery(clerk).exec(QStringLiteral("select 1")));
-        QVERIFY(ServerLink::lost(clerk));
-        for (const QString& table : ServerLayout::tables())
-            QCOMPARE(tableSum(clerk, table), m_sums.value(table));
-        QCOMPARE(databasesLike(clerk, m_register->name() + QStringLiteral("_")), QStringList());
+            const qint64 fees = m_sums.value(QStringLiteral("买费")).section(QLatin1Char(' '), 0, 0).toLongLong();
+            const auto toldOfTheRestore = [](const std::function<void()>& statement) {
+                try {
+                    statement();
+                } catch (const ServerLink::Replaced& e) {
+                    return e.text().contains(QStringLiteral("数据已由 taxi（电脑 ")) && e.text().contains(QStringLiteral("从备份恢复"))
+                        && e.text().contains(QStringLiteral("核对最近几笔缴费"));
+                }
+                return false;
+            };
+            QVERIFY(toldOfTheRestore([&] { Sql::exec(pcB, QStringLiteral("insert into 买费 (车号, 金额) values ('鲁A00001', 3)")); }));
+            QVERIFY(toldOfTheRestore([&] { Sql::scalar(pcC, QStringLiteral("select count(*) from 买费")); }));
+            // Told once: the next statements work on the restored register, where the change
+            // the first one carried never arrived.
+            QCOMPARE(Sql::scalar(pcB, QStringLiteral("select count(*) from 买费")).toLongLong(), fees);
+            for (const QString& table : ServerLayout::tables()) {
+                if (table != QStringLiteral("操作记录"))
+                    QCOMPARE(tableSum(pcC, table), m_sums.value(table));
+            }
+            QCOMPARE(Sql::scalar(pcC, QStringLiteral("select count(*) from 操作记录 where 动作 = '恢复数据' and 新值 = ?"),
+                                 {QStringLiteral("从“早上的备份”恢复数据")})
+                         .toInt(),
+                     1);
+            QCOMPARE(databasesLike(pcC, m_register->name() + QStringLiteral("_")), QStringList());
+        }
+        QSqlDatabase::removeDatabase(connection);
+    }
+
+    // An office's server as server.md sets it up, reached over TLS, whose pg_hba.conf holds only the
+    // lines server.md gives (scripts/test.sh starts one: TAXI_TEST_OFFICE_SERVER): the register is
+    // copied and restored through them, and what they refuse says so, naming the rule and the
+    // database, not the password.
+    void officeServerCopiesAndRestoresThroughItsOwnRules()
+    {
+        const QString url = qEnvironmentVariable("TAXI_TEST_OFFICE_SERVER");
+        if (url.isEmpty())
+            QSKIP("no office server: TAXI_TEST_OFFICE_SERVER is not set (scripts/test.sh starts one)");
+        const QString connection = QStringLiteral("office");
+        {
+            const QSqlDatabase db = Sql::openServer(url, connection);
+            if (!ServerLayout::exists(db))
+                ServerLayout::createDatabase(url);
+            const QString plate = QStringLiteral("鲁O%1").arg(QDateTime::currentMSecsSinceEpoch() % 100000);
+            Sql::exec(db, QStringLiteral("insert into 车辆 (车号) values (?)"), {plate});
+            const QString archive = m_dir.filePath(QStringLiteral("office.dump"));
+            ServerDump::dump(url, archive);
+            Sql::exec(db, QStringLiteral("delete from 车辆 where 车号 = ?"), {plate});
+
+            const ServerRestore::Loaded loaded = ServerRestore::load(url, archive);
+            ServerRestore::replace(url, loaded.database, QStringLiteral("从“office.dump”恢复数据"));
+            QVERIFY_THROWS_EXCEPTION(ServerLink::Replaced, Sql::scalar(db, QStringLiteral("select 1")));
+            QCOMPARE(Sql::scalar(db, QStringLiteral("select count(*) from 车辆 where 车号 = ?"), {plate}).toInt(), 1);
+        }
+        QSqlDatabase::removeDatabase(connection);
+
+        const QString elsewhere = Sql::withServerDatabase(url, QStringLiteral("template1"));
+        try {
+            Sql::openServer(elsewhere, connection);
+            QFAIL("the rules let a database through that they do not name");
+        } catch (const DatabaseError& e) {
+            QVERIFY2(e.text().contains(QStringLiteral("访问规则（pg_hba.conf）中没有一行允许用户“taxi”从本机（127.0.0.1）连接数据库“template1”")),
+                     qPrintable(e.text()));
+            QVERIFY2(!e.text().contains(QStringLiteral(".pgpass")), qPrintable(e.text()));
+        }
+        QSqlDatabase::removeDatabase(connection);
+        try {
+            ServerDump::dump(elsewhere, m_dir.filePath(QStringLiteral("refused.dump")));
+            QFAIL("pg_dump went through");
+        } catch (const AppError& e) {
+            QVERIFY2(e.text().contains(QStringLiteral("访问规则（pg_hba.conf）不允许 pg_dump")), qPrintable(e.text()));
+        }
     }
 
     void clientProgramsFailInChinese_data()
