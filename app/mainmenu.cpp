@@ -34,7 +34,7 @@ QAction* Tmainform::addCommand(QMenu* menu, const QString& caption, std::functio
     QAction* action = menu->addAction(caption);
     action->setEnabled(enabled && handler);
     if (handler)
-        connect(action, &QAction::triggered, this, std::move(handler));
+        connectGuarded(action, &QAction::triggered, this, std::move(handler));
     return action;
 }
 
@@ -61,10 +61,9 @@ void Tmainform::createMenu()
     QMenu* vehicles = menuBar()->addMenu(QStringLiteral("车辆管理"));
     // The office's most frequent errand gets a key of its own, in the vehicle window too: a
     // payment for the taxi chosen in the list, or shown there.
-    addCommand(vehicles, QStringLiteral("车辆缴费"), [this, &w] { runGuarded([this, &w] { w.Form7->payFor(ListView1->selectedPlate()); }); })
+    addCommand(vehicles, QStringLiteral("车辆缴费"), [this, &w] { w.Form7->payFor(ListView1->selectedPlate()); })
         ->setShortcut(Qt::Key_F2);
-    connect(w.car, &Tcar::feePaymentRequested, w.car,
-            [&w](const QString& plate) { runGuarded([&w, &plate] { w.Form7->payFor(plate); }); });
+    connectGuarded(w.car, &Tcar::feePaymentRequested, w.car, [&w](const QString& plate) { w.Form7->payFor(plate); });
     addWindowItem(vehicles, QStringLiteral("车辆明细"), w.car);
     addWindowItem(vehicles, QStringLiteral("当天交费车辆"), w.ftoday);
     addWindowItem(vehicles, QStringLiteral("日结…"), w.dailyClose);

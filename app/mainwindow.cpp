@@ -41,7 +41,7 @@ Tmainform::Tmainform(ProgramWindows& windows) : m_windows(windows)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &Tmainform::Timer1Timer);
+    connectGuarded(Timer1, &QTimer::timeout, this, &Tmainform::Timer1Timer);
     Timer1->start();
 }
 
@@ -62,7 +62,7 @@ void Tmainform::createPages()
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->addWidget(ListView1);
     PageControl1->addTab(TabSheet1, AppIcons::car(), QStringLiteral("出租车管理"));
-    connect(ListView1, &QAbstractItemView::clicked, this, &Tmainform::ListView1Click);
+    connectGuarded(ListView1, &QAbstractItemView::clicked, this, &Tmainform::ListView1Click);
     const auto countItems = [this] { showVehicleCount(ListView1->count()); };
     connect(ListView1->model(), &QAbstractItemModel::rowsInserted, this, countItems);
     connect(ListView1->model(), &QAbstractItemModel::rowsRemoved, this, countItems);

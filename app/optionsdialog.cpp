@@ -127,7 +127,7 @@ TForm2::TForm2(TaxiSettings& settings, TData1& data, QWidget* parent)
     BitBtn1 = new QPushButton(QStringLiteral("确定"));
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setDefault(true);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { runGuarded([this] { BitBtn1Click(); }); });
+    connectGuarded(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     form->addRow(BitBtn1);
 }
 

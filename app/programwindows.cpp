@@ -81,10 +81,9 @@ ProgramWindows::ProgramWindows()
     vehicleExport = new VehicleExport(*Data1, owner);
     printouts = std::make_unique<VehiclePrintouts>(*Data1, owner);
     car->setSideWindows(Form1, Form5, cp, Form8);
-    QObject::connect(car, &Tcar::feeRecordsRequested, fmoney, [this] { fmoney->exec(); });
-    QObject::connect(car, &Tcar::printArchiveRequested, car, [this] { runGuarded([this] { printouts->printArchive(); }); });
-    QObject::connect(car, &Tcar::printDriversRequested, car,
-                     [this] { runGuarded([this] { printouts->printDriversList(); }); });
+    connectGuarded(car, &Tcar::feeRecordsRequested, fmoney, [this] { fmoney->exec(); });
+    connectGuarded(car, &Tcar::printArchiveRequested, car, [this] { printouts->printArchive(); });
+    connectGuarded(car, &Tcar::printDriversRequested, car, [this] { printouts->printDriversList(); });
     Fimport->onVehiclesReloaded = [form = mainform.get()] { form->RefreshVehicleList(); };
     QObject::connect(car, &Tcar::closed, mainform.get(), &Tmainform::RefreshVehicleList);
     mainform->createMenu();

@@ -61,8 +61,8 @@ TCompanyBooks::TCompanyBooks(TData1& data, QWidget* parent)
                                                    {Button7, Book::Attendance}, {Button8, Book::Property},
                                                    {Button9, Book::Staff}};
     for (const auto& [button, book] : buttons)
-        connect(button, &QPushButton::clicked, this, [this, book = book] { switchTo(book); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { m_statistics->exec(); });
+        connectGuarded(button, &QPushButton::clicked, this, [this, book = book] { switchTo(book); });
+    connectGuarded(BitBtn2, &QPushButton::clicked, this, [this] { m_statistics->exec(); });
 }
 
 void TCompanyBooks::createLayout()

@@ -32,8 +32,8 @@ Tftj::Tftj(TData1& data, QWidget* parent)
     setObjectName(QStringLiteral("ftj"));
     setWindowTitle(QStringLiteral("统计"));
     createLayout();
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { runGuarded([this] { BitBtn1Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { runGuarded([this] { BitBtn2Click(); }); });
+    connectGuarded(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connectGuarded(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
 }
 
 void Tftj::createLayout()

@@ -111,13 +111,13 @@ TDailyClose::TDailyClose(TData1& data, QWidget* parent) : QDialog(parent), m_dat
     layout->addLayout(bottom);
     resize(720, 460);
 
-    connect(queryButton, &QPushButton::clicked, this, [this] { runGuarded([this] { reload(); }); });
+    connectGuarded(queryButton, &QPushButton::clicked, this, [this] { reload(); });
     connect(cashEdit, &QLineEdit::textChanged, this, [this] { showDifference(); });
-    connect(closeDayButton, &QPushButton::clicked, this, [this] { runGuarded([this] { closeDay(); }); });
-    connect(reopenDayButton, &QPushButton::clicked, this, [this] { runGuarded([this] { reopenDay(); }); });
-    connect(printButton, &QPushButton::clicked, this, [this] { runGuarded([this] { output().print(); }); });
-    connect(pdfButton, &QPushButton::clicked, this, [this] { runGuarded([this] { output().exportPdf(this); }); });
-    connect(exportButton, &QPushButton::clicked, this, [this] { runGuarded([this] { output().exportXlsx(this); }); });
+    connectGuarded(closeDayButton, &QPushButton::clicked, this, [this] { closeDay(); });
+    connectGuarded(reopenDayButton, &QPushButton::clicked, this, [this] { reopenDay(); });
+    connectGuarded(printButton, &QPushButton::clicked, this, [this] { output().print(); });
+    connectGuarded(pdfButton, &QPushButton::clicked, this, [this] { output().exportPdf(this); });
+    connectGuarded(exportButton, &QPushButton::clicked, this, [this] { output().exportXlsx(this); });
 }
 
 void TDailyClose::showEvent(QShowEvent* event)

@@ -3,6 +3,7 @@
 #include "closeddays.h"
 #include "dailyclosewindow.h"
 #include "data1.h"
+#include "guardedapplication.h"
 
 #include <exception>
 
@@ -14,7 +15,7 @@ DayClosedPanel::DayClosedPanel(TData1& data, TDailyClose* dailyClose, QWidget* p
     setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
     connect(dailyClose, &TDailyClose::closedDaysChanged, this, &DayClosedPanel::refresh);
     m_dayWatch.setInterval(60'000);
-    connect(&m_dayWatch, &QTimer::timeout, this, [this] {
+    connectGuarded(&m_dayWatch, &QTimer::timeout, this, [this] {
         if (QDate::currentDate() != m_shownFor)
             refresh();
     });

@@ -60,9 +60,9 @@ Tfdq::Tfdq(TData1& data, QWidget* parent)
     setObjectName(QStringLiteral("fdq"));
     setWindowTitle(QStringLiteral("到期车辆查询"));
     createLayout();
-    connect(Button1, &QPushButton::clicked, this, &Tfdq::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &Tfdq::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &QDialog::close);
+    connectGuarded(Button1, &QPushButton::clicked, this, &Tfdq::Button1Click);
+    connectGuarded(Button2, &QPushButton::clicked, this, &Tfdq::Button2Click);
+    connectGuarded(Button3, &QPushButton::clicked, this, &QDialog::close);
     const auto forgetPlates = [this] { m_platesKnown = false; };
     Dataset* vehicles = m_data.ADODataSet1;
     connect(vehicles, &Dataset::rowsReset, this, forgetPlates);

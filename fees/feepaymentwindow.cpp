@@ -84,22 +84,21 @@ TForm7::TForm7(TData1& data, QWidget* parent) : QDialog(parent), m_data(data)
     startDate->setDate(QDate::currentDate());
     endDate->setDate(QDate::currentDate().addDays(30));
 
-    connect(plateEdit, &QLineEdit::textChanged, this, [this] { runGuarded([this] { showVehicle(); }); });
-    connect(plateEdit, &QLineEdit::editingFinished, this, [this] { runGuarded([this] { proposePeriod(); }); });
-    connect(feeKindBox, &QComboBox::currentTextChanged, this, [this] { runGuarded([this] { proposePeriod(); }); });
+    connectGuarded(plateEdit, &QLineEdit::textChanged, this, [this] { showVehicle(); });
+    connectGuarded(plateEdit, &QLineEdit::editingFinished, this, [this] { proposePeriod(); });
+    connectGuarded(feeKindBox, &QComboBox::currentTextChanged, this, [this] { proposePeriod(); });
     for (QDateEdit* date : {startDate, endDate})
         connect(date, &QDateEdit::dateChanged, this, [this] { m_datesByHand = m_datesByHand || !m_settingDates; });
 
     const auto onClick = [this](QPushButton* button, void (TForm7::*slot)()) {
-        connect(button, &QPushButton::clicked, this, [this, slot] { runGuarded([this, slot] { (this->*slot)(); }); });
+        connectGuarded(button, &QPushButton::clicked, this, [this, slot] { (this->*slot)(); });
     };
     onClick(saveButton, &TForm7::saveButtonClick);
     onClick(previewButton, &TForm7::previewButtonClick);
     onClick(printButton, &TForm7::printButtonClick);
     onClick(printerSetupButton, &TForm7::printerSetupButtonClick);
     // Saving is what the clerk would answer to 打印's question anyway: one chord does both.
-    connect(new QShortcut(QKeySequence::Print, this), &QShortcut::activated, this,
-            [this] { runGuarded([this] { saveAndPrint(); }); });
+    connectGuarded(new QShortcut(QKeySequence::Print, this), &QShortcut::activated, this, &TForm7::saveAndPrint);
 }
 
 void TForm7::createLayout()

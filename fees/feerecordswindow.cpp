@@ -67,8 +67,8 @@ Tfmoney::Tfmoney(TData1& data, QWidget* parent) : QDialog(parent), m_data(data)
     resize(640, 360);
 
     ClosedFeeGuard::install(*data.ADODataSet3);
-    connect(printButton, &QPushButton::clicked, this, [this] { runGuarded([this] { printButtonClick(); }); });
-    connect(voidButton, &QPushButton::clicked, this, [this] { runGuarded([this] { voidButtonClick(); }); });
+    connectGuarded(printButton, &QPushButton::clicked, this, [this] { printButtonClick(); });
+    connectGuarded(voidButton, &QPushButton::clicked, this, [this] { voidButtonClick(); });
     Dataset* fees = data.ADODataSet3;
     for (auto signal : {&Dataset::rowsReset, &Dataset::posted})
         connect(fees, signal, this, &Tfmoney::showReceiptLine);

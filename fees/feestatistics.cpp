@@ -53,9 +53,9 @@ Tftoday::Tftoday(TData1& data, QWidget* parent)
     setObjectName(QStringLiteral("ftoday"));
     setWindowTitle(QStringLiteral("缴费情况统计"));
     createLayout();
-    connect(BitBtn1, &QPushButton::clicked, this, &Tftoday::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &Tftoday::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &Tftoday::BitBtn3Click);
+    connectGuarded(BitBtn1, &QPushButton::clicked, this, &Tftoday::BitBtn1Click);
+    connectGuarded(BitBtn2, &QPushButton::clicked, this, &Tftoday::BitBtn2Click);
+    connectGuarded(BitBtn3, &QPushButton::clicked, this, &Tftoday::BitBtn3Click);
 }
 
 void Tftoday::createLayout()

@@ -3,6 +3,7 @@
 #include "busycursor.h"
 #include "data1.h"
 #include "datagrid.h"
+#include "guardedapplication.h"
 #include "ownerlist.h"
 
 #include <QLabel>
@@ -29,7 +30,7 @@ TForm6::TForm6(TData1& data, QWidget* parent)
     layout->addWidget(DBGrid1);
     resize(560, 460);
 
-    connect(Button1, &QPushButton::clicked, this, &TForm6::Button1Click);
+    connectGuarded(Button1, &QPushButton::clicked, this, &TForm6::Button1Click);
 }
 
 void TForm6::listLaidUpVehicles()

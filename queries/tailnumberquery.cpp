@@ -45,8 +45,8 @@ TForm4::TForm4(TData1& data, QWidget* parent)
     layout->addWidget(DBGrid1, 2, 0, 1, 4);
     resize(560, 460);
 
-    connect(Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm4::Button2Click);
+    connectGuarded(Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
+    connectGuarded(Button2, &QPushButton::clicked, this, &TForm4::Button2Click);
 }
 
 void TForm4::showEvent(QShowEvent* event)

@@ -29,7 +29,7 @@ Tcpfind::Tcpfind(TData1& data, QWidget* parent)
     rcp->setReadOnly(true);
     dsrcp = new DataSource(rcp, false, this);
     createLayout();
-    connect(Button1, &QPushButton::clicked, this, &Tcpfind::Button1Click);
+    connectGuarded(Button1, &QPushButton::clicked, this, &Tcpfind::Button1Click);
 }
 
 void Tcpfind::createLayout()

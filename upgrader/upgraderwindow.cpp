@@ -2,6 +2,7 @@
 
 #include "childreader.h"
 #include "errors.h"
+#include "guardedapplication.h"
 #include "messages.h"
 #include "officelocation.h"
 #include "registerreplacement.h"
@@ -88,14 +89,14 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), timeLimit(Upgrade::kTimeLimit
 
     auto* browse1 = new QPushButton(QStringLiteral("选择…"), this);
     browse1->setObjectName(QStringLiteral("Browse1"));
-    connect(browse1, &QPushButton::clicked, this, [this] { chooseFolder(Edit1, QStringLiteral("老版本安装位置")); });
+    connectGuarded(browse1, &QPushButton::clicked, this, [this] { chooseFolder(Edit1, QStringLiteral("老版本安装位置")); });
     auto* browse2 = new QPushButton(QStringLiteral("选择…"), this);
     browse2->setObjectName(QStringLiteral("Browse2"));
-    connect(browse2, &QPushButton::clicked, this, [this] { chooseFolder(Edit2, QStringLiteral("新版本安装位置")); });
+    connectGuarded(browse2, &QPushButton::clicked, this, [this] { chooseFolder(Edit2, QStringLiteral("新版本安装位置")); });
 
     Button1 = new QPushButton(QStringLiteral("开始导入"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
-    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connectGuarded(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(title, 0, 0, 1, 3);

@@ -69,8 +69,8 @@ TChangOwner::TChangOwner(TData1& data, QWidget* parent) : QDialog(parent), m_dat
     auto* quit = new QPushButton(QStringLiteral("退出(&X)"), this);
     quit->setObjectName(QStringLiteral("QuitButton"));
     quit->setDefault(true); // Enter in a box closes the window
-    connect(confirm, &QPushButton::clicked, this, [this] { runGuarded([this] { ConfirmClick(); }); });
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+    connectGuarded(confirm, &QPushButton::clicked, this, [this] { ConfirmClick(); });
+    connectGuarded(quit, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(confirm);

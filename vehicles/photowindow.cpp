@@ -38,9 +38,9 @@ TForm5::TForm5(TData1& data, QWidget* parent) : QDialog(parent), m_data(data)
     choose->setAutoDefault(false);
     remove->setAutoDefault(false);
     save->setDefault(true);
-    connect(choose, &QPushButton::clicked, this, [this] { runGuarded([this] { ChooseClick(); }); });
-    connect(save, &QPushButton::clicked, this, [this] { runGuarded([this] { SaveClick(); }); });
-    connect(remove, &QPushButton::clicked, this, [this] { runGuarded([this] { DeleteClick(); }); });
+    connectGuarded(choose, &QPushButton::clicked, this, [this] { ChooseClick(); });
+    connectGuarded(save, &QPushButton::clicked, this, [this] { SaveClick(); });
+    connectGuarded(remove, &QPushButton::clicked, this, [this] { DeleteClick(); });
     buttons->addWidget(choose);
     buttons->addWidget(save);
     buttons->addWidget(remove);

@@ -55,21 +55,17 @@ QWidget* TForm1::createPage(const QString& field, int index)
     save->setObjectName(QStringLiteral("SaveButton%1").arg(index + 1));
     for (QPushButton* b : {modify, save})
         b->setAutoDefault(false);
-    connect(modify, &QPushButton::clicked, this, [this, editor] {
-        runGuarded([&] {
-            Dataset& vehicles = *m_data.ADODataSet1;
-            if (!vehicles.isEditing())
-                vehicles.edit();
-            editor->setReadOnly(false);
-            editor->setFocus();
-        });
+    connectGuarded(modify, &QPushButton::clicked, this, [this, editor] {
+        Dataset& vehicles = *m_data.ADODataSet1;
+        if (!vehicles.isEditing())
+            vehicles.edit();
+        editor->setReadOnly(false);
+        editor->setFocus();
     });
-    connect(save, &QPushButton::clicked, this, [this, editor] {
-        runGuarded([&] {
-            editor->writeToField(); // refused when the vehicle is not being edited
-            m_data.ADODataSet1->post();
-            editor->setReadOnly(true);
-        });
+    connectGuarded(save, &QPushButton::clicked, this, [this, editor] {
+        editor->writeToField(); // refused when the vehicle is not being edited
+        m_data.ADODataSet1->post();
+        editor->setReadOnly(true);
     });
     buttons->addStretch();
     buttons->addWidget(modify);

@@ -91,7 +91,7 @@ Tcar::Tcar(TData1& data, QWidget* parent) : QDialog(parent), m_data(data)
     });
     connect(m_data.ADODataSet1, &Dataset::collectingEdits, this, &Tcar::refuseShortPlate);
     // The main window's F2 does not reach past this modal window, so it has its own.
-    connect(new QShortcut(Qt::Key_F2, this), &QShortcut::activated, this, [this] {
+    connectGuarded(new QShortcut(Qt::Key_F2, this), &QShortcut::activated, this, [this] {
         const Dataset& vehicles = *m_data.ADODataSet1;
         emit feePaymentRequested(vehicles.currentRow() >= 0 ? vehicles.fieldValue(QStringLiteral("车号")).toString() : QString());
     });
@@ -119,17 +119,17 @@ void Tcar::createTopBar(QVBoxLayout* layout)
     m_prompt->setObjectName(QStringLiteral("Label1"));
     m_byOwnNumber = new QCheckBox(QStringLiteral("按自编号查找"), this);
     m_byOwnNumber->setObjectName(QStringLiteral("CheckBox1"));
-    connect(m_byOwnNumber, &QCheckBox::clicked, this, [this] { runGuarded([this] { CheckBox1Click(); }); });
+    connectGuarded(m_byOwnNumber, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
 
     auto* find = new QPushButton(QStringLiteral("查找(&F)"), this);
     find->setObjectName(QStringLiteral("BitBtn1"));
-    connect(find, &QPushButton::clicked, this, [this] { runGuarded([this] { BitBtn1Click(); }); });
+    connectGuarded(find, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     m_save = new QPushButton(QStringLiteral("保存(&S)"), this);
     m_save->setObjectName(QStringLiteral("SaveButton"));
-    connect(m_save, &QPushButton::clicked, this, [this] { runGuarded([this] { SaveClick(); }); });
+    connectGuarded(m_save, &QPushButton::clicked, this, [this] { SaveClick(); });
     auto* print = new QPushButton(QStringLiteral("打印(&P)"), this);
     print->setObjectName(QStringLiteral("PrintButton"));
-    connect(print, &QPushButton::clicked, this, &Tcar::printArchiveRequested);
+    connectGuarded(print, &QPushButton::clicked, this, &Tcar::printArchiveRequested);
     for (QPushButton* b : {find, m_save, print})
         b->setAutoDefault(false);
 
@@ -150,11 +150,11 @@ void Tcar::createTopBar(QVBoxLayout* layout)
     m_navigator->setHints({"车辆记录-第一个", "车辆记录-上一个", "车辆记录-下一个", "车辆记录-最后一个", "车辆记录-增加",
                            "车辆记录-删除", "车辆记录-修改", "车辆记录-保存", "车辆记录-取消"});
     m_navigator->setSubject(QStringLiteral("车辆记录"));
-    connect(m_navigator, &Navigator::clicked, this, &Tcar::afterNavigatorClick);
+    connectGuarded(m_navigator, &Navigator::clicked, this, &Tcar::afterNavigatorClick);
     auto* layUp = new QPushButton(QStringLiteral("报停/恢复(&L)"), this);
     layUp->setObjectName(QStringLiteral("LayUpButton"));
     layUp->setAutoDefault(false);
-    connect(layUp, &QPushButton::clicked, this, [this] { runGuarded([this] { LayUpClick(); }); });
+    connectGuarded(layUp, &QPushButton::clicked, this, [this] { LayUpClick(); });
     m_laidUp = new QLabel(QStringLiteral("该车已报停"), this);
     m_laidUp->setObjectName(QStringLiteral("LaidUpLabel"));
     m_laidUp->setStyleSheet(QStringLiteral("QLabel { color: red; font-weight: bold; font-size: 16px; }"));
@@ -266,8 +266,7 @@ QWidget* Tcar::createPicturePanel()
         button->setCursor(Qt::PointingHandCursor);
         button->setAccessibleName(caption);
         button->setToolTip(caption);
-        const auto open = door.open;
-        connect(button, &QToolButton::clicked, this, [open] { runGuarded(open); });
+        connectGuarded(button, &QToolButton::clicked, this, door.open);
         layout->addWidget(button, 0, Qt::AlignHCenter);
     }
     layout->addStretch();
@@ -311,7 +310,7 @@ QWidget* Tcar::createDrivers()
     auto* print = new QPushButton(QStringLiteral("打印驾驶员表(&D)"), box);
     print->setObjectName(QStringLiteral("PrintDriversButton"));
     print->setAutoDefault(false);
-    connect(print, &QPushButton::clicked, this, &Tcar::printDriversRequested);
+    connectGuarded(print, &QPushButton::clicked, this, &Tcar::printDriversRequested);
     bottom->addWidget(navigator);
     bottom->addStretch();
     bottom->addWidget(print);

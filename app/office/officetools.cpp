@@ -74,7 +74,7 @@ OfficeTools::OfficeTools(ProgramWindows& windows) : QObject(windows.mainform.get
     renewals = new TRenewals(data, form);
     renewals->warning = warning;
     renewals->openVehicle = [this](const QString& plate) { openVehicle(plate); };
-    connect(renewalsPanel, &QToolButton::clicked, renewals, [this] { renewals->exec(); });
+    connectGuarded(renewalsPanel, &QToolButton::clicked, renewals, [this] { renewals->exec(); });
 
     watch = new RenewalWatch(this);
     connect(watch, &RenewalWatch::ready, this, &OfficeTools::showMarks);
@@ -98,15 +98,15 @@ void OfficeTools::addMenuItems()
     QMenu* vehicles = menuNamed(bar, QStringLiteral("车辆管理"));
     QAction* expiry = itemNamed(vehicles, QStringLiteral("到期查询"));
     auto* due = new QAction(QStringLiteral("到期提醒"), vehicles);
-    connect(due, &QAction::triggered, renewals, [this] { renewals->exec(); });
+    connectGuarded(due, &QAction::triggered, renewals, [this] { renewals->exec(); });
     vehicles->insertAction(vehicles->actions().value(vehicles->actions().indexOf(expiry) + 1), due);
 
     QMenu* system = menuNamed(bar, QStringLiteral("系统设置"));
     QAction* quit = itemNamed(system, QStringLiteral("退出"));
     auto* save = new QAction(QStringLiteral("备份数据…"), system);
     auto* restore = new QAction(QStringLiteral("恢复数据…"), system);
-    connect(save, &QAction::triggered, backup, [this] { runGuarded([this] { backup->chooseAndBackup(); }); });
-    connect(restore, &QAction::triggered, backup, [this] { runGuarded([this] { backup->chooseAndRestore(); }); });
+    connectGuarded(save, &QAction::triggered, backup, [this] { backup->chooseAndBackup(); });
+    connectGuarded(restore, &QAction::triggered, backup, [this] { backup->chooseAndRestore(); });
     system->insertAction(quit, save);
     system->insertAction(quit, restore);
     system->insertSeparator(quit);

@@ -193,14 +193,13 @@ TRenewals::TRenewals(TData1& data, QWidget* parent) : QDialog(parent), m_data(da
     layout->addWidget(DueChart, 2);
     layout->addLayout(buttons);
 
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { runGuarded([this] { ComboBox1Change(); }); });
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { runGuarded([this] { DBGrid1DblClick(); }); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { runGuarded([this] { BitBtn1Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { runGuarded([this] { BitBtn2Click(); }); });
-    connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { runGuarded([this] { showAll(); }); });
-    connect(DueChart, &ChartView::barClicked, this,
-            [this](int series, int bar) { runGuarded([this, series, bar] { showBar(series, bar); }); });
+    connectGuarded(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
+    connectGuarded(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
+    connectGuarded(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connectGuarded(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    connectGuarded(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
+    connectGuarded(BitBtn4, &QPushButton::clicked, this, [this] { showAll(); });
+    connectGuarded(DueChart, &ChartView::barClicked, this, [this](int series, int bar) { showBar(series, bar); });
 }
 
 void TRenewals::showEvent(QShowEvent* event)

@@ -80,9 +80,9 @@ TTrailWindow::TTrailWindow(TData1& data, QWidget* parent) : QDialog(parent), m_d
     layout->addLayout(bottom);
     resize(900, 480);
 
-    connect(queryButton, &QPushButton::clicked, this, [this] { runGuarded([this] { reload(); }); });
-    connect(printButton, &QPushButton::clicked, this, [this] { runGuarded([this] { m_output.print(); }); });
-    connect(exportButton, &QPushButton::clicked, this, [this] { runGuarded([this] { m_output.exportXlsx(this); }); });
+    connectGuarded(queryButton, &QPushButton::clicked, this, [this] { reload(); });
+    connectGuarded(printButton, &QPushButton::clicked, this, [this] { m_output.print(); });
+    connectGuarded(exportButton, &QPushButton::clicked, this, [this] { m_output.exportXlsx(this); });
 }
 
 void TTrailWindow::showEvent(QShowEvent* event)

@@ -19,16 +19,18 @@ bool runGuarded(const std::function<void()>& action);
 // Connects `signal` to `slot` so that the slot runs as the event loop runs a handler: an error it
 // throws is shown in the default error box (a silent stop ends it quietly) and never crosses Qt's
 // own frames, which Qt leaves undefined. Every button, menu item, shortcut and timer connects so.
-// `slot` is a member function of `context` without arguments, or a callable taking the signal's
-// arguments or none.
+// `slot` is a member function of `context` or a callable, taking the signal's arguments or none.
 template <typename Sender, typename Signal, typename Context, typename Slot>
 QMetaObject::Connection connectGuarded(const Sender* sender, Signal signal, Context* context, Slot slot)
 {
     return QObject::connect(sender, signal, context, [context, slot](const auto&... args) mutable {
         runGuarded([&] {
-            if constexpr (std::is_member_function_pointer_v<Slot>)
-                std::invoke(slot, context);
-            else if constexpr (std::is_invocable_v<Slot&, decltype(args)...>)
+            if constexpr (std::is_member_function_pointer_v<Slot>) {
+                if constexpr (std::is_invocable_v<Slot&, Context*, decltype(args)...>)
+                    std::invoke(slot, context, args...);
+                else
+                    std::invoke(slot, context);
+            } else if constexpr (std::is_invocable_v<Slot&, decltype(args)...>)
                 std::invoke(slot, args...);
             else
                 std::invoke(slot);

@@ -1,6 +1,7 @@
 #include "reportpreview.h"
 
 #include "errors.h"
+#include "guardedapplication.h"
 #include "messages.h"
 #include "printing.h"
 #include "reportpainter.h"
@@ -70,7 +71,7 @@ void ReportPreview::addAction(QToolBar* bar, const QString& name, const QString&
 {
     QAction* action = bar->addAction(text);
     action->setObjectName(name);
-    connect(action, &QAction::triggered, this, slot);
+    connectGuarded(action, &QAction::triggered, this, slot);
 }
 
 void ReportPreview::zoomIn()
