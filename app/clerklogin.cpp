@@ -15,6 +15,7 @@ namespace ClerkLogin {
 namespace {
 
 // Whether the server wants a clerk: the URL's login is refused, or the register lists clerks.
+// When it wants none, the connection that asked stays open for the register.
 bool serverAsksForClerk(const QString& location)
 {
     const QString name = QStringLiteral("probe-") + QUuid::createUuid().toString(QUuid::Id128);
@@ -25,6 +26,10 @@ bool serverAsksForClerk(const QString& location)
             asks = ClerkAccounts::accountsOn(probe);
         } catch (const DatabaseError&) {
             asks = true;  // a login that may not even read the list of clerks
+        }
+        if (!asks) {
+            Sql::keepOpen(probe, location, QString());
+            return false;
         }
         probe.close();
     } catch (const Sql::LoginRefused&) {
@@ -44,7 +49,7 @@ bool signInToServer(const QString& location)
     if (!StoreLocation::isServer(location) || !serverAsksForClerk(location))
         return true;
     TPasswordDlg dialog([&location](const QString& login, const QString& password) {
-        switch (ClerkAccounts::checkLogin(location, QSqlDatabase(), login, password)) {
+        switch (ClerkAccounts::checkLogin(location, QSqlDatabase(), login, password, ClerkAccounts::Trial::Keep)) {
         case ClerkAccounts::Check::Ok: return TPasswordDlg::Verdict::Ok;
         case ClerkAccounts::Check::Disabled: return TPasswordDlg::Verdict::Disabled;
         case ClerkAccounts::Check::Wrong: break;

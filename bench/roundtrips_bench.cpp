@@ -2,8 +2,8 @@
 // vehicle window, the move to the next vehicle, a payment, each query window) through a relay
 // that holds every piece of data 1 ms each way, against the same action on the server's own
 // socket; the relay counts what the program sends. Sides alternate which goes first, each warmed
-// by one untimed run. Goals: the start over the relay within 1.5 times the direct start; no action
-// above 10 statements.
+// by one untimed run. Goals: the start over the relay within 1.5 times the direct start, sending at
+// most 15 statements over at most 2 connections; no action above 10 statements.
 //   TAXI_BENCH_SERVER=postgresql://… roundtrips_bench [--vehicles N] [--fees M] [--runs R]
 // TAXI_BENCH_DELAY_US sets another delay each way (microseconds).
 // The URL is one scripts/pg-cluster.sh prints (a Unix socket: host=DIR&port=P); the benchmark's
@@ -286,8 +286,11 @@ int main(int argc, char** argv)
         over += a.counted.statements > 10;
     }
     const double startRatio = median(startMs[1]) / median(startMs[0]);
-    std::printf("goals: start over the relay <= 1.50 x direct: %.2f %s; no action above 10 statements: %s\n", startRatio,
-                startRatio <= 1.5 ? "met" : "MISSED", over == 0 ? "met" : "MISSED");
+    const bool leanStart = startCounted.statements <= 15 && startCounted.connections <= 2;
+    std::printf("goals: start over the relay <= 1.50 x direct: %.2f %s; start <= 15 statements over <= 2 connections: "
+                "%lld over %lld %s; no action above 10 statements: %s\n",
+                startRatio, startRatio <= 1.5 ? "met" : "MISSED", startCounted.statements, startCounted.connections,
+                leanStart ? "met" : "MISSED", over == 0 ? "met" : "MISSED");
     for (Side& side : sides)
         side.program.reset();
     return 0;

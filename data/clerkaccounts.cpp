@@ -147,6 +147,15 @@ QString checkedLogin(const QString& typed)
 
 bool accountsOn(const QSqlDatabase& db)
 {
+    // On the server in one statement, each being a round trip: CASE leaves the table unread where
+    // it does not exist, and query_to_xml reads it only where it does (a statement naming a missing
+    // table would not even start).
+    if (onServer(db))
+        return Sql::scalar(db, QStringLiteral("select case when to_regclass(?) is null then false else (xpath('/row/n/text()', "
+                                              "query_to_xml('select exists (select from ' || quote_ident(?) || ') as n', false, "
+                                              "true, '')))[1]::text::boolean end"),
+                           {kTable, kTable})
+            .toBool();
     return tableExists(db) && Sql::scalar(db, QStringLiteral("select count(*) from 操作员")).toInt() > 0;
 }
 
@@ -188,15 +197,20 @@ Check checkPassword(const QSqlDatabase& db, const QString& login, const QString&
     return disabled ? Check::Disabled : Check::Ok;
 }
 
-Check checkLogin(const QString& location, const QSqlDatabase& db, const QString& login, const QString& password)
+Check checkLogin(const QString& location, const QSqlDatabase& db, const QString& login, const QString& password,
+                 Trial trial)
 {
     if (!Sql::isServerUrl(location))
         return checkPassword(db, login, password);
     const QString name = QStringLiteral("login-") + QUuid::createUuid().toString(QUuid::Id128);
     Check check = Check::Ok;
     try {
-        QSqlDatabase trial = Sql::openServerAs(location, name, login.trimmed().toLower(), password);
-        trial.close();
+        QSqlDatabase tried = Sql::openServerAs(location, name, login.trimmed().toLower(), password);
+        if (trial == Trial::Keep) {
+            Sql::keepOpen(tried, location, login.trimmed().toLower());
+            return check;
+        }
+        tried.close();
     } catch (const Sql::LoginRefused& refused) {
         check = refused.disabled() ? Check::Disabled : Check::Wrong;
     }
@@ -290,11 +304,20 @@ ClerkIdentity identify(const QSqlDatabase& db, const QString& login)
         who.role = account ? account->role : ClerkRole::Viewer;
         return who;
     }
-    // The server's own word: the group the session's login belongs to.
+    // The server's own word: the group the session's login belongs to, asked of every group at once.
+    QStringList asks;
+    QVariantList groups;
+    for (const RoleNames& r : kRoles) {
+        asks << QStringLiteral("pg_has_role(session_user, ?, 'MEMBER')");
+        groups << QLatin1String(r.group);
+    }
+    QSqlQuery q = Sql::exec(db, QStringLiteral("select ") + asks.join(QStringLiteral(", ")), groups);
     who.role = ClerkRole::Viewer;
-    for (const RoleNames& r : kRoles)
-        if (Sql::scalar(db, QStringLiteral("select pg_has_role(session_user, ?, 'MEMBER')"), {QLatin1String(r.group)}).toBool()) {
-            who.role = r.role;
+    if (!q.next())
+        return who;
+    for (int i = 0; i < int(std::size(kRoles)); ++i)
+        if (q.value(i).toBool()) {
+            who.role = kRoles[i].role;
             break;
         }
     return who;

@@ -43,8 +43,11 @@ QString checkedLogin(const QString& typed);
 enum class Check { Ok, Wrong, Disabled };
 Check checkPassword(const QSqlDatabase& db, const QString& login, const QString& password);
 // The same check on either store: on the server named by `location`, a connection of its own
-// tries the login.
-Check checkLogin(const QString& location, const QSqlDatabase& db, const QString& login, const QString& password);
+// tries the login; with Trial::Keep a login the server took keeps it open for the register
+// (Sql::keepOpen).
+enum class Trial { Close, Keep };
+Check checkLogin(const QString& location, const QSqlDatabase& db, const QString& login, const QString& password,
+                 Trial trial = Trial::Close);
 
 // Turns accounts on: the first account kFirstLogin / kFirstName, an administrator whose password
 // is `password`, in one transaction (on a data file older than 操作员, the table is made in it).

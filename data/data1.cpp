@@ -4,6 +4,7 @@
 #include "errors.h"
 #include "money.h"
 #include "registeruse.h"
+#include "serverconnection.h"
 #include "sql.h"
 #include "storelocation.h"
 #include "trail.h"
@@ -22,7 +23,13 @@ TData1::TData1(const QString& location, Register)
     : m_connectionName(nextConnectionName()), m_location(location)
 {
     setObjectName(QStringLiteral("Data1"));
-    ADOConnection1 = StoreLocation::open(location, m_connectionName);
+    // On a server the login's connection, when it kept one, serves: one log-in fewer.
+    if (onServer())
+        ADOConnection1 = Sql::takeKept(location);
+    if (ADOConnection1.isValid())
+        m_connectionName = ADOConnection1.connectionName();
+    else
+        ADOConnection1 = StoreLocation::open(location, m_connectionName);
     if (!onServer())
         m_use = std::make_unique<RegisterUse>(location, RegisterUse::Mode::Shared);
     // A register made before the records of who changed what gets them now.

@@ -33,6 +33,24 @@ SignIn& signIn()
     return s;
 }
 
+struct Kept {
+    QString url;
+    QString login;
+    QString connectionName;
+};
+// Under signInLock.
+Kept& kept()
+{
+    static Kept k;
+    return k;
+}
+void dropKept(Kept& k)
+{
+    if (!k.connectionName.isEmpty())
+        QSqlDatabase::removeDatabase(k.connectionName);
+    k = {};
+}
+
 // The parts of a URL, decoded, as libpq takes them.
 struct ServerAddress {
     QString user;
@@ -260,6 +278,29 @@ void signInAs(const QString& login, const QString& password)
 {
     QMutexLocker lock(&signInLock);
     signIn() = {login, login.isEmpty() ? QString() : password};
+    if (kept().login != login)
+        dropKept(kept());
+}
+
+void keepOpen(const QSqlDatabase& db, const QString& url, const QString& login)
+{
+    QMutexLocker lock(&signInLock);
+    if (kept().connectionName != db.connectionName())
+        dropKept(kept());
+    kept() = {url.trimmed(), login, db.connectionName()};
+}
+
+QSqlDatabase takeKept(const QString& url)
+{
+    QMutexLocker lock(&signInLock);
+    Kept& k = kept();
+    if (k.connectionName.isEmpty() || k.url != url.trimmed() || k.login != signIn().login) {
+        dropKept(k);
+        return {};
+    }
+    QSqlDatabase db = QSqlDatabase::database(k.connectionName, false);
+    k = {};
+    return db;
 }
 
 QString signedInLogin()

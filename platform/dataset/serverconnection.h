@@ -43,6 +43,16 @@ private:
 void signInAs(const QString& login, const QString& password);
 QString signedInLogin();
 
+// A connection the login opened before the register (the one that found whether clerks must log
+// in, or the one that tried the clerk's password), kept open for whoever opens the register next:
+// each further connection costs the server a log-in and the driver's own statements. Kept for
+// `url` as the login it was opened with; a new keep, or a sign-in as another login, lets the
+// previous one go.
+void keepOpen(const QSqlDatabase& db, const QString& url, const QString& login);
+// The kept connection to `url` when it was opened as the signed-in login (invalid otherwise);
+// it is the caller's from now on, and removeDatabase() of its name lets it go.
+QSqlDatabase takeKept(const QString& url);
+
 // How a program this one starts (pg_dump) logs in as this one does: with the signed-in login as
 // the URL's user and its password in a private file for libpq (PGPASSFILE, readable by this user
 // only, removed when this goes), never on a command line or in the environment. Without a
