@@ -93,6 +93,14 @@ QString changedFields(const QString& row, const QList<Column>& columns)
 
 const QString kFileNow = QStringLiteral("strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')");
 
+// The action a record names: a closed day added is 关账, taken away 反关账, as the office says.
+QString recordedAction(const QString& table, const QString& action)
+{
+    if (table == kClosedTable && action != u"修改")
+        return action == u"增加" ? QStringLiteral("关账") : QStringLiteral("反关账");
+    return action;
+}
+
 QString fileTrigger(const QString& table, const QString& action, const QList<Column>& columns)
 {
     const QString event = action == u"增加" ? QStringLiteral("INSERT")
@@ -116,9 +124,10 @@ QString fileTrigger(const QString& table, const QString& action, const QList<Col
     }
     return QStringLiteral("CREATE TRIGGER %1_%2_%3 AFTER %4 ON %2%5 BEGIN "
                           "INSERT INTO %1 (时间, 操作员, 电脑, 表名, 动作, 行号, 车号, 旧值, 新值) "
-                          "VALUES (%6, taxi_clerk(), taxi_computer(), '%2', '%3', %7.rowid, %8, %9, %10); END")
+                          "VALUES (%6, taxi_clerk(), taxi_computer(), '%2', '%11', %7.rowid, %8, %9, %10); END")
         .arg(kTrailTable, table, action, event, when, kFileNow, row,
-             hasPlate(columns) ? row + QLatin1Char('.') + kPlate : QStringLiteral("NULL"), before, after);
+             hasPlate(columns) ? row + QLatin1Char('.') + kPlate : QStringLiteral("NULL"), before, after)
+        .arg(recordedAction(table, action));
 }
 
 // The payment's receipt number: the next serial of its year (the year of 缴费日期, else of today),
@@ -468,10 +477,12 @@ QString serverTriggerFunction(const QString& table)
     if (table == kFeeTable)
         body += QStringLiteral("  IF TG_OP = 'INSERT' THEN\n    ") + kServerHandlerInsert + QStringLiteral(";\n") + kServerNumbering
             + QStringLiteral("  END IF;\n");
-    body += QStringLiteral("  IF TG_OP = 'INSERT' THEN\n    %1'增加', NEW.rowid, %2, NULL, %3;\n")
-                .arg(entry, plateOf(QStringLiteral("NEW")), serverWholeRow(QStringLiteral("NEW"), columns));
-    body += QStringLiteral("  ELSIF TG_OP = 'DELETE' THEN\n    %1'删除', OLD.rowid, %2, %3, NULL;\n")
-                .arg(entry, plateOf(QStringLiteral("OLD")), serverWholeRow(QStringLiteral("OLD"), columns));
+    body += QStringLiteral("  IF TG_OP = 'INSERT' THEN\n    %1'%4', NEW.rowid, %2, NULL, %3;\n")
+                .arg(entry, plateOf(QStringLiteral("NEW")), serverWholeRow(QStringLiteral("NEW"), columns),
+                     recordedAction(table, QStringLiteral("增加")));
+    body += QStringLiteral("  ELSIF TG_OP = 'DELETE' THEN\n    %1'%4', OLD.rowid, %2, %3, NULL;\n")
+                .arg(entry, plateOf(QStringLiteral("OLD")), serverWholeRow(QStringLiteral("OLD"), columns),
+                     recordedAction(table, QStringLiteral("删除")));
     body += QStringLiteral("  ELSE\n    %1'修改', NEW.rowid, %2, nullif(o, ''), n\n    FROM (SELECT %3 AS o, %4 AS n) changes WHERE n <> '';\n"
                            "  END IF;\n  RETURN NULL;\nEND\n")
                 .arg(entry, plateOf(QStringLiteral("NEW")), serverChangedFields(QStringLiteral("OLD"), columns),

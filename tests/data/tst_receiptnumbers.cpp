@@ -180,7 +180,11 @@ private slots:
         ClosedDays::reopen(db(), m_day);
         QVERIFY(!ClosedDays::isClosed(db(), m_day));
         Sql::exec(db(), statement, {m_day});
-        QCOMPARE(Sql::scalar(db(), QStringLiteral("select count(*) from 操作记录 where 表名 = '关账'")).toInt(), 2);
+        QStringList recorded;
+        QSqlQuery entries = Sql::exec(db(), QStringLiteral("select 动作, coalesce(新值, 旧值) from 操作记录 where 表名 = '关账' order by rowid"));
+        while (entries.next())
+            recorded << entries.value(0).toString() + u' ' + entries.value(1).toString();
+        QCOMPARE(recorded, (QStringList{QStringLiteral("关账 日期=2027-01-04"), QStringLiteral("反关账 日期=2027-01-04")}));
     }
 
     // A register made before numbers and closed days gets their tables and triggers when opened.
