@@ -3,6 +3,9 @@
 #include "data1.h"
 #include "errors.h"
 #include "modalanswerer.h"
+#include "schema.h"
+#include "serverconnection.h"
+#include "serverregisterprobe.h"
 #include "sql.h"
 #include "testfolder.h"
 
@@ -300,6 +303,43 @@ private slots:
         vehicles.post();
         QCOMPARE(m_folder->scalar("select coalesce(车主姓名, '') || '/' || 颜色 from 车辆 where 车号 = '鲁A10001'").toString(),
                  reread ? QStringLiteral("/红") : QStringLiteral("王五/红"));
+    }
+
+    // What the opening asks of a register on the server, in one statement: its tables and the
+    // record's triggers, as they are, and as they are once a table and a trigger are gone.
+    void serverRegisterProbeSeesTablesAndTriggers()
+    {
+        if (!m_folder->onServer())
+            QSKIP("a register on the server");
+        const QString name = QStringLiteral("probe");
+        {
+            { TData1 opened(m_folder->dataLocation()); } // the later tables and triggers in place
+            QSqlDatabase db = Sql::openServer(m_folder->dataLocation(), name);
+            const QStringList later = Schema::laterTables();
+            const auto probe = [&] {
+                return ServerRegisterProbe::read(db, QStringLiteral("车辆"), later, QStringLiteral("操作记录"),
+                                                 QStringLiteral("taxi_trail_"));
+            };
+            const qint64 triggers = m_folder->scalar("select count(*) from pg_trigger where tgname = '操作记录'").toLongLong();
+            QVERIFY(triggers > 0);
+            ServerRegisterProbe::State state = probe();
+            QVERIFY(state.isRegister);
+            QCOMPARE(state.tablesPresent, int(later.size()));
+            QCOMPARE(state.triggers, triggers);
+            QCOMPARE(state.ownTriggers, triggers);
+
+            m_folder->exec("drop trigger 操作记录 on 驾驶员");
+            m_folder->exec("create trigger 操作记录 after insert on 驾驶员 for each row execute function \"taxi_trail_车辆\"()");
+            m_folder->exec("drop table 关账");
+            const qint64 left = m_folder->scalar("select count(*) from pg_trigger where tgname = '操作记录'").toLongLong();
+            state = probe();
+            QCOMPARE(state.tablesPresent, int(later.size()) - 1);
+            QCOMPARE(state.triggers, left);
+            QCOMPARE(state.ownTriggers, left - 1);
+            QVERIFY(!ServerRegisterProbe::read(db, QStringLiteral("没有的表"), later, QStringLiteral("操作记录"),
+                                               QStringLiteral("taxi_trail_")).isRegister);
+        }
+        QSqlDatabase::removeDatabase(name);
     }
 
     void newVehicleStartsWithThePrefix_data()
