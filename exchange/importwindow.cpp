@@ -2,6 +2,7 @@
 
 #include "data1.h"
 #include "errors.h"
+#include "guardedapplication.h"
 #include "messages.h"
 #include "progresswindow.h"
 #include "registerreplacement.h"
@@ -65,8 +66,8 @@ TFimport::TFimport(TData1& data, QWidget* parent)
     layout->addLayout(right, 1);
     resize(560, 420);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TFimport::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFimport::BitBtn2Click);
+    connectGuarded(BitBtn1, &QPushButton::clicked, this, &TFimport::BitBtn1Click);
+    connectGuarded(BitBtn2, &QPushButton::clicked, this, &TFimport::BitBtn2Click);
     connect(this, &QDialog::finished, this, &TFimport::FormClose);
 }
 
@@ -130,11 +131,11 @@ void TFimport::importFile()
         }
         kept = RegisterReplacement::copyPath(db);
         const qint64 present = Sql::scalar(db, QStringLiteral("select count(*) from 车辆")).toLongLong();
-        if (!Message::askYesNo(QStringLiteral("用电子表格中的 %1 辆车替换现有的 %2 辆车？\n%3")
-                                   .arg(sheetVehicles)
-                                   .arg(present)
-                                   .arg(RegisterReplacement::copyLine(kept)),
-                               kCaption))
+        if (!Message::askYesDefaultNo(QStringLiteral("用电子表格中的 %1 辆车替换现有的 %2 辆车？\n%3")
+                                          .arg(sheetVehicles)
+                                          .arg(present)
+                                          .arg(RegisterReplacement::copyLine(kept)),
+                                      kCaption))
             return;
         ProgressWindow progress(QStringLiteral("ImportProgress"), windowTitle(), this);
         // A click on 取消 while the copy is made stops the import before it begins.

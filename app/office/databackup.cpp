@@ -177,9 +177,9 @@ void DataBackup::dailyFinishedOnGui(const Daily& outcome)
         return;
     }
     const QString when = QFileInfo(outcome.goodCopy).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-    if (Message::askYesNo(QStringLiteral("数据文件“%1”已损坏（%2）。\n最新的完好备份是“%3”（%4）。\n现在用它恢复数据吗？")
-                              .arg(native(m_dataFile), outcome.problem, native(outcome.goodCopy), when),
-                          QStringLiteral("数据检查"), Message::Icon::Warning))
+    if (Message::askYesDefaultNo(QStringLiteral("数据文件“%1”已损坏（%2）。\n最新的完好备份是“%3”（%4）。\n现在用它恢复数据吗？")
+                                     .arg(native(m_dataFile), outcome.problem, native(outcome.goodCopy), when),
+                                 QStringLiteral("数据检查"), Message::Icon::Warning))
         restoreFrom(outcome.goodCopy, false);
 }
 
@@ -319,7 +319,7 @@ bool DataBackup::restoreFrom(const QString& path, bool ask)
                                .arg(native(keep));
         if (!copied.leftOut.isEmpty())
             question += QStringLiteral("\n文件中的这些列不属于本程序的数据，不会恢复：%1。").arg(copied.leftOut.join(QStringLiteral("、")));
-        if (!Message::askYesNo(question, kCaptionRestore))
+        if (!Message::askYesDefaultNo(question, kCaptionRestore))
             return false;
     }
     if (!writeLockFree())

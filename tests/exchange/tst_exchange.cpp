@@ -484,13 +484,16 @@ void ExchangeTest::cancelWhileWritingUndoesTheDeletion()
 void ExchangeTest::importAsksWithTheCountsAndKeepsACopy_data()
 {
     QTest::addColumn<bool>("yes");
-    QTest::newRow("no changes nothing") << false;
-    QTest::newRow("yes keeps a copy, then replaces") << true;
+    QTest::addColumn<bool>("enter"); // answered with Enter: the default, 否
+    QTest::newRow("no changes nothing") << false << false;
+    QTest::newRow("Enter changes nothing") << false << true;
+    QTest::newRow("yes keeps a copy, then replaces") << true << false;
 }
 
 void ExchangeTest::importAsksWithTheCountsAndKeepsACopy()
 {
     QFETCH(bool, yes);
+    QFETCH(bool, enter);
     TestFolder folder;
     addVehicles(folder);
     TData1 data(folder.dataLocation());
@@ -502,7 +505,11 @@ void ExchangeTest::importAsksWithTheCountsAndKeepsACopy()
     TFimport window(data);
     window.show();
     ModalAnswerer answerer;
-    answerer.handle(choose(path)).answer(yes ? QMessageBox::Yes : QMessageBox::No);
+    answerer.handle(choose(path));
+    if (enter)
+        answerer.handle([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
+    else
+        answerer.answer(yes ? QMessageBox::Yes : QMessageBox::No);
     if (yes)
         answerer.answer(QMessageBox::Ok);
     window.BitBtn1->click();
