@@ -277,6 +277,9 @@ void ClerksTest::loginOutcomes()
         QCOMPARE(f.shell.windows->Data1->clerk().role, ClerkRole::Clerk);
         QVERIFY(f.shell.mainform()->findChild<QLabel*>("ClerkPanel")->text().contains(QStringLiteral("张三")));
         QCOMPARE(Sql::sessionLogin(), QStringLiteral("zhang"));
+        // On the server the register is read through the connection that took the password.
+        if (f.shell.folder.onServer())
+            QCOMPARE(Sql::scalar(f.shell.windows->Data1->ADOConnection1, "select session_user").toString(), QStringLiteral("zhang"));
         return;
     }
     QCOMPARE(f.shell.answerer.texts().value(0), message);
