@@ -93,9 +93,11 @@ TData1::TData1(const QString& location, QObject* parent) : TData1(location, Regi
     openRegister();
 }
 
+// The company book on show is read when the books are shown (they choose which book), not here:
+// at the start it would be read for nothing.
 void TData1::openRegister()
 {
-    for (Dataset* d : {ADODataSet1, ADODataSet2, drivers, ADODataSet3, ADODataSet4, ADODataSet5})
+    for (Dataset* d : {ADODataSet1, drivers, ADODataSet3, ADODataSet4, ADODataSet5})
         d->open();
 }
 
