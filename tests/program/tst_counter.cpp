@@ -41,6 +41,7 @@ private slots:
     void f2FromTheListPaysTheNextPeriod();
     void f2FromTheVehicleWindow();
     void wholePlatePastedAndSelectedAfterThePrefix();
+    void noReceiptUntilThePaymentIsStored();
 
 private:
     VehicleListView* list() const { return m_shell->mainform()->ListView1; }
@@ -196,6 +197,58 @@ void CounterTest::wholePlatePastedAndSelectedAfterThePrefix()
     QCOMPARE(afterSelectAll, QStringLiteral("10002"));
     QCOMPARE(retyped, QStringLiteral("粤A10001"));
     QCOMPARE(afterShiftHome, QStringLiteral("10001"));
+}
+
+// The whole plate typed into the box that holds the prefix is that plate. 打印 answered 否 before
+// the payment is stored prints nothing; once it is stored, 否 reprints it, stamped 补打 with the
+// number the register gave it.
+void CounterTest::noReceiptUntilThePaymentIsStored()
+{
+    const QString plate = QStringLiteral("粤A10001");
+    Opened opened;
+    QString typed;
+    QStringList printedBeforeSaving;
+    planFeeWindow(opened, [&](TForm7* form) {
+        auto* plateBox = form->findChild<QLineEdit*>(QStringLiteral("plateEdit"));
+        typeText(plateBox, plate);
+        typed = plateBox->text();
+        auto* kinds = form->findChild<QComboBox*>(QStringLiteral("feeKindBox"));
+        kinds->setFocus();
+        QTest::keyClick(kinds, Qt::Key_Down);
+        QTest::keyClick(form->focusWidget(), Qt::Key_A, Qt::AltModifier);
+        QTest::keyClicks(form->focusWidget(), QStringLiteral("120"));
+        // A button's letter clicks it a moment later, as a click shows itself pressed.
+        const auto press = [this, form](Qt::Key key, int boxesAfter) {
+            form->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(form));
+            QTest::keyClick(form->focusWidget(), key, Qt::AltModifier);
+            QTRY_COMPARE(m_shell->answerer.shown().size(), boxesAfter);
+        };
+        press(Qt::Key_P, 2);
+        printedBeforeSaving = QDir(m_printed->path()).entryList({QStringLiteral("*.pdf")});
+        press(Qt::Key_S, 3);
+        press(Qt::Key_P, 4);
+    });
+    m_shell->answerer.answer(QMessageBox::No).answer(QMessageBox::Ok); // 必须先保存？ 否: not stored, nothing printed
+    m_shell->answerer.answer(QMessageBox::Ok);                          // 保存: stored
+    m_shell->answerer.answer(QMessageBox::No);                          // 必须先保存？ 否: the reprint
+    QTest::keyClick(list(), Qt::Key_F2);
+    QTRY_COMPARE(m_shell->answerer.pending(), 0);
+
+    QCOMPARE(typed, plate);
+    QCOMPARE(m_shell->answerer.texts(),
+             (QStringList{QStringLiteral("必须先保存！现在保存吗？"), QStringLiteral("本笔缴费尚未保存，没有打印。"),
+                          QStringLiteral("该笔缴费已保存!"), QStringLiteral("必须先保存！现在保存吗？")}));
+    QCOMPARE(printedBeforeSaving, QStringList());
+    const QStringList printed = QDir(m_printed->path()).entryList({QStringLiteral("*.pdf")});
+    QCOMPARE(printed.size(), 1);
+    const QString number = m_shell->folder
+                               .scalar(QStringLiteral("select r.收据号 from 买费 f join 收据 r on r.行号 = f.rowid where f.车号 = ?"), {plate})
+                               .toString();
+    QVERIFY(!number.isEmpty());
+    const QString receipt = pdfDrawnText(QDir(m_printed->path()).filePath(printed.first()));
+    for (const QString& expected : {plate, QStringLiteral("收据号：") + number, QStringLiteral("补打")})
+        QVERIFY2(receipt.contains(expected), qPrintable(expected + QStringLiteral(" missing from:\n") + receipt));
 }
 
 int main(int argc, char** argv)
