@@ -40,7 +40,7 @@ url() {
   if [ -e "$dir/pgpass" ]; then
     echo "postgresql://taxi@localhost:$port/${1:-taxi}?sslmode=verify-full&sslrootcert=$tls_dir/root.crt&passfile=$dir/pgpass"
   elif [ "${TAXI_CLUSTER_TLS:-}" = 1 ] && [ -e "$tls_dir/root.crt" ]; then
-    echo "postgresql://taxi@localhost:$port/$1?sslmode=verify-full&sslrootcert=$tls_dir/root.crt"
+    echo "postgresql://taxi@localhost:$port/${1:-postgres}?sslmode=verify-full&sslrootcert=$tls_dir/root.crt"
   else
     echo "postgresql://taxi@/${1:-postgres}?host=$dir&port=$port"
   fi
