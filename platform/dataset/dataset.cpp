@@ -1387,13 +1387,21 @@ bool Dataset::sameValues(const Row& a, const Row& b) const
 }
 
 namespace {
+// A stored value in a sentence: short, dates as the edits show them; a picture or a formatted
+// note is only said to have changed.
 QString shownValue(const QVariant& value)
 {
+    constexpr qsizetype kLongest = 30;
     if (value.typeId() == QMetaType::Bool)
         return value.toBool() ? QStringLiteral("是") : QStringLiteral("否");
-    // Dates as the edits show them.
+    if (value.typeId() == QMetaType::QByteArray)
+        return QStringLiteral("（已更改）");
     const QString text = value.typeId() == QMetaType::QDate ? ShortDate::toText(value.toDate()) : VariantText::toText(value);
-    return text.isEmpty() ? QStringLiteral("（空）") : text;
+    if (text.isEmpty())
+        return QStringLiteral("（空）");
+    if (text.startsWith(QLatin1String("{\\rtf")))
+        return QStringLiteral("（已更改）");
+    return text.size() > kLongest ? text.left(kLongest) + QStringLiteral("…") : text;
 }
 } // namespace
 

@@ -601,6 +601,10 @@ private slots:
                                        << QStringList{"A1x", "5"};
         QTest::newRow("the same field") << "update master set k = 'A1y', d = '2020-02-02' where k = 'A1'"
                                         << QStringLiteral("k = A1y，d = 2020-2-2") << QStringList{"A1x", "10"};
+        // Told shortened.
+        QTest::newRow("a long text and a yes")
+            << "update master set k = '" + QString(40, QLatin1Char('x')) + "', b = true where k = 'A1'"
+            << "k = " + QString(30, QLatin1Char('x')) + QStringLiteral("…，b = 是") << QStringList{"A1x", "10"};
         QTest::newRow("the same values again") << "update master set n = n where k = 'A1'" << QString()
                                                << QStringList{"A1x", "10"};
     }
