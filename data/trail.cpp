@@ -4,6 +4,7 @@
 #include "errors.h"
 #include "schema.h"
 #include "serverlayout.h"
+#include "serverregisterprobe.h"
 #include "sql.h"
 
 #include <QRegularExpression>
@@ -526,17 +527,6 @@ QStringList serverTriggers()
                                      "END $do$")};
 }
 
-// The record's triggers in place; `own`: only those calling their own table's function.
-qint64 serverTriggerCount(const QSqlDatabase& db, bool own)
-{
-    return Sql::scalar(db, QStringLiteral("select count(*) from pg_trigger t join pg_class c on c.oid = t.tgrelid"
-                                          " join pg_proc p on p.oid = t.tgfoid"
-                                          " where c.relnamespace = current_schema()::regnamespace"
-                                          " and t.tgname = ? and not t.tgisinternal and (not ? or p.proname = ? || c.relname)"),
-                       {kTrailTable, own, kFunctionPrefix})
-        .toLongLong();
-}
-
 bool ownsRecord(const QSqlDatabase& db)
 {
     return Sql::scalar(db, QStringLiteral("select pg_has_role(current_user, (select relowner from pg_class where oid = ?::regclass), 'MEMBER')"),
@@ -554,16 +544,17 @@ bool serverTableExists(const QSqlDatabase& db, const QString& table)
 
 void installOnServer(const QSqlDatabase& db)
 {
-    if (!ServerLayout::exists(db))
+    // One statement tells what the register holds: at the start each one is a round trip.
+    const ServerRegisterProbe::State state = ServerRegisterProbe::read(db, ServerLayout::tables().first(), Schema::laterTables(),
+                                                                       kTrailTable, kFunctionPrefix);
+    if (!state.isRegister)
         return;
     const qint64 wanted = serverRecordedTables().size();
-    bool tables = true;
-    for (const QString& table : Schema::laterTables())
-        tables = tables && serverTableExists(db, table);
-    if (tables && serverTriggerCount(db, true) == wanted)
+    const bool tables = state.tablesPresent == Schema::laterTables().size();
+    if (tables && state.ownTriggers == wanted)
         return;
     // Triggers of an older making still record; only the owner may make them anew.
-    if (tables && serverTriggerCount(db, false) == wanted && !ownsRecord(db))
+    if (tables && state.triggers == wanted && !ownsRecord(db))
         return;
     Transaction transaction(db);
     const QStringList layout = ServerLayout::statements();
