@@ -37,6 +37,16 @@ public:
     QString storedSetting(const QString& name) const;
 };
 
+// The child of `parent` of type T named `name`; a window without it ends the test run.
+template <typename T>
+T* child(const QObject* parent, const QString& name = {})
+{
+    T* found = parent->findChild<T*>(name);
+    if (!found)
+        qFatal("no %s named %s", T::staticMetaObject.className(), qPrintable(name));
+    return found;
+}
+
 // A menu text without its accelerator letter: "车辆缴费(&F)" is "车辆缴费".
 QString withoutAccelerator(QString text);
 // The menu item `item` of the main menu `menu`, named without accelerator letters.

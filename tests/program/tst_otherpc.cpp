@@ -18,15 +18,6 @@ namespace {
 
 const QString kPlate = QStringLiteral("粤A10001");
 
-template <typename T>
-T* child(const QObject* parent, const QString& name = {})
-{
-    T* found = parent->findChild<T*>(name);
-    if (!found)
-        qFatal("no %s named %s", T::staticMetaObject.className(), qPrintable(name));
-    return found;
-}
-
 void click(Navigator* navigator, Navigator::Button button)
 {
     QVERIFY2(navigator->button(button)->isEnabled(), qPrintable(navigator->button(button)->toolTip()));

@@ -41,15 +41,6 @@ namespace {
 const QString kFirst = QStringLiteral("粤A10001");
 const QString kSecond = QStringLiteral("粤A20002");
 
-template <typename T>
-T* child(const QObject* parent, const QString& name = {})
-{
-    T* found = parent->findChild<T*>(name);
-    if (!found)
-        qFatal("no %s named %s", T::staticMetaObject.className(), qPrintable(name));
-    return found;
-}
-
 void click(QWidget* widget)
 {
     QTest::mouseClick(widget, Qt::LeftButton);
