@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Checks the package that scripts/package.sh made: its contents, both menu entries, lintian
-# (errors fail, warnings are listed), --version and --help without a display, and a first start
-# of the unpacked programs with an empty home that reaches the login and leaves a new office
-# folder with data.vhx and the list files.
+# Checks the package that scripts/package.sh made (or the one named): its contents, both menu
+# entries, lintian (errors fail, warnings are listed), the licences of the linked libraries
+# (scripts/check-licences.sh, and that it refuses what it must), --version and --help without a
+# display, and a first start of the unpacked programs with an empty home that reaches the login
+# and leaves a new office folder with data.vhx and the list files.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-debs=(build/*.deb)
+if [ $# -gt 0 ]; then
+  debs=("$1")
+else
+  debs=(build/*.deb)
+fi
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "expected one package in build/, found: ${debs[*]}"; exit 1; }
 deb=${debs[0]}
 work=$(mktemp -d /tmp/taxi-package-check.XXXXXX)
@@ -41,6 +46,37 @@ echo "== lintian"
 lintian --allow-root --tag-display-limit 0 "$deb" > "$work/lintian" 2>&1 || true
 cat "$work/lintian"
 ! grep -q '^E:' "$work/lintian" || fail "lintian reports errors"
+
+echo "== licences of the linked libraries"
+scripts/check-licences.sh "$root" || fail "a linked library's licence does not go with its program's"
+# The check itself: each case gives one package a copyright file of its own (an empty text: none)
+# and names what the refusal must say.
+whole='Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n\nFiles: *\nCopyright: 2020 someone\nLicense:'
+refusal_cases=(
+  "libemf2svg1|$whole GPL-3\n|taxi-reader (conveyed under GPL-2) links libemf2svg1, whose licence (GPL-3)"
+  "libmdb3|This library is free software; you can redistribute it under the terms of the GNU General Public License as published by the Free Software Foundation, version 3.\n|taxi-reader (conveyed under GPL-2) links libmdb3, whose licence (GPL-3)"
+  "libfreexl1|$whole MPL-1.1 or Apache-2.0\n|taxi-reader (conveyed under GPL-2) links libfreexl1, whose licence (MPL-1.1 or Apache-2.0)"
+  "libglib2.0-0|$whole LGPL-2.1+ and GPL-3+\n|taxi-reader (conveyed under GPL-2) links libglib2.0-0, whose licence (LGPL-2.1+ and GPL-3+)"
+  "libxlsxwriter4|$whole GPL-2\n|taxi (conveyed under GPL-3) links libxlsxwriter4, whose licence (GPL-2)"
+  "libsodium23||taxi: libsodium23 has no copyright file"
+)
+for refusal_case in "${refusal_cases[@]}"; do
+  IFS='|' read -r package text expected <<<"$refusal_case"
+  docs="$work/docs-$package"
+  mkdir "$docs"
+  ln -s /usr/share/doc/* "$docs/"
+  rm "$docs/$package"
+  if [ -n "$text" ]; then
+    mkdir "$docs/$package"
+    printf "$text" > "$docs/$package/copyright"
+  fi
+  if LICENCE_DOC_DIR="$docs" scripts/check-licences.sh "$root" > "$work/refusal" 2>&1; then
+    cat "$work/refusal"
+    fail "the licence check passed with $package's copyright made to say: $text"
+  fi
+  grep -qF -- "$expected" "$work/refusal" || { cat "$work/refusal"; fail "the licence check did not say: $expected"; }
+  echo "refused as it must: $expected"
+done
 
 echo "== --version and --help without a display"
 for program in taxi upgrader; do
