@@ -9,7 +9,9 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QTextDocument>
+#include <filesystem>
 
 namespace Printing {
 
@@ -38,14 +40,31 @@ QString pdfPathFor(const QString& folder, const QString& documentName)
 
 void writePdf(const QString& path, const QString& documentName, const Draw& draw)
 {
-    QPrinter pdf(QPrinter::HighResolution);
-    pdf.setOutputFormat(QPrinter::PdfFormat);
-    pdf.setOutputFileName(path);
-    pdf.setPageLayout(currentPrinter().pageLayout());
-    pdf.setDocName(documentName);
-    draw(pdf);
-    if (!QFileInfo(path).isFile())
-        throw AppError(QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(path)));
+    const QString cannotWrite = QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(path));
+    // The file takes its name only when whole: a failure or 取消 part-way leaves no half of it,
+    // and an older file of that name as it was.
+    const QFileInfo target(path);
+    QTemporaryFile part(target.absoluteDir().filePath(QStringLiteral(".%1-XXXXXX.part").arg(target.completeBaseName())));
+    if (!part.open())
+        throw AppError(cannotWrite);
+    part.close();
+    {
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(part.fileName());
+        pdf.setPageLayout(currentPrinter().pageLayout());
+        pdf.setDocName(documentName);
+        draw(pdf);
+    }
+    // An empty part: the drawing painted nothing.
+    if (QFileInfo(part.fileName()).size() == 0)
+        throw AppError(cannotWrite);
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(part.fileName().toStdU16String()),
+                            std::filesystem::path(target.absoluteFilePath().toStdU16String()), error);
+    if (error)
+        throw AppError(cannotWrite + QLatin1Char('\n') + QString::fromLocal8Bit(error.message()));
+    part.setAutoRemove(false);
 }
 
 bool printWithoutDialog(const QString& documentName, const Draw& draw)

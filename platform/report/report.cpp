@@ -9,6 +9,8 @@
 
 #include <QFileInfo>
 
+const QString Report::kPreparing = QStringLiteral("正在准备打印页面…");
+
 void Report::load(const QString& path)
 {
     // Printouts must find their Song font even when main() forgot to install it.
@@ -82,11 +84,11 @@ void Report::setDataset(const QString& name, const Dataset* dataset)
     m_datasets.append({name, dataset});
 }
 
-QVector<PreparedPage> Report::prepare() const
+QVector<PreparedPage> Report::prepare(const WorkStep& step) const
 {
     if (!m_template)
         throw AppError(QStringLiteral("没有载入报表模板"));
-    QVector<PreparedPage> pages = prepareReport(*m_template, m_datasets, m_paperSize);
+    QVector<PreparedPage> pages = prepareReport(*m_template, m_datasets, m_paperSize, step);
     for (PreparedPage& page : pages)
         page.stamp = m_stamp;
     return pages;
@@ -94,21 +96,33 @@ QVector<PreparedPage> Report::prepare() const
 
 bool Report::print(const QString& documentName) const
 {
+    LongWork work(QStringLiteral("打印"), kPreparing);
     QVector<PreparedPage> pages;
     try {
-        pages = prepare();
+        pages = prepare(work.stepper());
+        return Printing::printWithoutDialog(documentName.isEmpty() ? this->documentName() : documentName,
+                                            painting(pages, work));
+    } catch (const LongWork::Cancelled&) {
+        return false;
     } catch (const AppError& e) {
         Message::show(e.text(), QStringLiteral("打印"), Message::Icon::Warning);
         return false;
     }
-    return Printing::printWithoutDialog(documentName.isEmpty() ? this->documentName() : documentName,
-                                        [&pages](QPrinter& printer) { paintReport(printer, pages); });
 }
 
 void Report::exportPdf(const QString& path) const
 {
-    const QVector<PreparedPage> pages = prepare();
-    Printing::writePdf(path, documentName(), [&pages](QPrinter& printer) { paintReport(printer, pages); });
+    LongWork work(QStringLiteral("导出PDF"), kPreparing);
+    const QVector<PreparedPage> pages = prepare(work.stepper());
+    Printing::writePdf(path, documentName(), painting(pages, work));
+}
+
+Printing::Draw Report::painting(const QVector<PreparedPage>& pages, LongWork& work)
+{
+    return [&pages, &work](QPrinter& printer) {
+        work.setLabel(QStringLiteral("正在输出 %1 页…").arg(pages.size()));
+        paintReport(printer, pages, work.stepper());
+    };
 }
 
 void Report::preview(PreviewButtons buttons, PrintFromPreview printMode, QWidget* parent)

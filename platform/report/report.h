@@ -1,5 +1,7 @@
 #pragma once
 
+#include "longwork.h"
+#include "printing.h"
 #include "reportlayout.h"
 #include "reporttemplate.h"
 
@@ -58,18 +60,28 @@ public:
     void setPaperSize(const QSizeF& millimetres) { m_paperSize = millimetres; }
     QSizeF paperSize() const { return m_paperSize; }
 
-    // Throws AppError when nothing is loaded or a data band's dataset is missing.
-    QVector<PreparedPage> prepare() const;
+    // Throws AppError when nothing is loaded or a data band's dataset is missing. `step`, when
+    // given, is told of each data row.
+    QVector<PreparedPage> prepare(const WorkStep& step = {}) const;
+
+    // Print, exportPdf and preview show a progress window with 取消 when they take longer than a
+    // second (LongWork); 取消 ends them with nothing printed, written or shown.
 
     // Prints on the current printer without a dialog (see Printing::printWithoutDialog);
-    // failures are shown in a message box and give false.
+    // failures are shown in a message box and give false, as does 取消.
     bool print(const QString& documentName = {}) const;
-    // Throws AppError when the file cannot be written.
+    // Throws AppError when the file cannot be written, LongWork::Cancelled after 取消; the file
+    // appears only whole.
     void exportPdf(const QString& path) const;
     // Shows the prepared pages modally with the chosen buttons and an export to PDF; throws
-    // AppError, showing nothing, when the pages cannot be prepared.
+    // AppError, showing nothing, when the pages cannot be prepared, LongWork::Cancelled after 取消.
     void preview(PreviewButtons buttons, PrintFromPreview printMode = PrintFromPreview::WithoutDialog,
                  QWidget* parent = nullptr);
+
+    // What a progress window says while pages are prepared.
+    static const QString kPreparing;
+    // Paints `pages` on the printer it is given, telling `work` of each page.
+    static Printing::Draw painting(const QVector<PreparedPage>& pages, LongWork& work);
 
 private:
     ReportText& object(const QString& name);

@@ -38,7 +38,7 @@ const QString totalPagesVariable = QStringLiteral("[TOTALPAGES#]");
 
 class Layout {
 public:
-    explicit Layout(const ReportDatasets& datasets) : m_datasets(datasets) {}
+    Layout(const ReportDatasets& datasets, const WorkStep& step) : m_datasets(datasets), m_step(step) {}
 
     void addPage(const ReportPage& page, const QSizeF& paperSize)
     {
@@ -52,7 +52,10 @@ public:
             const Dataset* dataset = datasetNamed(data->dataset);
             if (!dataset)
                 throw AppError(QStringLiteral("报表的数据源 %1 未设置").arg(data->dataset));
-            for (int row = 0; row < dataset->recordCount(); ++row) {
+            const int rows = dataset->recordCount();
+            for (int row = 0; row < rows; ++row) {
+                if (m_step)
+                    m_step(row, rows);
                 makeRoom(data->height);
                 place(*data, dataset, row);
             }
@@ -177,6 +180,7 @@ private:
     }
 
     const ReportDatasets& m_datasets;
+    const WorkStep& m_step;
     const ReportPage* m_page = nullptr;
     QSizeF m_size;
     double m_bottom = 0;
@@ -188,9 +192,9 @@ private:
 } // namespace
 
 QVector<PreparedPage> prepareReport(const ReportTemplate& report, const ReportDatasets& datasets,
-                                    const QSizeF& paperSize)
+                                    const QSizeF& paperSize, const WorkStep& step)
 {
-    Layout layout(datasets);
+    Layout layout(datasets, step);
     for (const ReportPage& page : report.pages)
         layout.addPage(page, paperSize);
     return layout.result();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "longwork.h"
 #include "reporttemplate.h"
 
 #include <QList>
@@ -26,7 +27,7 @@ QString reportValueText(const QVariant& value);
 
 // Lays the bands of every page out on as many pages as the data band needs: title on the
 // first page, page header and footer on each, one data band per row, summary after the last.
-// `paperSize`, when valid, replaces the size of every template page. Throws AppError when a
-// data band names a dataset that was not given.
+// `paperSize`, when valid, replaces the size of every template page. `step`, when given, is told
+// of each data row. Throws AppError when a data band names a dataset that was not given.
 QVector<PreparedPage> prepareReport(const ReportTemplate& report, const ReportDatasets& datasets,
-                                    const QSizeF& paperSize = {});
+                                    const QSizeF& paperSize = {}, const WorkStep& step = {});

@@ -121,7 +121,7 @@ private:
 
 } // namespace
 
-void paintReport(QPrinter& printer, const QVector<PreparedPage>& pages)
+void paintReport(QPrinter& printer, const QVector<PreparedPage>& pages, const WorkStep& step)
 {
     if (pages.isEmpty())
         return;
@@ -132,12 +132,20 @@ void paintReport(QPrinter& printer, const QVector<PreparedPage>& pages)
         throw AppError(QStringLiteral("无法在打印机 %1 上打印").arg(printer.printerName()));
     painter.setRenderHint(QPainter::Antialiasing);
     PagePainter pagePainter(painter, printer.resolution() / 25.4);
-    for (qsizetype i = 0; i < pages.size(); ++i) {
-        if (i > 0) {
-            usePaperOf(printer, pages[i]);
-            printer.newPage();
+    try {
+        for (qsizetype i = 0; i < pages.size(); ++i) {
+            if (step)
+                step(i, pages.size());
+            if (i > 0) {
+                usePaperOf(printer, pages[i]);
+                printer.newPage();
+            }
+            pagePainter.paint(pages[i]);
         }
-        pagePainter.paint(pages[i]);
+    } catch (...) {
+        // A PDF printer cannot drop what it wrote: its file goes (Printing::writePdf).
+        printer.abort();
+        throw;
     }
     painter.end();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "longwork.h"
 #include "reportlayout.h"
 
 #include <QPageLayout>
@@ -11,5 +12,6 @@ QPageLayout pageLayoutOf(const PreparedPage& page);
 
 // Draws prepared pages on a printer, each page on paper of its own size with no margins of
 // the printer's. A printer that cannot change paper while printing (the preview) must be given
-// the first page's paper beforehand. Throws AppError when the printer cannot be painted on.
-void paintReport(QPrinter& printer, const QVector<PreparedPage>& pages);
+// the first page's paper beforehand. `step`, when given, is told of each page; a step that throws
+// (取消) asks the printer to drop the job. Throws AppError when the printer cannot be painted on.
+void paintReport(QPrinter& printer, const QVector<PreparedPage>& pages, const WorkStep& step = {});

@@ -9,14 +9,26 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QGraphicsView>
+#include <QLabel>
 #include <QPageSetupDialog>
 #include <QPrintPreviewWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+namespace {
+
+QVector<PreparedPage> preparedPages(const Report& report, const QString& caption, QWidget* parent)
+{
+    LongWork work(caption, Report::kPreparing, parent);
+    return report.prepare(work.stepper());
+}
+
+} // namespace
+
 ReportPreview::ReportPreview(Report& report, Report::PreviewButtons buttons, Report::PrintFromPreview printMode,
                              QWidget* parent)
-    : QDialog(parent), m_report(report), m_printMode(printMode), m_pages(report.prepare())
+    : QDialog(parent), m_report(report), m_printMode(printMode),
+      m_pages(preparedPages(report, QStringLiteral("打印预览"), parent))
 {
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(QStringLiteral("打印预览 - %1").arg(report.documentName()));
@@ -40,6 +52,11 @@ ReportPreview::ReportPreview(Report& report, Report::PreviewButtons buttons, Rep
         bar->addSeparator();
         addAction(bar, QStringLiteral("close"), QStringLiteral("关闭"), &ReportPreview::closePreview);
     }
+    bar->addSeparator();
+    m_shownPages = new QLabel(bar);
+    m_shownPages->setObjectName(QStringLiteral("shownPages"));
+    m_shownPages->setContentsMargins(8, 0, 8, 0);
+    bar->addWidget(m_shownPages);
 
     m_printer.setFullPage(true);
     if (!m_pages.isEmpty())
@@ -50,7 +67,7 @@ ReportPreview::ReportPreview(Report& report, Report::PreviewButtons buttons, Rep
     if (auto* pages = m_view->findChild<QGraphicsView*>())
         pages->setAccessibleName(QStringLiteral("预览页面"));
     connect(m_view, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter* printer) { paintReport(*printer, m_pages); });
+            [this](QPrinter* printer) { paintReport(*printer, m_pages.first(std::min<qsizetype>(m_pages.size(), kShownPages))); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -58,8 +75,21 @@ ReportPreview::ReportPreview(Report& report, Report::PreviewButtons buttons, Rep
     layout->addWidget(bar);
     layout->addWidget(m_view);
     resize(960, 720);
-    m_view->updatePreview();
+    showPages();
     m_view->fitToWidth();
+}
+
+void ReportPreview::showPages()
+{
+    // Drawing every page of a list of many thousand rows for the view would take as long as
+    // printing it; the clerk is told that paper and PDF hold more than the view.
+    const bool capped = m_pages.size() > kShownPages;
+    m_shownPages->setVisible(capped);
+    if (capped)
+        m_shownPages->setText(QStringLiteral("预览显示前 %1 页，共 %2 页；打印和导出PDF包含全部 %2 页")
+                                  .arg(kShownPages)
+                                  .arg(m_pages.size()));
+    m_view->updatePreview();
 }
 
 int ReportPreview::pageCount() const
@@ -96,13 +126,16 @@ void ReportPreview::fitPage()
 
 void ReportPreview::print()
 {
-    if (m_printMode == Report::PrintFromPreview::WithoutDialog) {
-        m_report.print();
-        return;
-    }
+    // The pages shown go out, as they are shown; the work starts once a print dialog is closed.
     const QVector<PreparedPage>& pages = m_pages;
-    Printing::printWithDialog(m_report.documentName(),
-                              [&pages](QPrinter& printer) { paintReport(printer, pages); }, this);
+    const auto draw = [&pages, this](QPrinter& printer) {
+        LongWork work(QStringLiteral("打印"), QString(), this);
+        Report::painting(pages, work)(printer);
+    };
+    if (m_printMode == Report::PrintFromPreview::WithoutDialog)
+        Printing::printWithoutDialog(m_report.documentName(), draw);
+    else
+        Printing::printWithDialog(m_report.documentName(), draw, this);
 }
 
 void ReportPreview::pageSetup()
@@ -114,15 +147,20 @@ void ReportPreview::pageSetup()
     dialog.setObjectName(QStringLiteral("PageSetupDialog"));
     if (dialog.exec() != QDialog::Accepted)
         return;
+    const QSizeF shownPaper = m_report.paperSize();
     m_report.setPaperSize(printer.pageLayout().fullRect(QPageLayout::Millimeter).size());
     try {
-        m_pages = m_report.prepare();
+        m_pages = preparedPages(m_report, QStringLiteral("页面设置"), this);
+    } catch (const LongWork::Cancelled&) {
+        // The pages shown stay, on the paper they were made for.
+        m_report.setPaperSize(shownPaper);
+        return;
     } catch (const AppError& e) {
         Message::show(e.text(), QStringLiteral("页面设置"), Message::Icon::Warning);
     }
     if (!m_pages.isEmpty())
         m_printer.setPageLayout(pageLayoutOf(m_pages.first()));
-    m_view->updatePreview();
+    showPages();
 }
 
 void ReportPreview::exportPdf()
@@ -133,7 +171,8 @@ void ReportPreview::exportPdf()
     if (path.isEmpty())
         return;
     try {
-        m_report.exportPdf(path);
+        LongWork work(QStringLiteral("导出PDF"), QString(), this);
+        Printing::writePdf(path, m_report.documentName(), Report::painting(m_pages, work));
     } catch (const AppError& e) {
         Message::show(e.text(), QStringLiteral("导出PDF"), Message::Icon::Warning);
     }

@@ -4,12 +4,17 @@
 #include "errors.h"
 #include "modalanswerer.h"
 #include "pdftext.h"
+#include "printing.h"
 #include "report.h"
 #include "reportpreview.h"
 #include "sql.h"
 #include "testfolder.h"
 
 #include <QAction>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -17,7 +22,23 @@
 
 namespace {
 const QString listTemplate = QStringLiteral(FIXTURES "/list.frf");
+
+// Presses 取消 on a progress window, as a user clicks it.
+void pressCancel(QWidget* progress)
+{
+    QVERIFY(qobject_cast<QProgressDialog*>(progress));
+    for (auto* button : progress->findChildren<QPushButton*>())
+        if (button->text() == u"取消")
+            return QTest::mouseClick(button, Qt::LeftButton);
+    QFAIL("no 取消 on the progress window");
 }
+
+// The files in a folder, hidden ones too (a part of a file being written).
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+}
+} // namespace
 
 class TestReport : public QObject {
     Q_OBJECT
@@ -36,10 +57,17 @@ private slots:
     void previewShowsChosenButtons();
     void stampCrossesEveryPage_data();
     void stampCrossesEveryPage();
+    void longPrintoutCancelledLeavesNothing_data();
+    void longPrintoutCancelledLeavesNothing();
+    void longPrintoutPrintsEveryRow();
+    void eventsGoOnWhileItWorks();
 
 private:
     // Fills the vehicle table with `count` plates 粤A00001... and opens the dataset over it.
     void addCars(int count);
+    // A report over `rows` numbered rows, each printed `copies` times in one data band, which also
+    // holds the picture "Slow" whose drawing takes `slowMs` per row on paper.
+    void makeLongReport(Report& report, int rows, int copies, int slowMs);
 
     std::unique_ptr<TestFolder> m_folder;
     std::unique_ptr<Dataset> m_cars;
@@ -295,6 +323,124 @@ void TestReport::stampCrossesEveryPage()
     report.load(listTemplate);
     QCOMPARE(report.stamp(), QString());
     QVERIFY(report.prepare().first().stamp.isEmpty());
+}
+
+
+void TestReport::makeLongReport(Report& report, int rows, int copies, int slowMs)
+{
+    QString band;
+    for (int c = 0; c < copies; ++c)
+        band += QStringLiteral("<text x='%1' y='0' width='5' height='5' size='6'>[n]</text>").arg(15 + c * 5);
+    QFile file(m_out.filePath(QStringLiteral("long.frf")));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QStringLiteral("<report title='长清单'><page width='210' height='297'>"
+                              "<band type='data' height='5' dataset='numbers'>"
+                              "<text x='0' y='0' width='15' height='5' size='8'>第[LINE#]行</text>%1"
+                              "<picture name='Slow' x='190' y='0' width='5' height='5'/></band></page></report>")
+                   .arg(band)
+                   .toUtf8());
+    file.close();
+    m_cars->setCommandText(QStringLiteral("with recursive t(n) as (select 1 union all select n + 1 from t where n < %1) "
+                                          "select n from t")
+                               .arg(rows));
+    m_cars->open();
+    report.load(file.fileName());
+    report.setDataset(QStringLiteral("numbers"), m_cars.get());
+    report.setPicture(QStringLiteral("Slow"), [slowMs](QPainter&, const QRectF&, const QSizeF&) { QThread::msleep(slowMs); });
+}
+
+void TestReport::longPrintoutCancelledLeavesNothing_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<int>("slowMs");
+    // Cancelled while the pages are painted, and (the preview) while they are prepared.
+    QTest::newRow("printed") << u"print"_qs << 4000 << 1 << 1;
+    QTest::newRow("PDF over an older file") << u"pdf"_qs << 4000 << 1 << 1;
+    QTest::newRow("preview") << u"preview"_qs << 100000 << 36 << 0;
+}
+
+// 取消 on the progress window ends the work at once: nothing printed, no file and no part of one,
+// an older file of the name as it was, no preview shown.
+void TestReport::longPrintoutCancelledLeavesNothing()
+{
+    QFETCH(QString, way);
+    QFETCH(int, rows);
+    QFETCH(int, copies);
+    QFETCH(int, slowMs);
+    Report report;
+    makeLongReport(report, rows, copies, slowMs);
+    QTemporaryDir folder;
+    const QString older = folder.filePath(QStringLiteral("长清单.pdf"));
+    if (way == u"pdf") {
+        QFile file(older);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("older");
+    }
+    ModalAnswerer answerer;
+    answerer.handleProgress(pressCancel);
+    if (way == u"print") {
+        qputenv("TAXI_PRINT_TO_PDF", folder.path().toLocal8Bit());
+        const bool printed = report.print();
+        qunsetenv("TAXI_PRINT_TO_PDF");
+        QVERIFY(!printed);
+    } else if (way == u"pdf") {
+        QVERIFY_THROWS_EXCEPTION(LongWork::Cancelled, report.exportPdf(older));
+    } else {
+        QVERIFY_THROWS_EXCEPTION(LongWork::Cancelled, report.preview(Report::Close));
+    }
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(answerer.texts(), QStringList());
+    if (way == u"pdf") {
+        QCOMPARE(filesIn(folder.path()), QStringList{QStringLiteral("长清单.pdf")});
+        QFile file(older);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("older"));
+    } else {
+        QCOMPARE(filesIn(folder.path()), QStringList());
+    }
+}
+
+// Uncancelled, a printout long enough to show its progress window prints every row.
+void TestReport::longPrintoutPrintsEveryRow()
+{
+    const int rows = 1500;
+    Report report;
+    makeLongReport(report, rows, 1, 1);
+    QTemporaryDir folder;
+    ModalAnswerer answerer;
+    bool progressShown = false;
+    answerer.handleProgress([&progressShown](QWidget* progress) { progressShown = qobject_cast<QProgressDialog*>(progress); });
+    qputenv("TAXI_PRINT_TO_PDF", folder.path().toLocal8Bit());
+    const bool printed = report.print();
+    qunsetenv("TAXI_PRINT_TO_PDF");
+    QVERIFY(printed);
+    QVERIFY(progressShown);
+    QCOMPARE(filesIn(folder.path()), QStringList{QStringLiteral("长清单.pdf")});
+    const QString text = pdfText(folder.filePath(QStringLiteral("长清单.pdf")));
+    for (int row = 1; row <= rows; ++row)
+        QVERIFY2(text.contains(QStringLiteral("第%1行").arg(row)), qPrintable(QString::number(row)));
+}
+
+// While pages are prepared and painted, the program's timers fire (the main window's clock) and
+// its windows repaint.
+void TestReport::eventsGoOnWhileItWorks()
+{
+    Report report;
+    makeLongReport(report, 100000, 4, 0);
+    int ticks = 0;
+    QTimer clock;
+    clock.setInterval(0);
+    connect(&clock, &QTimer::timeout, [&ticks] { ++ticks; });
+    clock.start();
+    LongWork work(QStringLiteral("打印"), Report::kPreparing);
+    const QVector<PreparedPage> pages = report.prepare(work.stepper());
+    QVERIFY(ticks > 0);
+    ticks = 0;
+    const QVector<PreparedPage> some = pages.first(200);
+    Printing::writePdf(m_out.filePath(QStringLiteral("events.pdf")), report.documentName(), Report::painting(some, work));
+    QVERIFY(ticks > 0);
 }
 
 QTEST_MAIN(TestReport)

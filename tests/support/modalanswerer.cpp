@@ -40,6 +40,12 @@ ModalAnswerer& ModalAnswerer::handle(std::function<void(QWidget*)> action)
     return *this;
 }
 
+ModalAnswerer& ModalAnswerer::handleProgress(std::function<void(QWidget*)> action)
+{
+    m_progressPlans << std::move(action);
+    return *this;
+}
+
 QStringList ModalAnswerer::texts() const
 {
     QStringList out;
@@ -53,9 +59,15 @@ void ModalAnswerer::poll()
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || modal == m_busyWith || !modal->isVisible())
         return;
-    // A progress dialog goes away by itself; a user answers nothing there.
-    if (qobject_cast<QProgressDialog*>(modal))
+    // A progress dialog goes away by itself; a user answers nothing there unless planned.
+    if (qobject_cast<QProgressDialog*>(modal)) {
+        if (!m_progressPlans.isEmpty())
+            QMetaObject::invokeMethod(this, [plan = m_progressPlans.takeFirst(), target = QPointer<QWidget>(modal)] {
+                if (target)
+                    plan(target);
+            }, Qt::QueuedConnection);
         return;
+    }
     if (auto* box = qobject_cast<QMessageBox*>(modal))
         m_shown << Shown{box->text(), box->windowTitle(), box->icon(), box->standardButtons()};
     if (m_plans.isEmpty()) {

@@ -24,12 +24,16 @@ public:
 
     // The next message box is answered with `button`.
     ModalAnswerer& answer(QMessageBox::StandardButton button);
-    // The next modal window (of any kind) is handed to `action`, which must close it.
+    // The next modal window (of any kind but a progress window) is handed to `action`, which must
+    // close it.
     ModalAnswerer& handle(std::function<void(QWidget*)> action);
+    // The next progress window is handed to `action` (pressing 取消, say); progress windows are
+    // otherwise left alone, as they go away by themselves.
+    ModalAnswerer& handleProgress(std::function<void(QWidget*)> action);
 
     const QVector<Shown>& shown() const { return m_shown; }
     QStringList texts() const;
-    int pending() const { return int(m_plans.size()); }
+    int pending() const { return int(m_plans.size() + m_progressPlans.size()); }
     void clear() { m_shown.clear(); }
 
 private:
@@ -37,6 +41,7 @@ private:
 
     QTimer m_timer;
     QVector<std::function<void(QWidget*)>> m_plans;
+    QVector<std::function<void(QWidget*)>> m_progressPlans;
     QVector<Shown> m_shown;
     QWidget* m_busyWith = nullptr;
 };
