@@ -150,7 +150,7 @@ void fillVehicles(const QSqlDatabase& db, Names& names, int count)
 }
 
 // Payments run kind after kind, back from the current month: a month apart, or spread evenly over
-// the given months. A fifth of the taxis paid their first fee row today.
+// the given months. A fifth of the taxis paid their first fee row today, and none paid later.
 void fillFees(const QSqlDatabase& db, Names& names, const Size& size)
 {
     if (size.vehicles <= 0)
@@ -180,7 +180,8 @@ void fillFees(const QSqlDatabase& db, Names& names, const Size& size)
             start = thisMonth.addMonths(-back - names.number(0, 2));
             end = start.addMonths(1).addDays(-1);
         }
-        const QDate paid = round == 0 && vehicle % 5 == 0 ? today : start.addDays(names.number(-10, 5));
+        // Up to five days into the period, but early in this month's that would be days to come.
+        const QDate paid = round == 0 && vehicle % 5 == 0 ? today : std::min(start.addDays(names.number(-10, 5)), today);
         const double amount = kind == QStringLiteral("规费") ? 350 : (kind == QStringLiteral("管理费") ? 200 : 120);
         fees.add({plate(vehicle), start, end, amount, kind, paid});
     }
