@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QTableWidget>
 #include <algorithm>
 #include <functional>
@@ -31,12 +32,13 @@ QString savePath(QWidget* parent, const QString& caption, const QString& filter,
     return dialog.selectedFiles().first();
 }
 
-void saveWith(const QString& path, const std::function<void(const QString&)>& write)
+void saveWith(const QString& path, const QString& caption, const std::function<void(const QString&, const WorkStep&)>& write)
 {
     if (path.isEmpty())
         return;
     try {
-        write(path);
+        LongWork work(caption, QStringLiteral("正在写入“%1”…").arg(QFileInfo(path).fileName()));
+        write(path, work.stepper());
     } catch (const AppError& e) {
         Message::show(QStringLiteral("导出失败！\n%1").arg(e.text()), QString(), Message::Icon::Error);
         return;
@@ -55,12 +57,15 @@ QStringList ListOutput::lines() const
     return out;
 }
 
-void ListOutput::writeXlsx(const QString& path) const
+void ListOutput::writeXlsx(const QString& path, const WorkStep& step) const
 {
     XlsxSheetWriter sheet(path, title);
     sheet.addRow(columns);
-    for (const QStringList& row : rows)
-        sheet.addRow(row);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        if (step)
+            step(qint64(r), qint64(rows.size()));
+        sheet.addRow(rows[r]);
+    }
     if (!footer.empty())
         sheet.addRow({});
     for (const QStringList& row : footer)
@@ -68,32 +73,36 @@ void ListOutput::writeXlsx(const QString& path) const
     sheet.finish();
 }
 
-void ListOutput::writePdf(const QString& path) const
+void ListOutput::writePdf(const QString& path, const WorkStep& step) const
 {
     if (form)
         Printing::writePdf(path, title, form);
     else
-        TextPrintout::writePdf(path, lines(), TextPrintout::songFont(12), title);
+        TextPrintout::writePdf(path, lines(), TextPrintout::songFont(12), title, step);
 }
 
 void ListOutput::print() const
 {
-    if (form)
+    if (form) {
         Printing::printWithoutDialog(title, form);
-    else
-        TextPrintout::print(lines(), TextPrintout::songFont(12), title);
+        return;
+    }
+    LongWork work(QStringLiteral("打印"), QStringLiteral("正在打印“%1”…").arg(title));
+    TextPrintout::print(lines(), TextPrintout::songFont(12), title, {}, work.stepper());
 }
 
 void ListOutput::exportXlsx(QWidget* parent) const
 {
-    saveWith(savePath(parent, QStringLiteral("导至Excel"), QStringLiteral("Excel 工作簿 (*.xlsx)"), QStringLiteral("xlsx"), title),
-             [this](const QString& path) { writeXlsx(path); });
+    const QString caption = QStringLiteral("导至Excel");
+    saveWith(savePath(parent, caption, QStringLiteral("Excel 工作簿 (*.xlsx)"), QStringLiteral("xlsx"), title), caption,
+             [this](const QString& path, const WorkStep& step) { writeXlsx(path, step); });
 }
 
 void ListOutput::exportPdf(QWidget* parent) const
 {
-    saveWith(savePath(parent, QStringLiteral("存为PDF"), QStringLiteral("PDF 文件 (*.pdf)"), QStringLiteral("pdf"), title),
-             [this](const QString& path) { writePdf(path); });
+    const QString caption = QStringLiteral("存为PDF");
+    saveWith(savePath(parent, caption, QStringLiteral("PDF 文件 (*.pdf)"), QStringLiteral("pdf"), title), caption,
+             [this](const QString& path, const WorkStep& step) { writePdf(path, step); });
 }
 
 void ListOutput::show(QTableWidget* table, int firstNumber, int lastNumber) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "longwork.h"
 #include "printing.h"
 
 #include <QString>
@@ -11,7 +12,8 @@ class QWidget;
 
 // A list of rows a window shows, given out the three ways the office asks for: printed as plain
 // text (or as a form of its own), written as a PDF file and as an .xlsx spreadsheet (the last two
-// through a file dialog).
+// through a file dialog). A long list shows its progress with 取消 (LongWork); 取消 ends the work
+// with nothing printed and no file written.
 struct ListOutput {
     QString title;   // document name, sheet name and start of the suggested file name
     QString heading; // first line of the printout
@@ -24,10 +26,12 @@ struct ListOutput {
 
     // The printout's lines: the heading, the column names, the rows, columns separated by spaces.
     QStringList lines() const;
-    // Throws AppError when the file cannot be written.
-    void writeXlsx(const QString& path) const;
-    void writePdf(const QString& path) const;
+    // Throw AppError when the file cannot be written, and what `step` throws; `step`, when given,
+    // is told of each row (the spreadsheet) or page (the PDF of the plain lines).
+    void writeXlsx(const QString& path, const WorkStep& step = {}) const;
+    void writePdf(const QString& path, const WorkStep& step = {}) const;
 
+    // After 取消 these throw LongWork::Cancelled, which ends the button's action without a word.
     void print() const;
     void exportXlsx(QWidget* parent) const;
     void exportPdf(QWidget* parent) const;

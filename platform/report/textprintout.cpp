@@ -1,9 +1,12 @@
 #include "textprintout.h"
 
+#include "errors.h"
 #include "printing.h"
 
 #include <algorithm>
 
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
 #include <QPrinter>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -36,9 +39,42 @@ void fill(QTextDocument& document, const QStringList& lines, const QFont& font, 
         document.addResource(QTextDocument::ImageResource, kPictureName, picture);
 }
 
-Printing::Draw drawing(QTextDocument& document, const QImage& picture)
+// What QTextDocument::print does with a document of a page size of its own, page by page, so that
+// `step` hears of each page.
+void printPages(QTextDocument& document, QPrinter& printer, const WorkStep& step)
 {
-    return [&document, &picture](QPrinter& printer) {
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw AppError(QStringLiteral("无法在打印机 %1 上打印").arg(printer.printerName()));
+    const QSizeF page = document.pageSize();
+    painter.scale(printer.width() / page.width(), printer.height() / page.height());
+    QAbstractTextDocumentLayout::PaintContext context;
+    // Not the system palette's text colour, white in some desktop themes.
+    context.palette.setColor(QPalette::Text, Qt::black);
+    const int pages = document.pageCount();
+    try {
+        for (int i = 0; i < pages; ++i) {
+            if (step)
+                step(i, pages);
+            if (i > 0)
+                printer.newPage();
+            const QRectF shown(0, i * page.height(), page.width(), page.height());
+            painter.save();
+            painter.translate(0, -shown.top());
+            painter.setClipRect(shown);
+            context.clip = shown;
+            document.documentLayout()->draw(&painter, context);
+            painter.restore();
+        }
+    } catch (...) {
+        printer.abort();
+        throw;
+    }
+}
+
+Printing::Draw drawing(QTextDocument& document, const QImage& picture, const WorkStep& step)
+{
+    return [&document, &picture, &step](QPrinter& printer) {
         // Paper of a size of its own is the receipt's, left on the printer by its last print;
         // a list goes on A4.
         if (printer.pageLayout().pageSize().id() == QPageSize::Custom)
@@ -61,24 +97,27 @@ Printing::Draw drawing(QTextDocument& document, const QImage& picture)
             end.insertBlock();
             end.insertImage(image);
         }
-        document.print(&printer);
+        printPages(document, printer, step);
     };
 }
 
 } // namespace
 
-bool print(const QStringList& lines, const QFont& font, const QString& documentName, const QImage& picture)
+bool print(const QStringList& lines, const QFont& font, const QString& documentName, const QImage& picture,
+           const WorkStep& step)
 {
     QTextDocument document;
     fill(document, lines, font, picture);
-    return Printing::printWithoutDialog(documentName, drawing(document, picture));
+    return Printing::printWithoutDialog(documentName, drawing(document, picture, step));
 }
 
-void writePdf(const QString& path, const QStringList& lines, const QFont& font, const QString& documentName)
+void writePdf(const QString& path, const QStringList& lines, const QFont& font, const QString& documentName,
+              const WorkStep& step)
 {
     QTextDocument document;
     fill(document, lines, font, {});
-    Printing::writePdf(path, documentName, drawing(document, {}));
+    const QImage none;
+    Printing::writePdf(path, documentName, drawing(document, none, step));
 }
 
 } // namespace TextPrintout

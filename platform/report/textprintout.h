@@ -1,5 +1,7 @@
 #pragma once
 
+#include "longwork.h"
+
 #include <QFont>
 #include <QImage>
 #include <QString>
@@ -13,9 +15,13 @@ namespace TextPrintout {
 QFont songFont(qreal points);
 
 // False when nothing was printed (no printer; the reason has been shown). A picture, when given,
-// follows the last line as wide as the page allows (its size from its dots per inch).
-bool print(const QStringList& lines, const QFont& font, const QString& documentName, const QImage& picture = {});
-// The same printout as a PDF file on A4; throws AppError when the file cannot be written.
-void writePdf(const QString& path, const QStringList& lines, const QFont& font, const QString& documentName);
+// follows the last line as wide as the page allows (its size from its dots per inch). `step`, when
+// given, is told of each page; what it throws ends the printout, asking the printer to drop it.
+bool print(const QStringList& lines, const QFont& font, const QString& documentName, const QImage& picture = {},
+           const WorkStep& step = {});
+// The same printout as a PDF file on A4; throws AppError when the file cannot be written. The file
+// appears only whole.
+void writePdf(const QString& path, const QStringList& lines, const QFont& font, const QString& documentName,
+              const WorkStep& step = {});
 
 } // namespace TextPrintout

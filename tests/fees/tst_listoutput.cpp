@@ -1,7 +1,14 @@
 #include "listoutput.h"
+#include "modalanswerer.h"
+#include "pdftext.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QFontMetrics>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestListOutput : public QObject {
@@ -23,6 +30,88 @@ private slots:
         QVERIFY(table.columnWidth(1) < metrics.horizontalAdvance(values));
         QCOMPARE(table.item(0, 1)->toolTip(), values);
         QCOMPARE(table.item(0, 1)->text(), values);
+    }
+
+    void longListCancelledWritesNothing_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("printed") << QStringLiteral("print");
+        QTest::newRow("PDF") << QStringLiteral("pdf");
+    }
+
+    // 取消 on the progress window of a long list: nothing printed, no file nor a part of one, and
+    // no word said.
+    void longListCancelledWritesNothing()
+    {
+        QFETCH(QString, way);
+        const ListOutput output = longList(40000);
+        QTemporaryDir folder;
+        ModalAnswerer answerer;
+        if (way == u"pdf")
+            answerer.handle([&folder](QWidget* dialog) { saveAs(dialog, folder.filePath(QStringLiteral("操作记录.pdf"))); });
+        answerer.handleProgress(pressCancel);
+        if (way == u"print") {
+            qputenv("TAXI_PRINT_TO_PDF", folder.path().toLocal8Bit());
+            QVERIFY_THROWS_EXCEPTION(LongWork::Cancelled, output.print());
+            qunsetenv("TAXI_PRINT_TO_PDF");
+        } else {
+            QVERIFY_THROWS_EXCEPTION(LongWork::Cancelled, output.exportPdf(nullptr));
+        }
+        QCOMPARE(answerer.pending(), 0);
+        QCOMPARE(answerer.texts(), QStringList());
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // Uncancelled, a list long enough to show its progress prints every row.
+    void longListPrintsEveryRow()
+    {
+        const int rows = 30000;
+        const ListOutput output = longList(rows);
+        QTemporaryDir folder;
+        ModalAnswerer answerer;
+        bool progressShown = false;
+        answerer.handleProgress([&progressShown](QWidget* progress) { progressShown = qobject_cast<QProgressDialog*>(progress); });
+        qputenv("TAXI_PRINT_TO_PDF", folder.path().toLocal8Bit());
+        output.print();
+        qunsetenv("TAXI_PRINT_TO_PDF");
+        QVERIFY(progressShown);
+        const QString text = pdfText(folder.filePath(QStringLiteral("操作记录.pdf")));
+        // In their order, each after the one before.
+        qsizetype at = 0;
+        for (int row = 0; row < rows; ++row) {
+            at = text.indexOf(plate(row), at);
+            QVERIFY2(at >= 0, qPrintable(plate(row)));
+        }
+    }
+
+private:
+    static QString plate(int row) { return QStringLiteral("粤A%1").arg(row, 5, 10, QLatin1Char('0')); }
+
+    static ListOutput longList(int rows)
+    {
+        ListOutput output{QStringLiteral("操作记录"), QStringLiteral("操作记录"),
+                          {QStringLiteral("时间"), QStringLiteral("操作员"), QStringLiteral("车号"), QStringLiteral("新值")}, {}};
+        for (int row = 0; row < rows; ++row)
+            output.rows.push_back({QStringLiteral("2026-12-16 08:30:15"), QStringLiteral("张三"), plate(row),
+                                   QStringLiteral("金额=456; 费别=规费")});
+        return output;
+    }
+
+    static void saveAs(QWidget* dialog, const QString& path)
+    {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        QVERIFY(files);
+        files->selectFile(path);
+        QMetaObject::invokeMethod(files, "accept");
+    }
+
+    static void pressCancel(QWidget* progress)
+    {
+        QVERIFY(qobject_cast<QProgressDialog*>(progress));
+        for (auto* button : progress->findChildren<QPushButton*>())
+            if (button->text() == u"取消")
+                return QTest::mouseClick(button, Qt::LeftButton);
+        QFAIL("no 取消 on the progress window");
     }
 };
 

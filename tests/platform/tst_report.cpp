@@ -419,8 +419,11 @@ void TestReport::longPrintoutPrintsEveryRow()
     QVERIFY(progressShown);
     QCOMPARE(filesIn(folder.path()), QStringList{QStringLiteral("长清单.pdf")});
     const QString text = pdfText(folder.filePath(QStringLiteral("长清单.pdf")));
-    for (int row = 1; row <= rows; ++row)
-        QVERIFY2(text.contains(QStringLiteral("第%1行").arg(row)), qPrintable(QString::number(row)));
+    qsizetype at = 0;
+    for (int row = 1; row <= rows; ++row) {
+        at = text.indexOf(QStringLiteral("第%1行").arg(row), at);
+        QVERIFY2(at >= 0, qPrintable(QString::number(row)));
+    }
 }
 
 // While pages are prepared and painted, the program's timers fire (the main window's clock) and
