@@ -40,6 +40,8 @@ ChartContent content(const Year& months, int year)
     ChartContent chart;
     chart.title = QStringLiteral("%1年每月收入与支出").arg(year);
     chart.unit = QStringLiteral("元");
+    chart.categoryName = QStringLiteral("月份");
+    chart.decimals = 2;
     ChartSeries income{QStringLiteral("收入"), {}};
     ChartSeries expense{QStringLiteral("支出"), {}};
     ChartSeries balance{QStringLiteral("结余"), {}};

@@ -255,12 +255,12 @@ QHash<QString, Mark> marksByPlate(const std::vector<Item>& items, const QDate& t
     return marks;
 }
 
-QString summary(const QHash<QString, Mark>& marks, int warningDays)
+QString summary(const std::vector<Item>& items, const QDate& today, int warningDays)
 {
-    const auto overdue = std::count_if(marks.begin(), marks.end(), [](const Mark& m) { return m.overdue; });
-    return QStringLiteral("到期提醒：%1 辆已过期，%2 辆%3天内到期")
+    const auto overdue = std::count_if(items.begin(), items.end(), [&today](const Item& item) { return item.daysLeft(today) < 0; });
+    return QStringLiteral("到期提醒：%1 项已过期，%2 项%3天内到期")
         .arg(overdue)
-        .arg(marks.size() - overdue)
+        .arg(qsizetype(items.size()) - overdue)
         .arg(warningDays);
 }
 

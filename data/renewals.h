@@ -76,7 +76,8 @@ QHash<QString, Mark> marksByPlate(const std::vector<Item>& items, const QDate& t
 // "已过期N天", "今天到期" or "还有N天".
 QString daysText(int daysLeft);
 
-// The status-bar summary: "到期提醒：N 辆已过期，M 辆30天内到期" (taxis, not items).
-QString summary(const QHash<QString, Mark>& marks, int warningDays);
+// The status-bar summary: "到期提醒：N 项已过期，M 项30天内到期", counting items as 到期提醒 lists
+// them (a taxi due for two things is two), so the two say the same.
+QString summary(const std::vector<Item>& items, const QDate& today, int warningDays);
 
 } // namespace Renewals

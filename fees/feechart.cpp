@@ -128,6 +128,8 @@ ChartContent kindChart(const Totals& now, const Totals& before)
     ChartContent content;
     content.title = QStringLiteral("各收费项目合计");
     content.unit = QStringLiteral("元");
+    content.categoryName = QStringLiteral("费别");
+    content.decimals = 2;
     QStringList kinds = now.byKind.keys();
     std::stable_sort(kinds.begin(), kinds.end(),
                      [&now](const QString& a, const QString& b) { return now.byKind.value(a) > now.byKind.value(b); });
@@ -151,8 +153,10 @@ ChartContent timeChart(const Totals& now, const Totals& before, const QDate& fir
 {
     ChartContent content;
     content.unit = QStringLiteral("元");
+    content.decimals = 2;
     const bool daily = first.daysTo(last) < kDailyDays;
     content.title = daily ? QStringLiteral("每日收费合计") : QStringLiteral("每月收费合计");
+    content.categoryName = daily ? QStringLiteral("日期") : QStringLiteral("月份");
     QDate from;
     QDate to;
     for (const Totals* totals : {&now, &before}) {

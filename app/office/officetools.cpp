@@ -122,7 +122,7 @@ void OfficeTools::showMarks(const std::vector<Renewals::Item>& items, const QDat
 {
     const QHash<QString, Renewals::Mark> marks = Renewals::marksByPlate(items, today);
     RenewalMarks::apply(m_windows.mainform->ListView1, marks);
-    renewalsPanel->setText(Renewals::summary(marks, warning.longest()));
+    renewalsPanel->setText(Renewals::summary(items, today, warning.longest()));
     renewalsPanel->setAccessibleName(renewalsPanel->text());
     renewalsPanel->show();
     emit marksApplied();

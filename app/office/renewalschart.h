@@ -4,7 +4,8 @@
 #include "renewals.h"
 
 // The reminders' chart: for each of the next twelve weeks (and before them, what is overdue) a
-// stacked bar of the taxis due, one segment per item (年审, 营审, 投保, 二级维护, fee kinds).
+// stacked bar of the items due (项, as the list counts them: a taxi due for 年审 and 投保 is two),
+// one segment per kind of item (年审, 营审, 投保, 二级维护, fee kinds).
 namespace RenewalsChart {
 
 constexpr int kWeeks = 12;
@@ -19,8 +20,9 @@ int barOf(const Renewals::Item& item, const QDate& today);
 QDate weekStart(int bar, const QDate& today);
 QDate weekEnd(int bar, const QDate& today);
 
-// The bars of `items`: a segment per item in `order` that has any taxi due within the chart,
-// counting taxis (a taxi due twice for one item in one week counts once).
-ChartContent content(const std::vector<Renewals::Item>& items, const QDate& today, const QStringList& order);
+// The bars of `items`: a segment per kind in `kinds` (every kind the office keeps, in its order)
+// that has any item due within the chart, counting items. A kind keeps the colour of its place in
+// `kinds`, whichever kinds `items` holds.
+ChartContent content(const std::vector<Renewals::Item>& items, const QDate& today, const QStringList& kinds);
 
 } // namespace RenewalsChart

@@ -182,7 +182,7 @@ TRenewals::TRenewals(TData1& data, QWidget* parent) : QDialog(parent), m_data(da
     for (QPushButton* button : {BitBtn1, BitBtn2, BitBtn3})
         buttons->addWidget(button);
 
-    DueChart = new ChartView(QStringLiteral("今后12周到期车辆图"));
+    DueChart = new ChartView(QStringLiteral("今后12周到期项目图"));
     DueChart->setObjectName(QStringLiteral("DueChart"));
     DueChart->setMinimumHeight(170);
     DueChart->setMaximumHeight(240);
@@ -283,7 +283,7 @@ void TRenewals::showItems()
             shown.push_back(item);
         }
     }
-    DueChart->setContent(RenewalsChart::content(ofKind, m_today, allKinds ? m_kinds : QStringList{kind}));
+    DueChart->setContent(RenewalsChart::content(ofKind, m_today, m_kinds));
     BitBtn4->setEnabled(m_bar.has_value());
     if (m_bar) {
         const QString when = m_bar->bar == 0 ? QStringLiteral("已过期的")

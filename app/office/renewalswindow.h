@@ -16,7 +16,7 @@ class TData1;
 
 // "到期提醒": every date due within the warning period or past, for the taxis in service,
 // sorted by date (or by the column whose header was clicked) and filterable by what is due;
-// prints as plain text and exports to .xlsx in the order shown. Beneath, a chart of the taxis
+// prints as plain text and exports to .xlsx in the order shown. Beneath, a chart of the items
 // due in each of the next twelve weeks; a click on a bar lists what it counts.
 class TRenewals : public QDialog {
     Q_OBJECT

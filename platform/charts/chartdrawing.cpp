@@ -21,29 +21,34 @@ const QColor kText(0x20, 0x20, 0x20);
 const QColor kAxisLine(0x40, 0x40, 0x40);
 const QColor kGridLine(0xc8, 0xc8, 0xc8);
 
-// Steps of 1, 2 or 5 times a power of ten (whole numbers: the values are yuan or taxis), about
-// five of them from below the lowest value to above the highest.
+// The smallest of 1, 2 or 5 times a power of ten that is at least `value` (at least 1).
+double niceCeiling(double value)
+{
+    const double magnitude = std::pow(10.0, std::floor(std::log10(std::max(value, 1.0))));
+    for (double factor : {1.0, 2.0, 5.0})
+        if (value <= factor * magnitude)
+            return factor * magnitude;
+    return 10 * magnitude;
+}
+
+// Steps of 1, 2 or 5 times a power of ten (whole numbers: the values are yuan or items), about
+// five of them from nought to the highest value. Below nought the axis reaches only as far as the
+// lowest value needs: a whole step when it is large, a nice round figure when it is small, so one
+// refund of 50 yuan among thousands takes a sliver of the chart, not a step of thousands.
 struct NiceScale {
     double low;
     double high;
-    int ticks;
+    double step;
 };
 
 NiceScale niceScale(double lowest, double highest)
 {
-    const double span = std::max(highest - lowest, 1.0);
-    const double rough = span / 5;
-    const double magnitude = std::pow(10.0, std::floor(std::log10(std::max(rough, 1.0))));
-    double step = 10 * magnitude;
-    for (double factor : {1.0, 2.0, 5.0}) {
-        if (rough <= factor * magnitude) {
-            step = factor * magnitude;
-            break;
-        }
-    }
-    const double low = std::floor(lowest / step) * step;
+    const double step = niceCeiling(std::max(highest - lowest, 1.0) / 5);
+    double low = 0;
+    if (lowest < 0)
+        low = std::max(std::floor(lowest / step) * step, -niceCeiling(-lowest));
     const double high = std::max(std::ceil(highest / step) * step, low + step);
-    return {low, high, int(std::lround((high - low) / step)) + 1};
+    return {low, high, step};
 }
 
 // The highest bar (stacked bars one on the other) or point, and the lowest, nought included.
@@ -88,12 +93,17 @@ ChartDrawing::ChartDrawing(const ChartContent& content, const QRectF& area)
 
     const auto [lowest, highest] = valueRange(m_content);
     const NiceScale scale = niceScale(lowest, highest);
-    m_scale = {scale.low, scale.high, std::max(scale.ticks, 2)};
+    m_scale = {scale.low, scale.high};
     const QFontMetricsF axis(m_axisFont);
+    // Marks at the steps; the low end of an axis that reaches below nought by less than a step
+    // is marked too (where it has room, below).
+    if (std::ceil(scale.low / scale.step) * scale.step > scale.low)
+        m_marks << scale.low;
+    for (double value = std::ceil(scale.low / scale.step) * scale.step; value <= scale.high + scale.step / 2; value += scale.step)
+        m_marks << value;
     double labelWidth = 0;
-    for (int i = 0; i < m_scale.ticks; ++i) {
-        const double value = m_scale.low + (m_scale.high - m_scale.low) * i / (m_scale.ticks - 1);
-        m_valueLabels << QString::number(value, 'f', 0);
+    for (double value : m_marks) {
+        m_valueLabels << groupedNumber(value, 0);
         labelWidth = std::max(labelWidth, axis.horizontalAdvance(m_valueLabels.last()));
     }
     const double unitWidth = m_content.unit.isEmpty() ? 0 : QFontMetricsF(m_unitFont).height() + kGap;
@@ -124,7 +134,8 @@ void ChartDrawing::layLegend(QRectF& room)
     for (int s = 0; s < series; ++s) {
         const bool bar = s < m_content.bars.size();
         const ChartSeries& named = bar ? m_content.bars[s] : m_content.lines[s - m_content.bars.size()];
-        LegendEntry entry{named.name, bar, s, {}, {}};
+        const int colour = bar ? m_content.barColour(s) : m_content.lineColour(s - int(m_content.bars.size()));
+        LegendEntry entry{named.name, bar, colour, {}, {}};
         const double textWidth = metrics.horizontalAdvance(entry.name);
         entry.text = QRectF(0, 0, textWidth, metrics.height());
         const double width = marker + kGap + textWidth;
@@ -199,6 +210,22 @@ std::optional<std::pair<int, int>> ChartDrawing::barAt(const QPointF& point) con
     return std::nullopt;
 }
 
+std::optional<std::pair<int, int>> ChartDrawing::linePointAt(const QPointF& point, double reach) const
+{
+    std::optional<std::pair<int, int>> nearest;
+    double best = reach;
+    for (int line = 0; line < m_content.lines.size(); ++line)
+        for (int category = 0; category < m_content.categories.size(); ++category) {
+            const QPointF offset = linePoint(line, category) - point;
+            const double distance = std::hypot(offset.x(), offset.y());
+            if (distance <= best) {
+                best = distance;
+                nearest = std::pair{line, category};
+            }
+        }
+    return nearest;
+}
+
 QPointF ChartDrawing::linePoint(int line, int category) const
 {
     const double value = line >= 0 && line < m_content.lines.size() ? m_content.lines[line].values.value(category) : 0;
@@ -232,8 +259,8 @@ void ChartDrawing::drawAxes(QPainter& painter) const
 
     // The grid first, the axes and their ticks over it.
     painter.setPen(grid);
-    for (int i = 0; i < m_scale.ticks; ++i) {
-        const double y = m_plot.bottom() - m_plot.height() * i / (m_scale.ticks - 1);
+    for (double value : m_marks) {
+        const double y = yOf(value);
         painter.drawLine(QPointF(m_plot.left(), y), QPointF(m_plot.right(), y));
     }
     QVector<double> marks; // across: between named categories, under labelled ones
@@ -250,8 +277,8 @@ void ChartDrawing::drawAxes(QPainter& painter) const
     painter.setPen(axis);
     painter.drawLine(m_plot.bottomLeft(), m_plot.topLeft());
     painter.drawLine(m_plot.bottomLeft(), m_plot.bottomRight());
-    for (int i = 0; i < m_scale.ticks; ++i) {
-        const double y = m_plot.bottom() - m_plot.height() * i / (m_scale.ticks - 1);
+    for (double value : m_marks) {
+        const double y = yOf(value);
         painter.drawLine(QPointF(m_plot.left() - kTick, y), QPointF(m_plot.left(), y));
     }
     for (double x : marks)
@@ -260,8 +287,14 @@ void ChartDrawing::drawAxes(QPainter& painter) const
     painter.setFont(m_axisFont);
     painter.setPen(kText);
     const double labelRight = m_plot.left() - kTick - kGap / 2;
-    for (int i = 0; i < m_scale.ticks; ++i) {
-        const double y = m_plot.bottom() - m_plot.height() * i / (m_scale.ticks - 1);
+    // From the top down, a label that would touch the one above it (a small low end just under
+    // nought) is left out.
+    double lastLabel = -1e9;
+    for (int i = int(m_marks.size()) - 1; i >= 0; --i) {
+        const double y = yOf(m_marks[i]);
+        if (y - lastLabel < metrics.height())
+            continue;
+        lastLabel = y;
         const QRectF place(QPointF(m_area.left(), y - metrics.height() / 2), QPointF(labelRight, y + metrics.height() / 2));
         painter.drawText(place, Qt::AlignRight | Qt::AlignVCenter, m_valueLabels[i]);
     }
@@ -289,7 +322,7 @@ void ChartDrawing::drawBars(QPainter& painter) const
 {
     for (int s = 0; s < m_content.bars.size(); ++s) {
         painter.setPen(QPen(Qt::black, 0.8));
-        painter.setBrush(ChartStyle::barBrush(s));
+        painter.setBrush(ChartStyle::barBrush(m_content.barColour(s)));
         for (int c = 0; c < m_content.categories.size(); ++c) {
             const QRectF place = bar(s, c);
             if (!place.isEmpty())
@@ -301,14 +334,13 @@ void ChartDrawing::drawBars(QPainter& painter) const
 void ChartDrawing::drawLines(QPainter& painter) const
 {
     const int count = int(m_content.categories.size());
-    // Lines take the colours after the bars, so a chart never shows one colour twice.
-    const int firstColour = int(m_content.bars.size());
     for (int s = 0; s < m_content.lines.size(); ++s) {
-        const QPen pen = ChartStyle::linePen(firstColour + s);
+        const QPen pen = ChartStyle::linePen(m_content.lineColour(s));
         QPolygonF points;
         points.reserve(count);
         for (int c = 0; c < count; ++c)
             points << linePoint(s, c);
+        // Straight from point to point: a month's figure is a figure, not a curve through it.
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
         painter.drawPolyline(points);

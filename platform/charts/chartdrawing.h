@@ -32,12 +32,15 @@ public:
     std::optional<std::pair<int, int>> barAt(const QPointF& point) const;
     // The point of line `line` over category `category`.
     QPointF linePoint(int line, int category) const;
+    // The point of a line nearest to `point`, within `reach` dots: its line and category.
+    std::optional<std::pair<int, int>> linePointAt(const QPointF& point, double reach) const;
+    // The values marked on the value axis, from the lowest up.
+    const QVector<double>& axisMarks() const { return m_marks; }
 
 private:
     struct Scale {
         double low = 0;
         double high = 1;
-        int ticks = 2;
     };
     struct LegendEntry {
         QString name;
@@ -62,6 +65,7 @@ private:
     QFont m_unitFont;
     QFont m_legendFont;
     Scale m_scale;
+    QVector<double> m_marks;
     QStringList m_valueLabels;
     bool m_namesEveryCategory = true;
     int m_labelStep = 1;

@@ -6,9 +6,13 @@
 #include <memory>
 
 class ChartDrawing;
+class QAction;
+class QMenu;
 
-// A chart in a window: shows a content, and offers on its context menu (mouse or the menu key)
-// 另存图表… (PNG or PDF) and 打印图表. A click on a bar reports which one.
+// A chart in a window: shows a content, and offers on its context menu (the mouse, the menu key
+// or Shift+F10, and a screen reader's "show menu") 显示数据表 (Ctrl+T: the figures as a table),
+// 另存图表… (PNG or PDF) and 打印图表. A tooltip gives the exact figure under the mouse; a click on
+// a bar reports which one. Its accessible description says what it shows.
 class ChartView : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +32,16 @@ public:
     void saveAs();
     // The chart alone on the current printer.
     void printChart();
+    // The figures in a small window of their own, until it is closed.
+    void showTable();
+    // The context menu at `globalPos`; by the keyboard, without a position, over the chart.
+    void openMenu(const QPoint& globalPos);
+    void openMenu();
+    QMenu* menu() const { return m_menu; }
+
+    // What the tooltip over `point` says: the series, the category and the value with its unit;
+    // empty away from every bar and point.
+    QString figureAt(const QPointF& point) const;
 
     QSize sizeHint() const override;
 
@@ -36,6 +50,8 @@ signals:
     void barClicked(int series, int category);
 
 protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -47,6 +63,7 @@ private:
     const ChartDrawing& drawing() const;
 
     ChartContent m_content;
+    QMenu* m_menu;
     mutable std::unique_ptr<ChartDrawing> m_drawing;
     mutable QSize m_drawnSize;
 };

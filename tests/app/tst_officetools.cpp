@@ -146,7 +146,7 @@ void OfficeToolsTest::renewalsDueAreMarkedAndListed()
         QCOMPARE(item.data(RenewalMarks::Role).toInt(), e.state);
         QCOMPARE(item.data(Qt::ToolTipRole).toString(), e.tooltip);
     }
-    QCOMPARE(shell.windows->office->renewalsPanel->text(), QStringLiteral("到期提醒：1 辆已过期，2 辆30天内到期"));
+    QCOMPARE(shell.windows->office->renewalsPanel->text(), QStringLiteral("到期提醒：1 项已过期，3 项30天内到期"));
     QCOMPARE(form->statusPanel(0)->text(), QStringLiteral("车辆总数： 5 台"));  // the Parts' panels stay
 
     // A click on the summary opens the window: every item, by date; a kind narrows it down.
@@ -187,7 +187,7 @@ void OfficeToolsTest::warningPeriodFromOptions()
     waitForMarks(shell);
     const QModelIndex item = shell.mainform()->ListView1->model()->index(0, 0);
     QVERIFY(!item.data(RenewalMarks::Role).isValid());
-    QCOMPARE(shell.windows->office->renewalsPanel->text(), QStringLiteral("到期提醒：0 辆已过期，0 辆7天内到期"));
+    QCOMPARE(shell.windows->office->renewalsPanel->text(), QStringLiteral("到期提醒：0 项已过期，0 项7天内到期"));
 
     shell.answerer.handle([](QWidget* w) {
         auto* options = qobject_cast<TForm2*>(w);

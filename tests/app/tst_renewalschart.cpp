@@ -1,5 +1,6 @@
-// The reminders' chart: taxis due per week for the next twelve weeks, a segment per item, what is
-// overdue first; a click on a segment lists what it counts, 显示全部 goes back to the list.
+// The reminders' chart: items due per week for the next twelve weeks, a segment per kind, what is
+// overdue first; a click on a segment lists what it counts, 显示全部 goes back to the list; a kind
+// keeps its colour when the list is narrowed to it.
 #include "chartview.h"
 #include "chinesefonts.h"
 #include "data1.h"
@@ -96,6 +97,7 @@ private slots:
         QFETCH(QString, what);
         QFETCH(QVector<int>, bars);
         const ChartContent& content = m_window->DueChart->content();
+        QCOMPARE(content.unit, QStringLiteral("项"));
         QCOMPARE(content.categories.size(), qsizetype(13));
         QCOMPARE(content.categories.first(), QStringLiteral("已过期"));
         const int series = seriesOf(what);
@@ -109,8 +111,8 @@ private slots:
                  (QStringList{"鲁A00001", "鲁A00002", "鲁A00002", "鲁A00003", "鲁A00003"}));
     }
 
-    // A click on a segment lists its taxis and items, beyond the warning period too; 显示全部
-    // brings the whole list back.
+    // A click on a segment lists its taxis and items, beyond the warning period too, as many as
+    // the segment counts; 显示全部 brings the whole list back.
     void clickOnABarFiltersTheList_data()
     {
         QTest::addColumn<QString>("what");
@@ -135,6 +137,7 @@ private slots:
         QVERIFY(!segment.isEmpty());
         QTest::mouseClick(view, Qt::LeftButton, {}, segment.center().toPoint());
         QCOMPARE(plates(m_window->shownItems()), listed);
+        QCOMPARE(int(m_window->shownItems().size()), int(view->content().bars[series].values[bar]));
         for (const Renewals::Item& item : m_window->shownItems())
             QCOMPARE(item.what, what);
         QVERIFY(m_window->BitBtn4->isEnabled());
@@ -143,14 +146,41 @@ private slots:
         QCOMPARE(m_window->shownItems().size(), size_t(5));
     }
 
-    // The chart follows the chosen kind.
+    // A week's bar counts the items due in it, as the list counts them: a taxi due for 年审 and
+    // 营审 in the same week is two.
+    void aBarCountsItems()
+    {
+        const ChartContent& content = m_window->DueChart->content();
+        double firstWeek = 0;
+        for (const ChartSeries& series : content.bars)
+            firstWeek += series.values[1];
+        QCOMPARE(firstWeek, 3.0); // 鲁A00002 年审 and 营审, 鲁A00003 年审
+    }
+
+    // The chart follows the chosen kind, each kind in the colour it has among all of them.
+    void chartFollowsTheKind_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("投保") << QStringLiteral("投保") << QStringList{"鲁A00003"};
+        QTest::newRow("规费") << QStringLiteral("规费") << QStringList{};
+        QTest::newRow("营审") << QStringLiteral("营审") << QStringList{"鲁A00002"};
+    }
+
     void chartFollowsTheKind()
     {
-        m_window->ComboBox1->setCurrentText(QStringLiteral("投保"));
+        QFETCH(QString, kind);
+        QFETCH(QStringList, listed);
+        const int colour = m_window->DueChart->content().barColour(seriesOf(kind));
+        m_window->ComboBox1->setCurrentText(kind);
         const ChartContent& content = m_window->DueChart->content();
         QCOMPARE(content.bars.size(), qsizetype(1));
-        QCOMPARE(content.bars.first().name, QStringLiteral("投保"));
-        QCOMPARE(plates(m_window->shownItems()), QStringList{"鲁A00003"});
+        QCOMPARE(content.bars.first().name, kind);
+        QCOMPARE(content.barColour(0), colour);
+        QCOMPARE(plates(m_window->shownItems()), listed);
+        // Another kind first, then this one again: the same colour still.
+        m_window->ComboBox1->setCurrentIndex(0);
+        QCOMPARE(m_window->DueChart->content().barColour(seriesOf(kind)), colour);
     }
 };
 
