@@ -7,6 +7,7 @@
 #include "mainwindow.h"
 #include "programfolder.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
@@ -41,6 +42,8 @@ private slots:
     void shippedManualCoversTheOfficeTools_data();
     void shippedManualCoversTheOfficeTools();
     void aboutBoxShowsTitleOverPicture();
+    void aboutBoxTellsLicenceAndSource_data();
+    void aboutBoxTellsLicenceAndSource();
 };
 
 void HelpAboutTest::plainManualShownAsWrittenAndReadEachTime()
@@ -196,6 +199,60 @@ void HelpAboutTest::aboutBoxShowsTitleOverPicture()
     });
     menuItem(shell.mainform(), QStringLiteral("帮助"), QStringLiteral("关于…"))->trigger();
     QCOMPARE(shell.answerer.pending(), 0);
+}
+
+void HelpAboutTest::aboutBoxTellsLicenceAndSource_data()
+{
+    QTest::addColumn<QString>("words");
+    QTest::newRow("free, GPL 2 or later") << "本程序是自由软件，按 GNU 通用公共许可证第 2 版或（由您选择）任何更新的版本发布";
+    QTest::newRow("no warranty") << "不提供任何担保";
+    QTest::newRow("the source goes along") << "须一并提供源代码";
+    QTest::newRow("where the licences are") << "/usr/share/doc/taxi-office/copyright";
+    QTest::newRow("where the source is") << "源代码（git 仓库 taxi）向提供本软件包的单位索取";
+}
+
+// Opened from the main window by its keys (Alt+H, A) and closed by Esc, as a clerk does it.
+void HelpAboutTest::aboutBoxTellsLicenceAndSource()
+{
+    QFETCH(QString, words);
+    Shell shell;
+    shell.start();
+    QWidget* main = shell.mainform();
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QString shown;
+    QRect box, pictureArea, licenceArea;
+    QSize pictureNeeds;
+    int licenceNeeds = 0;
+    bool closedByEsc = false;
+    shell.answerer.handle([&](QWidget* w) {
+        auto* about = qobject_cast<TAboutBox*>(w);
+        QVERIFY(about);
+        QVERIFY(QTest::qWaitForWindowExposed(about));
+        shown = about->Licence->text();
+        box = about->rect();
+        const auto* panel = about->findChild<QWidget*>(QStringLiteral("Panel1"));
+        pictureArea = QRect(panel->mapTo(about, QPoint()), panel->size());
+        pictureNeeds = panel->minimumSizeHint();
+        licenceArea = QRect(about->Licence->mapTo(about, QPoint()), about->Licence->size());
+        licenceNeeds = about->Licence->heightForWidth(about->Licence->width());
+        QTest::keyClick(about, Qt::Key_Escape);
+        closedByEsc = !about->isVisible();
+        about->close();
+    });
+    QTest::keyClick(main, Qt::Key_H, Qt::AltModifier);
+    QWidget* menu = QApplication::activePopupWidget();
+    QVERIFY(menu);
+    QTest::keyClick(menu, Qt::Key_A);
+    QCOMPARE(shell.answerer.pending(), 0);
+    QVERIFY2(shown.contains(words), qPrintable(shown));
+    // The picture whole and every wrapped line of the text inside the box, neither over the other.
+    QVERIFY(box.contains(pictureArea));
+    QVERIFY(box.contains(licenceArea));
+    QVERIFY(!pictureArea.intersects(licenceArea));
+    QVERIFY(pictureArea.width() >= pictureNeeds.width() && pictureArea.height() >= pictureNeeds.height());
+    QVERIFY2(licenceArea.height() >= licenceNeeds, qPrintable(QStringLiteral("%1 < %2").arg(licenceArea.height()).arg(licenceNeeds)));
+    QVERIFY(closedByEsc);
 }
 
 int main(int argc, char** argv)
