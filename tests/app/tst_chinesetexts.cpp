@@ -20,13 +20,15 @@
 namespace {
 
 // Words a clerk knows as they are: the spreadsheet program, the file formats, the data file,
-// millimetres.
-const QStringList kKnownWords{"Excel", "EXCEL", "PDF", "xlsx", "vhx", "data", "V2", "mm"};
+// millimetres, the licence's name and the source's repository.
+const QStringList kKnownWords{"Excel", "EXCEL", "PDF", "xlsx", "vhx", "data", "V2", "mm", "GNU", "git", "taxi"};
 
-// The English words of `text`, the known ones left out.
-QStringList englishIn(const QString& text)
+// The English words of `text`, the known ones and file paths (named as they are) left out.
+QStringList englishIn(QString text)
 {
     static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    static const QRegularExpression path(QStringLiteral("(?<![\\w/])(/[A-Za-z0-9_.-]+){2,}/?"));
+    text.remove(path);
     QStringList found;
     for (auto it = word.globalMatch(text); it.hasNext();) {
         const QString w = it.next().captured();
