@@ -63,6 +63,8 @@ void Tmainform::createPages()
     listLayout->addWidget(ListView1);
     PageControl1->addTab(TabSheet1, AppIcons::car(), QStringLiteral("出租车管理"));
     connectGuarded(ListView1, &QAbstractItemView::clicked, this, &Tmainform::ListView1Click);
+    // Enter on a plate opens it as a click does.
+    connectGuarded(ListView1, &VehicleListView::openRequested, this, [this] { ListView1Click(ListView1->currentIndex()); });
     const auto countItems = [this] { showVehicleCount(ListView1->count()); };
     connect(ListView1->model(), &QAbstractItemModel::rowsInserted, this, countItems);
     connect(ListView1->model(), &QAbstractItemModel::rowsRemoved, this, countItems);

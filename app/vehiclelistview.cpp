@@ -2,6 +2,7 @@
 
 #include "appicons.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -11,11 +12,13 @@ namespace {
 const QColor kLaidUpText(0x80, 0x80, 0x80);
 
 // Where the detail columns start and how wide each is, from the list's font: wide enough for a
-// long plate, an own number and a three- or four-character name.
+// long plate, an own number, a three- or four-character name and what else matched (a driver's
+// ID card number with the driver's name).
 struct DetailColumns {
     int plate;
     int ownNumber;
     int owner;
+    int matched;
 };
 DetailColumns detailColumns(const QStyleOptionViewItem& option)
 {
@@ -23,7 +26,8 @@ DetailColumns detailColumns(const QStyleOptionViewItem& option)
     const int gap = metrics.horizontalAdvance(QStringLiteral("国国"));
     return {option.decorationSize.width() + metrics.horizontalAdvance(QStringLiteral("鲁A·88888D")) + gap,
             metrics.horizontalAdvance(QStringLiteral("88888")) + gap,
-            metrics.horizontalAdvance(QStringLiteral("欧阳国国国"))};
+            metrics.horizontalAdvance(QStringLiteral("欧阳国国国")) + gap,
+            metrics.horizontalAdvance(QStringLiteral("司机 欧阳国国 身份证 370102199001011234"))};
 }
 
 } // namespace
@@ -58,13 +62,16 @@ QVariant PlateListModel::data(const QModelIndex& index, int role) const
         return details.isEmpty() ? QVariant() : QVariant(details);
     }
     case Qt::AccessibleTextRole: {
-        QString name = plate;
+        // Only what the plate has: a taxi without own number is not read "自编号 ，".
+        QStringList parts{plate};
         if (m_list->isLaidUp(plate))
-            name += QStringLiteral("，报停");
+            parts << QStringLiteral("报停");
         const QStringList details = m_list->details(plate);
-        if (details.size() == 2)
-            name += QStringLiteral("，自编号 %1，车主 %2").arg(details[0], details[1]);
-        return name;
+        const QString captions[] = {QStringLiteral("自编号 "), QStringLiteral("车主 "), QString()};
+        for (int i = 0; i < details.size() && i < int(std::size(captions)); ++i)
+            if (!details[i].trimmed().isEmpty())
+                parts << captions[i] + details[i];
+        return parts.join(QStringLiteral("，"));
     }
     default:
         break;
@@ -97,7 +104,7 @@ void PlateItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setPen(selected ? item.palette.color(QPalette::HighlightedText)
                              : foreground.isValid() ? foreground.value<QColor>() : item.palette.color(QPalette::Text));
     QRect cell = item.rect.adjusted(columns.plate, 0, 0, 0);
-    const int widths[] = {columns.ownNumber, columns.owner};
+    const int widths[] = {columns.ownNumber, columns.owner, columns.matched};
     for (int i = 0; i < details.size() && i < int(std::size(widths)); ++i) {
         cell.setWidth(widths[i]);
         painter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter,
@@ -114,7 +121,7 @@ QSize PlateItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
         QStyleOptionViewItem item = option;
         initStyleOption(&item, index);
         const DetailColumns columns = detailColumns(item);
-        size.setWidth(std::max(size.width(), columns.plate + columns.ownNumber + columns.owner));
+        size.setWidth(std::max(size.width(), columns.plate + columns.ownNumber + columns.owner + columns.matched));
     }
     return size;
 }
@@ -156,12 +163,24 @@ void VehicleListView::setPlates(const QStringList& plates, QSet<QString> laidUp)
         std::sort(sorted.begin(), sorted.end());
     m_laidUp = std::move(laidUp);
     const bool wasFiltered = m_filtered;
+    const QString chosen = selectedPlate();
     m_filtered = false;
     m_details = {};
     m_model->setPlates(std::move(sorted));
     showOnePerLine(false);
+    // The plate chosen stays chosen (a taxi window closed rebuilds the list).
+    if (const QModelIndex again = indexOf(chosen); again.isValid())
+        setCurrentIndex(again);
     if (wasFiltered)
         emit filterChanged();
+}
+
+QModelIndex VehicleListView::firstShown() const
+{
+    for (int row = 0; row < count(); ++row)
+        if (!isRowHidden(row))
+            return m_model->index(row);
+    return {};
 }
 
 QModelIndex VehicleListView::indexOf(const QString& plate) const
@@ -248,6 +267,21 @@ QModelIndex VehicleListView::moveCursor(CursorAction action, Qt::KeyboardModifie
         if (!isRowHidden(row))
             return m_model->index(row);
     return {};
+}
+
+// Enter opens the current plate as a click would; the focus alone leaves it unselected, so it is
+// selected first.
+void VehicleListView::keyPressEvent(QKeyEvent* event)
+{
+    const QModelIndex current = currentIndex();
+    if ((event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) || !current.isValid() || isRowHidden(current.row())) {
+        QListView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (!selectionModel()->isSelected(current))
+        setCurrentIndex(current);
+    emit openRequested(plate(current.row()));
 }
 
 void VehicleListView::mouseMoveEvent(QMouseEvent* event)

@@ -28,20 +28,21 @@ private:
 };
 
 // The plate list of the main window: small icons in columns from the left edge, kept sorted by
-// text, a hand pointer over items, and the selection still highlighted when focus leaves.
+// text, a hand pointer over items, and the selection still highlighted when focus leaves. Enter
+// opens the current plate as a click on it does.
 // Laid-up taxis are greyed and say "报停" to a screen reader. While filtered, the plates left on
 // show stand one per line with their own number and owner beside them.
 class VehicleListView : public QListView {
     Q_OBJECT
 public:
     // The item data role that holds what stands beside a plate while the list is filtered
-    // (自编号, 车主姓名); absent otherwise.
+    // (自编号, 车主姓名, and what else the search matched, if anything); absent otherwise.
     static constexpr int DetailsRole = Qt::UserRole + 2;
 
     explicit VehicleListView(QWidget* parent = nullptr);
 
     // Replaces every row by one per plate, each with the car icon; `laidUp` holds the plates
-    // of the taxis laid up. Any filter ends.
+    // of the taxis laid up. Any filter ends; the plate selected stays selected.
     void setPlates(const QStringList& plates, QSet<QString> laidUp = {});
     int count() const { return m_model->rowCount(); }
     QString plate(int row) const { return m_model->plates().value(row); }
@@ -66,14 +67,19 @@ public:
     bool isFiltered() const { return m_filtered; }
     // The rows on show: all of them unless filtered.
     int shownCount() const { return m_filtered ? m_shownCount : count(); }
+    // The first row on show, or an invalid index.
+    QModelIndex firstShown() const;
     QStringList details(const QString& plate) const;
 
 signals:
     // Rows were hidden or shown again.
     void filterChanged();
+    // Enter was pressed on `plate`, now selected.
+    void openRequested(const QString& plate);
 
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
 

@@ -10,6 +10,7 @@
 #include "programwindows.h"
 #include "renewalmarks.h"
 #include "renewalswindow.h"
+#include "searchentries.h"
 #include "taxisettings.h"
 #include "vehiclelistview.h"
 #include "vehiclesearch.h"
@@ -61,6 +62,7 @@ OfficeTools::OfficeTools(ProgramWindows& windows) : QObject(windows.mainform.get
 
     searchBox = new VehicleSearchBox(form->ListView1, [this] { return searchEntries(); });
     static_cast<QVBoxLayout*>(form->TabSheet1->layout())->insertWidget(0, searchBox);
+    QWidget::setTabOrder(searchBox, form->ListView1);  // Tab goes on from the search into the list
     connect(searchBox, &VehicleSearchBox::openRequested, this, &OfficeTools::openVehicle);
 
     form->ListView1->setItemDelegate(new RenewalBadgeDelegate(form->ListView1));
@@ -130,16 +132,7 @@ void OfficeTools::showMarks(const std::vector<Renewals::Item>& items, const QDat
 
 QHash<QString, VehicleSearchBox::Entry> OfficeTools::searchEntries() const
 {
-    const Dataset& vehicles = *m_windows.Data1->ADODataSet1;
-    const int plate = vehicles.fieldIndex(QStringLiteral("车号"));
-    const int ownNumber = vehicles.fieldIndex(QStringLiteral("自编号"));
-    const int owner = vehicles.fieldIndex(QStringLiteral("车主姓名"));
-    QHash<QString, VehicleSearchBox::Entry> entries;
-    entries.reserve(vehicles.recordCount());
-    for (int row = 0; row < vehicles.recordCount(); ++row)
-        entries.insert(vehicles.value(row, plate).toString(),
-                       {vehicles.value(row, ownNumber).toString(), vehicles.value(row, owner).toString()});
-    return entries;
+    return SearchEntries::read(*m_windows.Data1);
 }
 
 void OfficeTools::openVehicle(const QString& plate)

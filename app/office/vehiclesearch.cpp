@@ -1,5 +1,6 @@
 #include "vehiclesearch.h"
 
+#include "guardedapplication.h"
 #include "vehiclelistview.h"
 
 #include <QKeyEvent>
@@ -9,9 +10,9 @@ VehicleSearchBox::VehicleSearchBox(VehicleListView* list, std::function<QHash<QS
 {
     setObjectName(QStringLiteral("SearchEdit"));
     setAccessibleName(QStringLiteral("查找车辆"));
-    setPlaceholderText(QStringLiteral("查找车辆：车号、自编号或车主姓名"));
+    setPlaceholderText(QStringLiteral("查找车辆：车号、自编号、车主或司机（可打拼音）、身份证、电话、营运证号"));
     setClearButtonEnabled(true);
-    connect(this, &QLineEdit::textChanged, this, &VehicleSearchBox::filter);
+    connect(this, &QLineEdit::textChanged, this, [this] { filter(Current::FirstFound); });
 }
 
 void VehicleSearchBox::listRebuilt()
@@ -19,10 +20,10 @@ void VehicleSearchBox::listRebuilt()
     m_stale = true;
     m_rowTexts.clear();
     if (!text().isEmpty())
-        filter();
+        filter(Current::KeptOnShow);
 }
 
-void VehicleSearchBox::filter()
+void VehicleSearchBox::filter(Current current)
 {
     const QString wanted = text().trimmed().toLower();
     if (wanted.isEmpty()) {
@@ -33,11 +34,24 @@ void VehicleSearchBox::filter()
         m_stale = true;
     readTexts();
     m_list->filterRows([this, &wanted](int row) { return m_rowTexts[size_t(row)].contains(wanted); },
-                       [this](const QString& plate) {
-                           const auto entry = m_entries.constFind(plate);
-                           return entry == m_entries.constEnd() ? QStringList()
-                                                                : QStringList{entry->ownNumber, entry->owner};
-                       });
+                       [this, wanted](const QString& plate) { return details(plate, wanted); });
+    // What Enter in the list (or ↓ from here) takes is the first plate found.
+    const QModelIndex chosen = m_list->currentIndex();
+    const bool keep = current == Current::KeptOnShow && chosen.isValid() && !m_list->isRowHidden(chosen.row())
+                      && m_list->selectionModel()->isSelected(chosen);
+    if (!keep)
+        m_list->setCurrentIndex(m_list->firstShown());
+}
+
+QString VehicleSearchBox::searchable(const QString& text, bool name)
+{
+    QString words = text.toLower();
+    if (name) {
+        const PinyinSpellings::Spelling& spelling = m_spellings.of(text);
+        if (!spelling.full.isEmpty())
+            words += QLatin1Char('\n') + spelling.full + QLatin1Char('\n') + spelling.initials;
+    }
+    return words;
 }
 
 // Read once per rebuild, in list order, so each keystroke only compares texts.
@@ -45,14 +59,39 @@ void VehicleSearchBox::readTexts()
 {
     if (!m_stale)
         return;
-    m_entries = m_readEntries();
+    // What cannot be read now is said once; the plates are still searched.
+    QHash<QString, Entry> entries;
+    runGuarded([&] { entries = m_readEntries(); });
+    m_entries = std::move(entries);
     m_rowTexts.resize(size_t(m_list->count()));
     for (int row = 0; row < m_list->count(); ++row) {
         const QString plate = m_list->plate(row);
         const Entry entry = m_entries.value(plate);
-        m_rowTexts[size_t(row)] = (plate + QLatin1Char('\n') + entry.ownNumber + QLatin1Char('\n') + entry.owner).toLower();
+        QString texts = plate.toLower() + QLatin1Char('\n') + entry.ownNumber.toLower() + QLatin1Char('\n')
+                        + searchable(entry.owner, true);
+        for (const Entry::Clue& clue : entry.clues)
+            texts += QLatin1Char('\n') + searchable(clue.text, clue.name);
+        m_rowTexts[size_t(row)] = texts;
     }
     m_stale = false;
+}
+
+QStringList VehicleSearchBox::details(const QString& plate, const QString& wanted)
+{
+    const auto entry = m_entries.constFind(plate);
+    if (entry == m_entries.constEnd())
+        return {};
+    QStringList shown{entry->ownNumber, entry->owner};
+    if (plate.toLower().contains(wanted) || entry->ownNumber.toLower().contains(wanted)
+        || searchable(entry->owner, true).contains(wanted))
+        return shown;
+    for (const Entry::Clue& clue : entry->clues) {
+        if (searchable(clue.text, clue.name).contains(wanted)) {
+            shown << clue.said;
+            break;
+        }
+    }
+    return shown;
 }
 
 // The clerk clicks or tabs into the box before typing: reading the texts then keeps the first
@@ -79,15 +118,27 @@ QStringList VehicleSearchBox::shownPlates() const
 
 void VehicleSearchBox::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
+    switch (event->key()) {
+    case Qt::Key_Escape:
         clear();
         return;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
         const QStringList plates = shownPlates();
         if (!text().isEmpty() && plates.size() == 1)
             emit openRequested(plates.first());
         return;
     }
-    QLineEdit::keyPressEvent(event);
+    case Qt::Key_Down:
+        // Into the list, on the plate found first (or the one chosen there before).
+        if (m_list->shownCount() > 0) {
+            const QModelIndex current = m_list->currentIndex();
+            const bool onShow = current.isValid() && !m_list->isRowHidden(current.row());
+            m_list->setCurrentIndex(onShow ? current : m_list->firstShown());
+            m_list->setFocus(Qt::OtherFocusReason);
+        }
+        return;
+    default:
+        QLineEdit::keyPressEvent(event);
+    }
 }

@@ -91,6 +91,8 @@ private slots:
     void searchFiltersAsYouType();
     void searchEnterOpensSingleMatchEscClears();
     void searchResultsTellOwnersApart();
+    void searchFindsByDriversCardsPhonesAndPinyin_data();
+    void searchFindsByDriversCardsPhonesAndPinyin();
     void laidUpTaxisLookLaidUp();
     void clerkDatesAreDueFeesPaidTodayAreNot();
     void renewalsSortByHeaderClick_data();
@@ -277,6 +279,62 @@ void OfficeToolsTest::searchResultsTellOwnersApart()
     QCOMPARE(shell.mainform()->statusPanel(0)->text(), QStringLiteral("车辆总数： 3 台"));
     QVERIFY(!first.data(VehicleListView::DetailsRole).isValid());
     QCOMPARE(first.data(Qt::AccessibleTextRole).toString(), QStringLiteral("鲁A12345"));
+}
+
+void OfficeToolsTest::searchFindsByDriversCardsPhonesAndPinyin_data()
+{
+    // Each shown plate with what stands beside it: own number, owner, and what else matched.
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("shown");
+    const QString a = QStringLiteral("鲁A12345|7|张伟");
+    QTest::newRow("initials of owner and driver") << "zw" << QStringList{a, "鲁C00001|3|欧阳国强|司机 张伟"};
+    QTest::newRow("full pinyin") << "zhangwei" << QStringList{a, "鲁C00001|3|欧阳国强|司机 张伟"};
+    QTest::newRow("pinyin of a four-character owner") << "ouyang" << QStringList{"鲁C00001|3|欧阳国强"};
+    QTest::newRow("driver by name, no own number") << "王小明" << QStringList{"鲁B67890||李娜|司机 王小明"};
+    QTest::newRow("driver by part of the pinyin") << "xiaoming" << QStringList{"鲁B67890||李娜|司机 王小明"};
+    QTest::newRow("driver's ID card") << "198505"
+                                      << QStringList{"鲁B67890||李娜|司机 王小明 身份证 370102198505052222"};
+    QTest::newRow("owner's ID card, letter x") << "1234x" << QStringList{"鲁A12345|7|张伟|身份证 37010219900101234X"};
+    QTest::newRow("mobile") << "13905" << QStringList{"鲁A12345|7|张伟|手机 13905310001"};
+    QTest::newRow("phone") << "8888123" << QStringList{"鲁B67890||李娜|电话 0531-8888123"};
+    QTest::newRow("营运证号, any letter case") << "yy-04" << QStringList{"鲁A12345|7|张伟|营运证 YY-0421"};
+    QTest::newRow("plate wins over a clue") << "c00001" << QStringList{"鲁C00001|3|欧阳国强"};
+}
+
+void OfficeToolsTest::searchFindsByDriversCardsPhonesAndPinyin()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, shown);
+    Shell shell;
+    shell.folder.addVehicle(QStringLiteral("鲁A12345"), "7",
+                            {{"车主姓名", QStringLiteral("张伟")}, {"身份证号", QStringLiteral("37010219900101234X")},
+                             {"手机", QStringLiteral("13905310001")}, {"营运证号", QStringLiteral("YY-0421")}});
+    shell.folder.addVehicle(QStringLiteral("鲁B67890"), "",
+                            {{"车主姓名", QStringLiteral("李娜")}, {"电话", QStringLiteral("0531-8888123")}});
+    shell.folder.addVehicle(QStringLiteral("鲁C00001"), "3", {{"车主姓名", QStringLiteral("欧阳国强")}});
+    const QString driver = QStringLiteral("insert into 驾驶员 (车号, 驾驶员, 身份证号) values (?, ?, ?)");
+    shell.folder.exec(driver, {QStringLiteral("鲁B67890"), QStringLiteral("王小明"), QStringLiteral("370102198505052222")});
+    shell.folder.exec(driver, {QStringLiteral("鲁C00001"), QStringLiteral("张伟"), QString()});
+    shell.start();
+    VehicleSearchBox* search = shell.windows->office->searchBox;
+    const VehicleListView* list = shell.mainform()->ListView1;
+    typeText(search, typed);
+    QStringList seen;
+    for (const QString& plate : search->shownPlates())
+        seen << (QStringList{plate} + list->indexOf(plate).data(VehicleListView::DetailsRole).toStringList()).join(u'|');
+    QCOMPARE(seen, shown);
+    // The first plate found is the current one, which Enter in the list opens.
+    QCOMPARE(list->selectedPlate(), search->shownPlates().first());
+
+    // A screen reader hears what the result shows, and no empty own number.
+    const QStringList first = shown.first().split(u'|');
+    QString heard = first[0];
+    if (!first[1].isEmpty())
+        heard += QStringLiteral("，自编号 ") + first[1];
+    heard += QStringLiteral("，车主 ") + first[2];
+    if (first.size() > 3)
+        heard += u'，' + first[3];
+    QCOMPARE(list->indexOf(first[0]).data(Qt::AccessibleTextRole).toString(), heard);
 }
 
 void OfficeToolsTest::laidUpTaxisLookLaidUp()

@@ -1,7 +1,7 @@
 // The plate list of the main window as `taxi` starts it (every window built first, the register
 // read meanwhile), worked with the mouse and the keyboard: the plate clicked opens its taxi, with
-// the list whole and while it is filtered; keys move the selection over the plates on show; a
-// screen reader hears each plate as the list shows it.
+// the list whole and while it is filtered; keys move the selection over the plates on show, and
+// Enter opens the plate found or chosen; a screen reader hears each plate as the list shows it.
 #include "shellfixture.h"
 
 #include "data1.h"
@@ -38,6 +38,8 @@ private slots:
     void clickOpensThePlateClicked();
     void keysMoveOverThePlatesOnShow_data();
     void keysMoveOverThePlatesOnShow();
+    void keysOpenThePlateFound_data();
+    void keysOpenThePlateFound();
     void screenReaderHearsEachPlate();
 
 private:
@@ -151,8 +153,9 @@ void VehicleListTest::keysMoveOverThePlatesOnShow()
     QTRY_VERIFY(list->hasFocus());
     QApplication::processEvents();  // the list lays out its rows anew, as before a clerk's next key
 
-    // The focus makes the first plate current without selecting it.
-    QCOMPARE(list->selectedPlate(), QString());
+    // The search makes the first plate found current and selected; in the whole list the focus
+    // makes the first plate current without selecting it.
+    QCOMPARE(list->selectedPlate(), typed.isEmpty() ? QString() : onShow.first());
     QTest::keyClick(list, Qt::Key_End);
     QCOMPARE(list->selectedPlate(), onShow.last());
     QTest::keyClick(list, Qt::Key_Home);
@@ -170,6 +173,48 @@ void VehicleListTest::keysMoveOverThePlatesOnShow()
     QCOMPARE(palette.color(QPalette::Inactive, QPalette::Highlight), palette.color(QPalette::Active, QPalette::Highlight));
     searchBox()->setFocus();
     QCOMPARE(list->selectedPlate(), onShow.last());
+}
+
+void VehicleListTest::keysOpenThePlateFound_data()
+{
+    using Keys = QList<Qt::Key>;
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<Keys>("keys");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("owner's initials, ↓, Enter") << "zw" << Keys{Qt::Key_Down, Qt::Key_Return} << kPlates[0];
+    QTest::newRow("owner's initials, ↓ ↓, Enter") << "zw" << Keys{Qt::Key_Down, Qt::Key_Down, Qt::Key_Enter} << kPlates[1];
+    QTest::newRow("pinyin, Tab, Enter") << "lina" << Keys{Qt::Key_Tab, Qt::Key_Return} << kPlates[3];
+    QTest::newRow("whole list, Tab, Enter") << "" << Keys{Qt::Key_Tab, Qt::Key_Return} << kPlates[0];
+    QTest::newRow("whole list, ↓, End, Enter") << "" << Keys{Qt::Key_Down, Qt::Key_End, Qt::Key_Return} << kPlates[3];
+}
+
+// Keys only, each sent where the system sends it: to the control that has the focus.
+void VehicleListTest::keysOpenThePlateFound()
+{
+    QFETCH(QString, typed);
+    QFETCH(QList<Qt::Key>, keys);
+    QFETCH(QString, opened);
+    Tmainform* form = m_shell->mainform();
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    searchBox()->setFocus(Qt::ShortcutFocusReason);
+    QTest::keyClicks(searchBox(), typed);
+    QCOMPARE(searchBox()->text(), typed);
+
+    Dataset& vehicles = *m_shell->windows->Data1->ADODataSet1;
+    QString openedOn;
+    m_shell->answerer.handle([&](QWidget* window) {
+        QCOMPARE(window->objectName(), QStringLiteral("car"));
+        openedOn = vehicles.fieldValue(QStringLiteral("车号")).toString();
+        static_cast<QDialog*>(window)->reject();
+    });
+    for (const Qt::Key key : keys) {
+        QVERIFY(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), key);
+    }
+    QTRY_COMPARE(openedOn, opened);
+    QCOMPARE(m_shell->answerer.pending(), 0);
+    QCOMPARE(list()->selectedPlate(), opened);
 }
 
 void VehicleListTest::screenReaderHearsEachPlate()
