@@ -9,8 +9,11 @@
 
 namespace {
 
-// The GPL asks that a program say it is free, without warranty, and where its source comes from.
+// What the GPL asks an interactive program to tell its users: the copyright, that it comes
+// without warranty, that they may pass it on and on which terms, and where the licence is; and
+// where an office gets the source.
 const QString kLicence = QStringLiteral(
+    "版权所有 © 2026 出租车管理的开发者。"
     "本程序是自由软件，按 GNU 通用公共许可证第 2 版或（由您选择）任何更新的版本发布，不提供任何担保。"
     "可以自由使用、复制和修改；转给他人时须一并提供源代码。\n"
     "许可证及所用程序库的许可证见 /usr/share/doc/taxi-office/copyright；"

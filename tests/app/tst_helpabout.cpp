@@ -204,6 +204,7 @@ void HelpAboutTest::aboutBoxShowsTitleOverPicture()
 void HelpAboutTest::aboutBoxTellsLicenceAndSource_data()
 {
     QTest::addColumn<QString>("words");
+    QTest::newRow("copyright") << "版权所有 © 2026 出租车管理的开发者";
     QTest::newRow("free, GPL 2 or later") << "本程序是自由软件，按 GNU 通用公共许可证第 2 版或（由您选择）任何更新的版本发布";
     QTest::newRow("no warranty") << "不提供任何担保";
     QTest::newRow("the source goes along") << "须一并提供源代码";
