@@ -114,8 +114,9 @@ expression_allowed() {
   done < <(tr '[:upper:]' '[:lower:]' <<<"$2" | sed 's/, and /\n/g')
 }
 
-# "library package" for each library path given: the package that installed it, found by the
-# path ldd gave or its other spelling under the merged /usr, in one call of dpkg-query.
+# Prints "PATH PACKAGE" for each library path given, PACKAGE being the one that installed it
+# ("-" for none), found by the path ldd gave or its other spelling under the merged /usr, in one
+# call of dpkg-query.
 packages_of() {
   local path real candidates=() owners
   for path in "$@"; do
