@@ -13,18 +13,22 @@ QStringList columnNames()
 std::vector<QStringList> read(const QSqlDatabase& db, const Filter& filter, int limit)
 {
     // 时间 is text of the form YYYY-MM-DD HH:MM:SS: a day's entries lie between its date and the next.
-    QString statement = QStringLiteral("select 时间, 操作员, 电脑, 表名, 动作, 车号, 旧值, 新值 from 操作记录"
-                                       " where 时间 >= ? and 时间 < ?");
+    // The clerk as people know them: the account's name with its login; a login without an
+    // account (removed, or recorded before accounts) as it was recorded.
+    QString statement = QStringLiteral("select t.时间, coalesce(nullif(o.姓名, '') || '（' || t.操作员 || '）', t.操作员),"
+                                       " t.电脑, t.表名, t.动作, t.车号, t.旧值, t.新值"
+                                       " from 操作记录 t left join 操作员 o on o.登录名 = t.操作员"
+                                       " where t.时间 >= ? and t.时间 < ?");
     QVariantList params{filter.from.toString(Qt::ISODate), filter.to.addDays(1).toString(Qt::ISODate)};
     if (!filter.clerk.trimmed().isEmpty()) {
-        statement += QStringLiteral(" and 操作员 = ?");
-        params << filter.clerk.trimmed();
+        statement += QStringLiteral(" and (t.操作员 = ? or o.姓名 = ?)");
+        params << filter.clerk.trimmed() << filter.clerk.trimmed();
     }
     if (!filter.plate.trimmed().isEmpty()) {
-        statement += QStringLiteral(" and 车号 like ? escape '\\'");
+        statement += QStringLiteral(" and t.车号 like ? escape '\\'");
         params << QLatin1Char('%') + Sql::likeLiteral(filter.plate.trimmed()) + QLatin1Char('%');
     }
-    statement += QStringLiteral(" order by 时间 desc, rowid desc limit %1").arg(limit);
+    statement += QStringLiteral(" order by t.时间 desc, t.rowid desc limit %1").arg(limit);
     std::vector<QStringList> out;
     QSqlQuery query = Sql::exec(db, statement, params);
     while (query.next()) {

@@ -12,12 +12,13 @@ namespace TrailEntries {
 struct Filter {
     QDate from;
     QDate to;
-    QString clerk; // empty: every clerk
+    QString clerk; // empty: every clerk; otherwise a login or an account's 姓名
     QString plate; // empty: every plate; otherwise plates containing it
 };
 
 QStringList columnNames();
-// At most `limit` entries, each as the texts of columnNames().
+// At most `limit` entries, each as the texts of columnNames(); the clerk shown as 姓名（登录名）
+// where the login has an account with a name.
 std::vector<QStringList> read(const QSqlDatabase& db, const Filter& filter, int limit);
 
 } // namespace TrailEntries

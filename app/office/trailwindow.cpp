@@ -3,10 +3,12 @@
 #include "data1.h"
 #include "guardedapplication.h"
 #include "trailentries.h"
+#include "trailentrydialog.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -57,6 +59,9 @@ TTrailWindow::TTrailWindow(TData1& data, QWidget* parent) : QDialog(parent), m_d
     table = named(new QTableWidget(this), QStringLiteral("table"));
     table->setAccessibleName(QStringLiteral("操作记录"));
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->installEventFilter(this);
     table->verticalHeader()->hide();
     table->horizontalHeader()->setStretchLastSection(true);
     countLabel = named(new QLabel(this), QStringLiteral("countLabel"));
@@ -83,6 +88,29 @@ TTrailWindow::TTrailWindow(TData1& data, QWidget* parent) : QDialog(parent), m_d
     connectGuarded(queryButton, &QPushButton::clicked, this, [this] { reload(); });
     connectGuarded(printButton, &QPushButton::clicked, this, [this] { m_output.print(); });
     connectGuarded(exportButton, &QPushButton::clicked, this, [this] { m_output.exportXlsx(this); });
+    connectGuarded(table, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { showEntry(row); });
+}
+
+bool TTrailWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter on an entry opens it; taken here, so that it does not also run the query, the
+    // window's default button.
+    if (watched == table && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && table->currentRow() >= 0) {
+            runGuarded([this] { showEntry(table->currentRow()); });
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TTrailWindow::showEntry(int row)
+{
+    if (row < 0 || size_t(row) >= m_output.rows.size())
+        return;
+    TTrailEntry entry(m_output.columns, m_output.rows[size_t(row)], this);
+    entry.exec();
 }
 
 void TTrailWindow::showEvent(QShowEvent* event)

@@ -12,7 +12,8 @@ class QTableWidget;
 class TData1;
 
 // 操作记录: who changed what in the register and when, newest first, filtered by a date range, a
-// clerk and a plate; prints and exports to .xlsx.
+// clerk and a plate; prints and exports to .xlsx. A double-click or Enter on an entry shows it
+// whole (TTrailEntry).
 class TTrailWindow : public QDialog {
     Q_OBJECT
 public:
@@ -22,6 +23,8 @@ public:
     static constexpr int kShownAtMost = 5000;
 
     void reload();
+    // The entry of `row` whole, in a window of its own.
+    void showEntry(int row);
     const ListOutput& output() const { return m_output; }
 
     QDateEdit* fromDate;
@@ -36,6 +39,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     TData1& m_data;
