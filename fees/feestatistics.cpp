@@ -79,6 +79,7 @@ void Tftoday::createLayout()
         columns.push_back({QString::fromUtf8(field)});
     DBGrid1->setDataSource(m_data.DataSource8, columns);
     DBGrid1->setGridReadOnly(true);
+    DBGrid1->setTabKeyNavigation(false); // Tab goes on to the charts; the arrows move in the list
 
     BitBtn1 = new QPushButton(QStringLiteral("打印(&P)"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));

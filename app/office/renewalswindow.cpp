@@ -156,6 +156,7 @@ TRenewals::TRenewals(TData1& data, QWidget* parent) : QDialog(parent), m_data(da
     DBGrid1->setAccessibleName(QStringLiteral("到期项目"));
     DBGrid1->setModel(m_model);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setTabKeyNavigation(false); // Tab goes on to the chart; the arrows move in the list
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->verticalHeader()->setDefaultSectionSize(22);
