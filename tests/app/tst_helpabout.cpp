@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSvgRenderer>
 #include <QSvgWidget>
@@ -19,6 +20,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QScrollBar>
 
 namespace {
 
@@ -37,6 +39,7 @@ private slots:
     void plainManualShownAsWrittenAndReadEachTime();
     void rtfManualKeepsFormatting();
     void manualCannotBeChanged();
+    void findsWithTheKeys();
     void missingManualKeepsPreviousText();
     void installedManualWhereWorkingFolderHasNone();
     void shippedManualCoversTheOfficeTools_data();
@@ -106,6 +109,66 @@ void HelpAboutTest::manualCannotBeChanged()
     });
     menuItem(shell.mainform(), QStringLiteral("帮助"), QStringLiteral("使用说明"))->trigger();
     QCOMPARE(shell.answerer.pending(), 0);
+}
+
+// Ctrl+F, then Enter and F3 forward, Shift+F3 back, round the ends both ways; each match is
+// selected and in view, however far down; a text that is nowhere is told, the last match kept;
+// Esc closes the box, not the manual.
+void HelpAboutTest::findsWithTheKeys()
+{
+    Shell shell;
+    shell.start();
+    QString manual;
+    for (int line = 0; line < 300; ++line)
+        manual += (line == 5 || line == 150 || line == 290 ? QStringLiteral("第%1行：车辆缴费之后打印收据。\r\n")
+                                                           : QStringLiteral("第%1行：说明。\r\n"))
+                      .arg(line);
+    writeReadme(Gbk::encode(manual));
+    QStringList found;  // the line of each match, "" when the selection is no match
+    bool inView = true;
+    QString status;
+    bool barAfterEsc = true;
+    bool helpAfterEsc = false;
+    shell.answerer.handle([&](QWidget* w) {
+        auto* help = qobject_cast<Thelp*>(w);
+        QTextEdit* text = help->RichEdit1;
+        const auto note = [&] {
+            const QTextCursor cursor = text->textCursor();
+            found << (cursor.selectedText() == QStringLiteral("缴费") ? cursor.block().text().section(u'：', 0, 0) : QString());
+            inView = inView && text->viewport()->rect().contains(text->cursorRect());
+        };
+        QVERIFY(!help->FindBar->isVisible());
+        QTest::keyClick(text, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(help->FindBar->isVisible());
+        QCOMPARE(QApplication::focusWidget(), help->FindEdit);
+        typeText(help->FindEdit, QStringLiteral("缴费"));
+        const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+            {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_F3, Qt::NoModifier},
+            {Qt::Key_F3, Qt::NoModifier},     {Qt::Key_F3, Qt::ShiftModifier},  {Qt::Key_F3, Qt::ShiftModifier},
+        };
+        for (const auto& [key, modifiers] : keys) {
+            QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+            note();
+        }
+        QVERIFY(help->FindStatus->text().isEmpty());
+        QTest::keyClick(help->FindEdit, Qt::Key_F, Qt::ControlModifier);  // again: the text selected, typed over
+        typeText(help->FindEdit, QStringLiteral("违章"));
+        QTest::keyClick(help->FindEdit, Qt::Key_Return);
+        status = help->FindStatus->text();
+        found << text->textCursor().block().text().section(u'：', 0, 0);
+        QTest::keyClick(help->FindEdit, Qt::Key_Escape);
+        barAfterEsc = help->FindBar->isVisible();
+        helpAfterEsc = help->isVisible();
+        help->close();
+    });
+    menuItem(shell.mainform(), QStringLiteral("帮助"), QStringLiteral("使用说明"))->trigger();
+    QCOMPARE(shell.answerer.pending(), 0);
+    QCOMPARE(found, (QStringList{"第5行", "第150行", "第290行", "第5行", "第290行", "第150行", "第150行"}));
+    QVERIFY(inView);
+    QCOMPARE(status, QStringLiteral("找不到"));
+    QVERIFY(!barAfterEsc);
+    QVERIFY(helpAfterEsc);
+    QCOMPARE(shell.answerer.texts(), QStringList());
 }
 
 void HelpAboutTest::missingManualKeepsPreviousText()
