@@ -1,5 +1,7 @@
 #include "windowmanners.h"
 
+#include "datetyping.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -92,6 +94,7 @@ protected:
             return false;
         WindowManners::nameByLabels(window);
         WindowManners::leaveDatesOnTab(window);
+        WindowManners::takeTypedDates(window);
         WindowManners::fitToScreen(window);
         if (window->windowHandle() && !window->windowHandle()->isExposed())
             m_unframed.insert(window->windowHandle(), window);
@@ -208,6 +211,13 @@ void leaveDatesOnTab(QWidget* window)
         edit->installEventFilter(new DateTab(edit));
         edit->setProperty(kLeavesOnTab, true);
     }
+}
+
+// After leaveDatesOnTab: a date typed whole is taken before Tab leaves the box.
+void takeTypedDates(QWidget* window)
+{
+    for (QDateTimeEdit* edit : window->findChildren<QDateTimeEdit*>())
+        DateTyping::install(edit);
 }
 
 } // namespace WindowManners

@@ -10,7 +10,8 @@ class QWidget;
 //   the frame the window manager puts around it, fitted again once that frame is known;
 // - its controls carry their labels' texts as names for screen readers, an editable combo box's
 //   own edit included, so a box is not announced by the value it holds;
-// - its date boxes are left with one Tab; the arrow keys still move between year, month and day.
+// - its date boxes are left with one Tab; the arrow keys still move between year, month and day;
+// - its date boxes take a date typed whole after a click ("20261001", "2026-10-1"; DateTyping).
 namespace WindowManners {
 
 void install(QApplication& app);
@@ -19,6 +20,7 @@ void install(QApplication& app);
 void fitToScreen(QWidget* window);
 void nameByLabels(QWidget* window);
 void leaveDatesOnTab(QWidget* window);
+void takeTypedDates(QWidget* window);
 
 // A label's text as a control's name: without mnemonic, spaces and the closing colon.
 QString nameFromLabel(QString text);
