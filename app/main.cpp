@@ -1,4 +1,5 @@
 #include "chinesedesktop.h"
+#include "clerkchange.h"
 #include "commandline.h"
 #include "errors.h"
 #include "guardedapplication.h"
@@ -70,6 +71,7 @@ int main(int argc, char** argv)
         Message::showDefaultError(errorText(e));
         return 1;
     }
+    ClerkChange::wire(windows);
     // A desktop without a window manager ignores "maximised": fill the screen by hand as well.
     windows->mainform->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     windows->mainform->showMaximized();

@@ -19,6 +19,7 @@
 #include "startuplog.h"
 #include "vehiclelistview.h"
 
+#include <QCloseEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLabel>
@@ -122,6 +123,20 @@ void Tmainform::showEvent(QShowEvent* event)
     FormShow();
 }
 
+void Tmainform::closeEvent(QCloseEvent* event)
+{
+    const bool stored = runGuarded([this] {
+        for (Dataset* dataset : m_windows.Data1->findChildren<Dataset*>())
+            if (dataset->isOpen())
+                dataset->checkBrowseMode();
+    });
+    if (!stored) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
 void Tmainform::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
@@ -213,6 +228,8 @@ void Tmainform::setClerk(const ClerkIdentity& clerk)
     m_windows.Data1->setClerk(clerk);
     Sql::setSessionIdentity(clerk.login, QSysInfo::machineHostName());
     ClerkRights::apply(m_windows, clerk);
+    if (m_changeClerkItem)
+        m_changeClerkItem->setEnabled(clerk.accountsOn && changeClerk);
     if (!clerk.accountsOn)
         return;
     if (!m_clerkPanel) {

@@ -54,6 +54,10 @@ public:
     // Puts the company books on the second tab; their grid and buttons follow AdjustLayout.
     void attachCompanyBooks(TCompanyBooks* books);
 
+    // 注销 / 切换操作员, as the program's owner does it (ClerkChange::wire); while unset, or in a
+    // register without accounts, the item is disabled.
+    std::function<void()> changeClerk;
+
     QTableView* DBGrid1 = nullptr; // the company books
     QWidget* Panel1 = nullptr;     // the company tab's button column
     QTimer* Timer1;
@@ -67,6 +71,9 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The program's end (and a change of clerk): what the clerk still has typed (a company book's
+    // cell) is stored first; should the store refuse it, the window stays with the typing kept.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void createPages();
@@ -86,5 +93,6 @@ private:
     std::unique_ptr<TPasswordDlg> m_passwordDlg;
     QLabel* m_panels[3] = {};
     QLabel* m_clerkPanel = nullptr;  // the clerk's name, with accounts
+    QAction* m_changeClerkItem = nullptr;
     bool m_firstShowDone = false;
 };

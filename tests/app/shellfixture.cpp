@@ -1,6 +1,7 @@
 #include "shellfixture.h"
 
 #include "chinesedesktop.h"
+#include "clerkchange.h"
 #include "guardedapplication.h"
 #include "logindialog.h"
 #include "mainwindow.h"
@@ -56,6 +57,7 @@ void Shell::start(const QString& password)
 void Shell::startUnanswered()
 {
     windows = std::make_unique<ProgramWindows>();
+    ClerkChange::wire(windows);
     windows->mainform->show();
 }
 

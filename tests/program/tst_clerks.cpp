@@ -1,13 +1,17 @@
 // Clerks by name, as the program starts and is worked: accounts turned on from the program's
 // password, the login with 操作员 and 密码 (a miss waits longer each time, a disabled clerk is told
-// so), the own password changed after the current one, an administrator's reset, and what each
-// role may use in the real windows. Runs on data.vhx and, as tst_clerks_server, on the server.
+// so), the own password changed after the current one, an administrator's reset, what each role
+// may use in the real windows, and 注销 / 切换操作员 changing the clerk in the same run. Runs on
+// data.vhx and, as tst_clerks_server, on the server.
 #include "shellfixture.h"
 
 #include "changepassworddialog.h"
 #include "clerkaccounts.h"
 #include "clerksdialog.h"
+#include "companybooks.h"
 #include "data1.h"
+#include "datagrid.h"
+#include "datasetmodel.h"
 #include "datafilecheck.h"
 #include "errors.h"
 #include "logindialog.h"
@@ -22,7 +26,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <mutex>
@@ -71,7 +77,7 @@ struct Fixture {
     {
         return ClerkAccounts::checkLogin(shell.folder.dataLocation(), store(), login, password);
     }
-    bool loggedIn() const { return shell.windows && shell.mainform()->isVisible(); }
+    bool loggedIn() const { return shell.windows && shell.mainform() && shell.mainform()->isVisible(); }
 
     static inline const QString kConnection = QStringLiteral("clerks-test");
     Shell shell;
@@ -93,6 +99,17 @@ void clickLater(QAbstractButton* button)
     QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
 }
 
+// 系统设置 → 注销 / 切换操作员 picked from the menu, as the clerk picks it; the login comes once the
+// menu has closed.
+void changeClerk(Fixture& f)
+{
+    QAction* item = menuItem(f.shell.mainform(), QStringLiteral("系统设置"), QStringLiteral("注销 / 切换操作员"));
+    QVERIFY(item && item->isEnabled());
+    item->trigger();
+    QTRY_COMPARE(f.shell.answerer.pending(), 0);
+    QTest::qWait(50);  // a cancelled login closes the main window once it is up
+}
+
 } // namespace
 
 class ClerksTest : public QObject {
@@ -112,6 +129,11 @@ private slots:
     void lastTwoAdministratorsDisabledAtOnce();
     void rightsOfEachRole_data();
     void rightsOfEachRole();
+    void changingClerkFollowsTheNewOne_data();
+    void changingClerkFollowsTheNewOne();
+    void cancelWhenChangingClerkEndsTheProgram();
+    void changingClerkLeavesEditsAsClosingDoes_data();
+    void changingClerkLeavesEditsAsClosingDoes();
     void copyFromBeforeAccountsRestores();
 };
 
@@ -510,6 +532,9 @@ void ClerksTest::rightsOfEachRole()
         {"修改缴费", [&] { return w.Data1->ADODataSet3->canModify(); }, {}, "NAC", {}},
         {"驾驶员", [&] { return w.Data1->drivers->canDelete(); }, {}, "NAC", {}},
         {"公司账目", [&] { return w.Data1->ADODataSet2->canModify(); }, {}, "NA", {}},
+        // Without accounts there is no other clerk to change to.
+        {"注销 / 切换操作员", [&] { return menuItem(f.shell.mainform(), "系统设置", "注销 / 切换操作员")->isEnabled(); }, {},
+         "ACV", {}},
     };
     for (const auto& c : cases) {
         const bool may = QByteArray(c.allowed).contains(role.toLatin1());
@@ -518,6 +543,145 @@ void ClerksTest::rightsOfEachRole()
             QVERIFY2(c.tooltip() == c.why, qPrintable(QString::fromUtf8(c.what) + ": " + c.tooltip()));
     }
     w.car->hide();
+    QCOMPARE(f.shell.answerer.texts(), QStringList());
+}
+
+// One clerk logs out and another logs in, in the same run: the data module, the server's session,
+// the status bar and the rights are the new clerk's, in both directions (more rights, fewer).
+void ClerksTest::changingClerkFollowsTheNewOne_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("firstPassword");
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<QString>("nextPassword");
+    QTest::addColumn<QString>("shown");  // the status bar's clerk
+    QTest::newRow("管理员 to 查询员") << "admin" << kProgramPassword << "wang" << "wang-pw" << QStringLiteral("操作员：王五（查询员）");
+    QTest::newRow("查询员 to 管理员") << "wang" << "wang-pw" << "admin" << kProgramPassword
+                                    << QStringLiteral("操作员：管理员（管理员）");
+    QTest::newRow("收费员 to 收费员") << "zhang" << "zhang-pw" << "zhang" << "zhang-pw" << QStringLiteral("操作员：张三（收费员）");
+}
+
+void ClerksTest::changingClerkFollowsTheNewOne()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, firstPassword);
+    QFETCH(QString, next);
+    QFETCH(QString, nextPassword);
+    QFETCH(QString, shown);
+    Fixture f;
+    f.addAccounts();
+    f.shell.planClerkLogin(first, firstPassword);
+    startProgram(f);
+    QVERIFY(f.loggedIn());
+
+    f.shell.planClerkLogin(next, nextPassword);
+    changeClerk(f);
+    QVERIFY(f.loggedIn());
+    ProgramWindows& w = *f.shell.windows;
+    QCOMPARE(w.Data1->clerk().login, next);
+    QCOMPARE(Sql::sessionLogin(), next);
+    if (f.shell.folder.onServer())
+        QCOMPARE(Sql::scalar(w.Data1->ADOConnection1, "select session_user").toString(), next);
+    QCOMPARE(f.shell.mainform()->findChildren<QLabel*>("ClerkPanel").size(), 1);
+    QCOMPARE(f.shell.mainform()->findChild<QLabel*>("ClerkPanel")->text(), shown);
+    const ClerkRole role = w.Data1->clerk().role;
+    QCOMPARE(menuItem(f.shell.mainform(), "系统设置", "操作员…")->isEnabled(), role == ClerkRole::Admin);
+    QCOMPARE(menuItem(f.shell.mainform(), "车辆管理", "车辆缴费")->isEnabled(), role != ClerkRole::Viewer);
+    QCOMPARE(w.Data1->ADODataSet1->canModify(), role != ClerkRole::Viewer);
+    QCOMPARE(w.Data1->ADODataSet3->canDelete(), role == ClerkRole::Admin);
+    // What the new clerk changes is recorded under the new clerk's name.
+    if (role != ClerkRole::Viewer) {
+        w.Data1->ADODataSet1->edit();
+        w.Data1->ADODataSet1->setFieldValue(QStringLiteral("车主姓名"), QStringLiteral("赵六"));
+        w.Data1->ADODataSet1->post();
+        QCOMPARE(Sql::scalar(f.store(), "select 操作员 from 操作记录 order by rowid desc limit 1").toString(), next);
+    }
+    QCOMPARE(f.shell.answerer.texts(), QStringList());
+}
+
+// Cancel at the login after 注销 ends the program, as Cancel at the start does: no window of the
+// program is left.
+void ClerksTest::cancelWhenChangingClerkEndsTheProgram()
+{
+    Fixture f;
+    f.addAccounts();
+    f.shell.planClerkLogin("zhang", "zhang-pw");
+    startProgram(f);
+    QVERIFY(f.loggedIn());
+    f.shell.answerer.handle([](QWidget* w) {
+        auto* dialog = qobject_cast<TPasswordDlg*>(w);
+        QVERIFY2(dialog && dialog->Clerk, "expected the login dialog with 操作员");
+        dialog->CancelBtn->click();
+    });
+    changeClerk(f);
+    QVERIFY(!f.loggedIn());
+    for (QWidget* window : QApplication::topLevelWidgets())
+        QVERIFY2(!window->isVisible(), qPrintable(window->objectName()));
+    QCOMPARE(f.shell.answerer.texts(), QStringList());
+}
+
+// A company book's cell typed into, its editor still open, when the clerk leaves: 注销 stores it
+// as 退出 does; when another PC changed the row meanwhile and the clerk keeps the typing, the
+// clerk stays, typing and all.
+void ClerksTest::changingClerkLeavesEditsAsClosingDoes_data()
+{
+    QTest::addColumn<bool>("changing");
+    QTest::addColumn<bool>("otherPc");
+    QTest::newRow("退出") << false << false;
+    QTest::newRow("注销 / 切换操作员") << true << false;
+    QTest::newRow("注销, the row changed by another PC") << true << true;
+}
+
+void ClerksTest::changingClerkLeavesEditsAsClosingDoes()
+{
+    QFETCH(bool, changing);
+    QFETCH(bool, otherPc);
+    Fixture f;
+    f.shell.folder.exec("insert into 收入 (日期, 收入金额, 项目) values ('2024-01-02', 100, '租金')");
+    f.addAccounts();
+    f.shell.planClerkLogin("admin", kProgramPassword);
+    startProgram(f);
+    QVERIFY(f.loggedIn());
+    Tmainform* form = f.shell.mainform();
+    form->PageControl1->setCurrentWidget(form->TabSheet2);
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    DataGrid* grid = f.shell.windows->companyBooks->DBGrid1;
+    int column = -1;
+    for (int c = 0; c < grid->tableModel()->columnCount(); ++c)
+        if (grid->tableModel()->columns()[c].field == u"项目")
+            column = c;
+    QVERIFY(column >= 0);
+    const QModelIndex cell = grid->tableModel()->index(0, column);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    QTest::keyClick(grid, Qt::Key_F2);
+    QVERIFY(grid->indexWidget(cell));
+    QTest::keyClick(form->focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    typeText(form->focusWidget(), QStringLiteral("房租"));
+
+    if (otherPc) {
+        Sql::exec(f.store(), "update 收入 set 项目 = '水费'");
+        f.shell.answerer.answer(QMessageBox::No);  // 否: keep the typing
+        menuItem(form, QStringLiteral("系统设置"), QStringLiteral("注销 / 切换操作员"))->trigger();
+        QTRY_COMPARE(f.shell.answerer.pending(), 0);
+        QTest::qWait(50);
+        QCOMPARE(f.shell.mainform(), form);
+        QVERIFY(f.loggedIn());
+        QCOMPARE(f.shell.windows->Data1->clerk().login, QStringLiteral("admin"));
+        QCOMPARE(f.shell.windows->Data1->ADODataSet2->fieldValue(QStringLiteral("项目")).toString(), QStringLiteral("房租"));
+        QCOMPARE(Sql::scalar(f.store(), "select 项目 from 收入").toString(), QStringLiteral("水费"));
+        QCOMPARE(f.shell.answerer.texts().size(), 1);
+        return;
+    }
+    if (changing) {
+        f.shell.planClerkLogin("zhang", "zhang-pw");
+        changeClerk(f);
+        QVERIFY(f.loggedIn());
+    } else {
+        menuItem(form, QStringLiteral("系统设置"), QStringLiteral("退出"))->trigger();
+        f.shell.windows.reset();
+    }
+    QCOMPARE(Sql::scalar(f.store(), "select 项目 from 收入").toString(), QStringLiteral("房租"));
     QCOMPARE(f.shell.answerer.texts(), QStringList());
 }
 
