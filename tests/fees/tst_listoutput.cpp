@@ -125,7 +125,7 @@ private slots:
     // Uncancelled, a list long enough to show its progress prints every row.
     void longListPrintsEveryRow()
     {
-        const int rows = 30000;
+        const int rows = 60000;
         const ListOutput output = longList(rows);
         QTemporaryDir folder;
         ModalAnswerer answerer;
@@ -139,20 +139,21 @@ private slots:
         // In their order, each after the one before.
         qsizetype at = 0;
         for (int row = 0; row < rows; ++row) {
-            at = text.indexOf(plate(row), at);
-            QVERIFY2(at >= 0, qPrintable(plate(row)));
+            at = text.indexOf(entry(row), at);
+            QVERIFY2(at >= 0, qPrintable(entry(row)));
         }
     }
 
 private:
-    static QString plate(int row) { return QStringLiteral("粤A%1").arg(row, 5, 10, QLatin1Char('0')); }
+    // A number of its own for each row, in a column of digits alone.
+    static QString entry(int row) { return QString::number(100000 + row); }
 
     static ListOutput longList(int rows)
     {
         ListOutput output{QStringLiteral("操作记录"), QStringLiteral("操作记录"),
-                          {QStringLiteral("时间"), QStringLiteral("操作员"), QStringLiteral("车号"), QStringLiteral("新值")}, {}};
+                          {QStringLiteral("编号"), QStringLiteral("时间"), QStringLiteral("操作员"), QStringLiteral("车号"), QStringLiteral("新值")}, {}};
         for (int row = 0; row < rows; ++row)
-            output.rows.push_back({QStringLiteral("2026-12-16 08:30:15"), QStringLiteral("张三"), plate(row),
+            output.rows.push_back({entry(row), QStringLiteral("2026-12-16 08:30:15"), QStringLiteral("张三"), QStringLiteral("粤A12345"),
                                    QStringLiteral("金额=456; 费别=规费")});
         return output;
     }

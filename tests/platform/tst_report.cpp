@@ -405,7 +405,7 @@ void TestReport::longPrintoutCancelledLeavesNothing()
 // Uncancelled, a printout long enough to show its progress window prints every row.
 void TestReport::longPrintoutPrintsEveryRow()
 {
-    const int rows = 1500;
+    const int rows = 2000;
     Report report;
     makeLongReport(report, rows, 1, 1);
     QTemporaryDir folder;
