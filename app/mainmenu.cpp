@@ -56,7 +56,6 @@ void Tmainform::createMenu()
     addWindowItem(system, QStringLiteral("选项..."), w.Form2);
     addCommand(system, QStringLiteral("操作员…"), [&w] { w.clerks->showClerks(); });
     addWindowItem(system, QStringLiteral("操作记录…"), w.trail);
-    system->addSeparator();
     // Enabled by setClerk once the register has accounts.
     m_changeClerkItem = addCommand(system, QStringLiteral("注销 / 切换操作员"), [this] { changeClerk(); }, false);
     addCommand(system, QStringLiteral("退出"), [this] { close(); });

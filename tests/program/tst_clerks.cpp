@@ -22,6 +22,7 @@
 #include "sql.h"
 #include "vehiclewindow.h"
 
+#include <QApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,13 +100,17 @@ void clickLater(QAbstractButton* button)
     QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
 }
 
-// 系统设置 → 注销 / 切换操作员 picked from the menu, as the clerk picks it; the login comes once the
-// menu has closed.
+// 系统设置 → 注销 / 切换操作员 picked from the menu by its keys, Alt+S then Q, as the clerk picks
+// it; the login comes once the menu has closed.
 void changeClerk(Fixture& f)
 {
-    QAction* item = menuItem(f.shell.mainform(), QStringLiteral("系统设置"), QStringLiteral("注销 / 切换操作员"));
-    QVERIFY(item && item->isEnabled());
-    item->trigger();
+    Tmainform* form = f.shell.mainform();
+    QVERIFY(menuItem(form, QStringLiteral("系统设置"), QStringLiteral("注销 / 切换操作员"))->isEnabled());
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    QTest::keyClick(form, Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Q);
     QTRY_COMPARE(f.shell.answerer.pending(), 0);
     QTest::qWait(50);  // a cancelled login closes the main window once it is up
 }
