@@ -4,6 +4,22 @@
 #include "guardedapplication.h"
 #include "rtf.h"
 
+#include <QKeyEvent>
+#include <QToolTip>
+
+namespace {
+
+// The edit a bound control types into: itself, or a combo box's own.
+QLineEdit* editOf(QWidget* control)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        return edit;
+    auto* box = qobject_cast<QComboBox*>(control);
+    return box ? box->lineEdit() : nullptr;
+}
+
+} // namespace
+
 FieldLink::FieldLink(QWidget* control, DataSource* source, const QString& field, std::function<QString()> read,
                      std::function<void(const QString&)> show)
     : QObject(control), m_control(control), m_source(source), m_field(field), m_read(std::move(read)),
@@ -32,6 +48,7 @@ FieldLink::FieldLink(QWidget* control, DataSource* source, const QString& field,
             throw;
         }
     });
+    control->installEventFilter(this);
     refresh();
 }
 
@@ -58,10 +75,55 @@ void FieldLink::refresh()
     m_showing = true;
     m_show(text);
     m_showing = false;
-    if (auto* edit = qobject_cast<QLineEdit*>(m_control))
-        edit->setReadOnly(!writable());
-    else if (auto* box = qobject_cast<QComboBox*>(m_control); box && box->lineEdit())
-        box->lineEdit()->setReadOnly(!writable());
+    showReadOnly(!writable());
+}
+
+QString FieldLink::readOnlyHint() const
+{
+    const Dataset* d = m_source->dataset();
+    if (d->canModify())
+        return QStringLiteral("只读：按 修改(✎) 开始修改");
+    return d->restriction().isEmpty() ? QStringLiteral("只读") : QStringLiteral("只读：") + d->restriction();
+}
+
+void FieldLink::showReadOnly(bool readOnly)
+{
+    QLineEdit* edit = editOf(m_control);
+    if (!edit)
+        return;
+    edit->setReadOnly(readOnly);
+    if (readOnly == m_lookReadOnly) {
+        if (readOnly)
+            m_control->setToolTip(readOnlyHint());  // the rights may have changed
+        return;
+    }
+    m_lookReadOnly = readOnly;
+    if (readOnly) {
+        m_palette = edit->palette();
+        m_toolTip = m_control->toolTip();
+        // The background of a disabled edit, as the style draws one, with the text as dark as ever.
+        QPalette greyed = m_palette;
+        for (auto group : {QPalette::Active, QPalette::Inactive})
+            greyed.setColor(group, QPalette::Base, m_palette.color(QPalette::Disabled, QPalette::Base));
+        edit->setPalette(greyed);
+        m_control->setToolTip(readOnlyHint());
+    } else {
+        edit->setPalette(m_palette);
+        m_control->setToolTip(m_toolTip);
+    }
+}
+
+// Typing into a read-only box is not lost without a word: the box says how to start editing.
+bool FieldLink::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_control || event->type() != QEvent::KeyPress || !m_lookReadOnly)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool typing = !key->text().isEmpty() && key->text()[0].isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    const bool deleting = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete;
+    if (typing || deleting)
+        QToolTip::showText(m_control->mapToGlobal(QPoint(0, m_control->height())), readOnlyHint(), m_control);
+    return false;
 }
 
 void FieldLink::write()

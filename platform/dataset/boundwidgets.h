@@ -8,7 +8,9 @@
 #include <QTextEdit>
 
 // What a single-value control needs to follow one field of the current row and write into the
-// edit buffer: with automatic edit off, the control stays read-only until the dataset edits.
+// edit buffer: with automatic edit off, the control stays read-only until the dataset edits. A
+// read-only control looks it (greyed as a read-only edit), and says how to start editing in its
+// tooltip and when the clerk types into it.
 class FieldLink : public QObject {
     Q_OBJECT
 public:
@@ -21,9 +23,15 @@ public:
     bool takesText() const;
     DataSource* source() const { return m_source; }
     QString field() const { return m_field; }
+    // What a read-only control says: how to start editing, or why it cannot be.
+    QString readOnlyHint() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool writable() const;
+    void showReadOnly(bool readOnly);
 
     QPointer<QWidget> m_control;
     DataSource* m_source;
@@ -31,6 +39,9 @@ private:
     std::function<QString()> m_read;
     std::function<void(const QString&)> m_show;
     bool m_showing = false;
+    bool m_lookReadOnly = false;
+    QPalette m_palette;  // the edit's own, while it looks read-only
+    QString m_toolTip;   // the control's own, likewise
 };
 
 class DbLineEdit : public QLineEdit {

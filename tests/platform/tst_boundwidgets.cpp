@@ -12,6 +12,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
+#include <QVBoxLayout>
 
 class TestBoundWidgets : public QObject {
     Q_OBJECT
@@ -67,6 +69,68 @@ private slots:
 
         m_set->next();
         QCOMPARE(edit.text(), QStringLiteral("李四"));
+    }
+
+    // A box that takes no typing looks it and says how to start, until the row is edited; a box
+    // the clerk may not change says why.
+    void readOnlyLooksReadOnlyAndSaysHowToEdit_data()
+    {
+        QTest::addColumn<bool>("mayChange");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("until 修改") << true << QStringLiteral("只读：按 修改(✎) 开始修改");
+        QTest::newRow("no right to change") << false << QStringLiteral("只读：只有管理员可以修改");
+    }
+    void readOnlyLooksReadOnlyAndSaysHowToEdit()
+    {
+        QFETCH(bool, mayChange);
+        QFETCH(QString, hint);
+        if (!mayChange)
+            m_set->restrict(Dataset::Rights::ReadOnly, QStringLiteral("只有管理员可以修改"));
+        DataSource source(m_set, false);
+        QWidget window;
+        auto* name = new DbLineEdit(&window);
+        name->setToolTip(QStringLiteral("姓名"));
+        name->bind(&source, QStringLiteral("name"));
+        auto* sex = new DbComboBox(&window);
+        sex->bind(&source, QStringLiteral("sex"));
+        auto* plain = new QLineEdit(&window);
+        auto* layout = new QVBoxLayout(&window);
+        for (QWidget* w : {static_cast<QWidget*>(name), static_cast<QWidget*>(sex), static_cast<QWidget*>(plain)})
+            layout->addWidget(w);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QColor writable = plain->palette().color(QPalette::Base);
+        for (QLineEdit* edit : {static_cast<QLineEdit*>(name), sex->lineEdit()}) {
+            QVERIFY(edit->isReadOnly());
+            QVERIFY(edit->palette().color(QPalette::Base) != writable);
+            QCOMPARE(edit->palette().color(QPalette::Text), plain->palette().color(QPalette::Text));
+        }
+        QCOMPARE(name->toolTip(), hint);
+        QCOMPARE(sex->toolTip(), hint);
+
+        // Typing is refused with the hint at the box, and nothing typed goes in.
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("w"));  // an input method stays off in a read-only box
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), hint);
+        QCOMPARE(name->text(), QStringLiteral("张三"));
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+        if (!mayChange)
+            return;
+
+        m_set->edit();
+        for (QLineEdit* edit : {static_cast<QLineEdit*>(name), sex->lineEdit()}) {
+            QVERIFY(!edit->isReadOnly());
+            QCOMPARE(edit->palette().color(QPalette::Base), writable);
+        }
+        QCOMPARE(name->toolTip(), QStringLiteral("姓名"));
+        QCOMPARE(sex->toolTip(), QString());
+        QTest::keyClicks(name, QStringLiteral("x"));
+        QVERIFY(!QToolTip::isVisible());
+        m_set->cancel();
+        QVERIFY(name->isReadOnly());
+        QCOMPARE(name->toolTip(), hint);
     }
 
     void autoEditStartsEditingAndDatesGoInOnLeaving()
