@@ -93,6 +93,7 @@ void Tfdq::createLayout()
     Button2->setEnabled(false);
     Button3 = new QPushButton(QStringLiteral("关  闭(&C)"), this);
     Button3->setObjectName(QStringLiteral("Button3"));
+    Button3->setAccessibleName(QStringLiteral("关闭"));  // read as one word, not as the count beside it
     Label3 = new QLabel(QStringLiteral("查到的车辆数: "), this);
     Label3->setObjectName(QStringLiteral("Label3"));
     DBGrid1 = new DataGrid(this);

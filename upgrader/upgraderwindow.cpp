@@ -89,9 +89,14 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), timeLimit(Upgrade::kTimeLimit
 
     auto* browse1 = new QPushButton(QStringLiteral("选择…"), this);
     browse1->setObjectName(QStringLiteral("Browse1"));
+    // The two buttons read alike; each is named for the folder it chooses.
+    browse1->setAccessibleName(QStringLiteral("选择老版本安装位置"));
+    browse1->setToolTip(browse1->accessibleName());
     connectGuarded(browse1, &QPushButton::clicked, this, [this] { chooseFolder(Edit1, QStringLiteral("老版本安装位置")); });
     auto* browse2 = new QPushButton(QStringLiteral("选择…"), this);
     browse2->setObjectName(QStringLiteral("Browse2"));
+    browse2->setAccessibleName(QStringLiteral("选择新版本安装位置"));
+    browse2->setToolTip(browse2->accessibleName());
     connectGuarded(browse2, &QPushButton::clicked, this, [this] { chooseFolder(Edit2, QStringLiteral("新版本安装位置")); });
 
     Button1 = new QPushButton(QStringLiteral("开始导入"), this);

@@ -2,6 +2,7 @@
 
 #include "datetyping.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -184,13 +185,15 @@ void nameByLabels(QWidget* window)
         if (control && control->accessibleName().isEmpty())
             control->setAccessibleName(nameFromLabel(label->text()));
     }
-    // A label just left of a control in a grid names it too (Qt's own file dialog lays out so).
+    // A label just left of a control in a grid names it too (Qt's own file dialog lays out so);
+    // a button says what it does in its own text, whatever stands beside it.
     for (QGridLayout* grid : window->findChildren<QGridLayout*>()) {
         for (int i = 0; i < grid->count(); ++i) {
             QWidget* control = leadingWidget(grid->itemAt(i));
             int row = 0, column = 0, rows = 0, columns = 0;
             grid->getItemPosition(i, &row, &column, &rows, &columns);
-            if (!control || column == 0 || !(control->focusPolicy() & Qt::TabFocus) || !control->accessibleName().isEmpty())
+            if (!control || column == 0 || !(control->focusPolicy() & Qt::TabFocus) || !control->accessibleName().isEmpty()
+                || qobject_cast<QAbstractButton*>(control))
                 continue;
             QLayoutItem* left = grid->itemAtPosition(row, column - 1);
             if (auto* label = qobject_cast<QLabel*>(left ? left->widget() : nullptr); label && !label->text().isEmpty())

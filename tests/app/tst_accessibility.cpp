@@ -1,3 +1,4 @@
+#include "accessiblenames.h"
 #include "shellfixture.h"
 #include "windowtour.h"
 
@@ -26,47 +27,6 @@
 #include <QTimer>
 
 namespace {
-
-QString describe(const QWidget* w)
-{
-    return QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName();
-}
-
-// What a screen reader would announce badly in `window`, walking its accessibility tree as a
-// reader does: a control that takes the focus with no name, a combo box named by the value it
-// holds (or its edit unnamed), and two controls of the window with one name.
-QStringList badlyNamed(QWidget* window)
-{
-    QStringList found;
-    QMultiHash<QString, QString> named;
-    std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* face) {
-        for (int i = 0; i < face->childCount(); ++i) {
-            QAccessibleInterface* child = face->child(i);
-            auto* w = child ? qobject_cast<QWidget*>(child->object()) : nullptr;
-            if (!w || w->isWindow() || !w->isVisible())
-                continue;
-            // A control that hands its focus on (a tab widget to its tab bar) is read as that one;
-            // a combo box's own edit is read with the box.
-            const bool ownEdit = qobject_cast<QComboBox*>(w->parentWidget());
-            if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) {
-                const QString name = child->text(QAccessible::Name);
-                auto* box = qobject_cast<QComboBox*>(w);
-                if (name.isEmpty() || (box && w->accessibleName().isEmpty()))
-                    found << QStringLiteral("无名：%1").arg(describe(w));
-                else if (!ownEdit)
-                    named.insert(name, describe(w));
-                if (box && box->lineEdit() && box->lineEdit()->accessibleName().isEmpty())
-                    found << QStringLiteral("无名：%1 的编辑框").arg(describe(w));
-            }
-            walk(child);
-        }
-    };
-    walk(QAccessible::queryAccessibleInterface(window));
-    for (const QString& name : named.uniqueKeys())
-        if (named.count(name) > 1)
-            found << QStringLiteral("同名“%1”：%2").arg(name, QStringList(named.values(name)).join(u'、'));
-    return found;
-}
 
 // The charts of `window` itself, not of the dialogs it owns.
 QList<ChartView*> chartsOf(QWidget* window)
@@ -142,14 +102,21 @@ void AccessibilityTest::badNamesAreSeen_data()
 {
     QTest::addColumn<bool>("labelNamesBox");
     QTest::addColumn<QString>("secondButton");
-    QTest::newRow("未命名的下拉框") << false << QStringLiteral("取消");
-    QTest::newRow("同名按钮") << true << QStringLiteral("OK");
+    QTest::addColumn<QString>("secondButtonName");  // empty: its text
+    QTest::addColumn<QString>("seen");
+    QTest::newRow("未命名的下拉框") << false << QStringLiteral("取消") << QString() << QStringLiteral("无名");
+    QTest::newRow("同名按钮") << true << QStringLiteral("OK") << QString() << QStringLiteral("同名");
+    QTest::newRow("读来相同的按钮") << true << QStringLiteral("O&K...") << QString() << QStringLiteral("同名");
+    QTest::newRow("由标签命名的按钮") << true << QStringLiteral("关  闭(&C)") << QStringLiteral("费别")
+                                << QStringLiteral("读作标签“费别”");
 }
 
 void AccessibilityTest::badNamesAreSeen()
 {
     QFETCH(bool, labelNamesBox);
     QFETCH(QString, secondButton);
+    QFETCH(QString, secondButtonName);
+    QFETCH(QString, seen);
     QDialog window;
     auto* layout = new QVBoxLayout(&window);
     auto* label = new QLabel(QStringLiteral("费别"), &window);
@@ -162,10 +129,14 @@ void AccessibilityTest::badNamesAreSeen()
     layout->addWidget(label);
     layout->addWidget(box);
     layout->addWidget(new QPushButton(QStringLiteral("OK"), &window));
-    layout->addWidget(new QPushButton(secondButton, &window));
+    auto* second = new QPushButton(secondButton, &window);
+    second->setAccessibleName(secondButtonName);
+    layout->addWidget(second);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(!badlyNamed(&window).isEmpty());
+    const QStringList found = badlyNamed(&window);
+    QCOMPARE(found.size(), 1);
+    QVERIFY2(found.first().contains(seen), qPrintable(found.first()));
 }
 
 // Every chart of the windows, walked as a reader walks it: the chart names what it shows and has

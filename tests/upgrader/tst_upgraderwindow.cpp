@@ -1,11 +1,13 @@
 // The upgrader's window: its controls, and what the button tells the user.
 #include "upgraderwindow.h"
+#include "accessiblenames.h"
 #include "modalanswerer.h"
 #include "officelocation.h"
 #include "oldinstallation.h"
 #include "registerholder.h"
 #include "testfolder.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -20,11 +22,23 @@ class TestForm1 : public QObject {
     Q_OBJECT
 private slots:
     void showsFoldersAndButton();
+    void readsWellToAScreenReader();
     void folderButtonsFillTheirFields_data();
     void folderButtonsFillTheirFields();
     void tellsHowTheImportEnded_data();
     void tellsHowTheImportEnded();
 };
+
+// Each control is named for what it does: the two 选择… buttons for the folder each chooses.
+void TestForm1::readsWellToAScreenReader()
+{
+    QAccessible::setActive(true);
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QStringList found = badlyNamed(&form);
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
+}
 
 void TestForm1::showsFoldersAndButton()
 {
