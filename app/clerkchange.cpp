@@ -1,6 +1,7 @@
 #include "clerkchange.h"
 
 #include "errors.h"
+#include "guardedapplication.h"
 #include "mainwindow.h"
 #include "messages.h"
 #include "programwindows.h"
@@ -64,7 +65,7 @@ void wire(std::unique_ptr<ProgramWindows>& windows)
         QMetaObject::invokeMethod(
             qApp, [&windows, asking] {
                 if (asking && windows && windows->mainform.get() == asking)
-                    changeNow(windows);
+                    runGuarded([&windows] { changeNow(windows); });
             },
             Qt::QueuedConnection);
     };
