@@ -1,9 +1,7 @@
 #include "listoutput.h"
 
-#include "dailyclose.h"
 #include "errors.h"
 #include "messages.h"
-#include "money.h"
 #include "textprintout.h"
 #include "xlsxsheetwriter.h"
 
@@ -13,7 +11,6 @@
 #include <QTableWidget>
 #include <algorithm>
 #include <functional>
-#include <optional>
 
 namespace {
 
@@ -49,50 +46,12 @@ void saveWith(const QString& path, const QString& caption, const std::function<v
     Message::show(QStringLiteral("导出完成！"), QString(), Message::Icon::Information);
 }
 
-// The amounts of `column` added up in 分; nullopt when a cell holds no amount. An empty cell
-// adds nothing; a refund may carry a minus sign.
-std::optional<std::int64_t> columnSum(const std::vector<QStringList>& rows, int column)
-{
-    std::int64_t fen = 0;
-    for (const QStringList& row : rows) {
-        QString cell = row.value(column).trimmed();
-        if (cell.isEmpty())
-            continue;
-        const bool negative = cell.startsWith(u'-');
-        if (negative)
-            cell.remove(0, 1);
-        try {
-            const std::int64_t amount = Money::fenFromTyped(cell);
-            fen += negative ? -amount : amount;
-        } catch (const AppError&) {
-            return std::nullopt;
-        }
-    }
-    return fen;
-}
-
 } // namespace
-
-std::vector<QStringList> ListOutput::listedRows() const
-{
-    std::vector<QStringList> out = rows;
-    if (summed.empty())
-        return out;
-    QStringList totals(std::max<qsizetype>(columns.size(), 1));
-    totals[0] = QStringLiteral("合计");
-    for (int column : summed)
-        if (column > 0 && column < totals.size()) {
-            const std::optional<std::int64_t> fen = columnSum(rows, column);
-            totals[column] = fen ? DailyClose::yuan(*fen) : QStringLiteral("(未知)");
-        }
-    out.push_back(totals);
-    return out;
-}
 
 QStringList ListOutput::lines() const
 {
     QStringList out{heading, QStringLiteral("   ") + columns.join(QStringLiteral("  "))};
-    for (const QStringList& row : listedRows())
+    for (const QStringList& row : rows)
         out << QStringLiteral("   ") + row.join(QStringLiteral("  "));
     out << QString();
     return out;
@@ -102,11 +61,10 @@ void ListOutput::writeXlsx(const QString& path, const WorkStep& step) const
 {
     XlsxSheetWriter sheet(path, title);
     sheet.addRow(columns);
-    const std::vector<QStringList> listed = listedRows();
-    for (size_t r = 0; r < listed.size(); ++r) {
+    for (size_t r = 0; r < rows.size(); ++r) {
         if (step)
-            step(qint64(r), qint64(listed.size()));
-        sheet.addRow(listed[r]);
+            step(qint64(r), qint64(rows.size()));
+        sheet.addRow(rows[r]);
     }
     if (!footer.empty())
         sheet.addRow({});
@@ -149,24 +107,18 @@ void ListOutput::exportPdf(QWidget* parent) const
 
 void ListOutput::show(QTableWidget* table, int firstNumber, int lastNumber) const
 {
-    const std::vector<QStringList> listed = listedRows();
     table->clear();
     table->setColumnCount(int(columns.size()));
     table->setHorizontalHeaderLabels(columns);
-    table->setRowCount(int(listed.size()));
-    QFont totalsFont = table->font();
-    totalsFont.setBold(true);
-    for (int r = 0; r < int(listed.size()); ++r)
-        for (int c = 0; c < listed[size_t(r)].size(); ++c) {
-            const QString& text = listed[size_t(r)][c];
+    table->setRowCount(int(rows.size()));
+    for (int r = 0; r < int(rows.size()); ++r)
+        for (int c = 0; c < rows[size_t(r)].size(); ++c) {
+            const QString& text = rows[size_t(r)][c];
             auto* item = new QTableWidgetItem(text);
-            if ((firstNumber >= 0 && c >= firstNumber && (lastNumber < 0 || c <= lastNumber))
-                || std::find(summed.begin(), summed.end(), c) != summed.end())
+            if (firstNumber >= 0 && c >= firstNumber && (lastNumber < 0 || c <= lastNumber))
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (text.size() > kLongText)
                 item->setToolTip(text);
-            if (size_t(r) >= rows.size())
-                item->setFont(totalsFont);
             table->setItem(r, c, item);
         }
     // A time, a name or an amount shows whole; a long text (a record's values) gets a share of the

@@ -23,13 +23,6 @@ struct ListOutput {
     std::vector<QStringList> footer = {};
     // A printed form drawn in place of the plain lines, on paper and in the PDF.
     Printing::Draw form = {};
-    // Columns of amounts in yuan (350.60): a list with any ends in a totals row, 合计 in the first
-    // column and each of these summed to the 分 (or "(未知)" when a cell is no amount), on screen,
-    // on paper, in the PDF and in the spreadsheet.
-    std::vector<int> summed = {};
-
-    // `rows`, then the totals row where columns are summed: what every way out gives.
-    std::vector<QStringList> listedRows() const;
 
     // The printout's lines: the heading, the column names, the rows, columns separated by spaces.
     QStringList lines() const;

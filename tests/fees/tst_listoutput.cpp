@@ -1,7 +1,6 @@
 #include "listoutput.h"
 #include "modalanswerer.h"
 #include "pdftext.h"
-#include "sheetreader.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -16,65 +15,6 @@ class TestListOutput : public QObject {
     Q_OBJECT
 
 private slots:
-    // A list of money ends in 合计, each amount column summed to the 分, the same on screen (in
-    // bold), in the printout's lines, in the PDF and in the spreadsheet; a list without summed
-    // columns gets no such row.
-    void moneyListsEndInTheirTotals_data()
-    {
-        QTest::addColumn<QStringList>("amounts");  // the 金额 cells
-        QTest::addColumn<QString>("total");       // "" when the list sums nothing
-        QTest::newRow("amounts") << QStringList{"120.5", "0.1", "350.60"} << "471.20";
-        QTest::newRow("a refund and an empty cell") << QStringList{"200", "-50.25", ""} << "149.75";
-        QTest::newRow("tenths that floating point adds wrong") << QStringList{"0.1", "0.2"} << "0.30";
-        QTest::newRow("none") << QStringList{} << "0.00";
-        QTest::newRow("a cell that is no amount") << QStringList{"100", "一百"} << "(未知)";
-        QTest::newRow("nothing summed") << QStringList{"100"} << "";
-    }
-    void moneyListsEndInTheirTotals()
-    {
-        QFETCH(QStringList, amounts);
-        QFETCH(QString, total);
-        ListOutput list{QStringLiteral("缴费"), QStringLiteral("缴费 2027-01-04"),
-                        {QStringLiteral("车号"), QStringLiteral("金额"), QStringLiteral("费别")}, {}};
-        for (const QString& amount : amounts)
-            list.rows.push_back({QStringLiteral("粤A10001"), amount, QStringLiteral("规费")});
-        if (!total.isEmpty())
-            list.summed = {1};
-        const QStringList totals{QStringLiteral("合计"), total, QString()};
-
-        QTableWidget table;
-        list.show(&table);
-        QCOMPARE(table.rowCount(), int(amounts.size()) + (total.isEmpty() ? 0 : 1));
-        QStringList lines = list.lines();
-        lines.removeAll(QString());
-        if (total.isEmpty()) {
-            QVERIFY(!lines.last().contains(QStringLiteral("合计")));
-            return;
-        }
-        const int last = table.rowCount() - 1;
-        QCOMPARE(table.item(last, 0)->text(), totals[0]);
-        QCOMPARE(table.item(last, 1)->text(), total);
-        QVERIFY(table.item(last, 1)->font().bold());
-        QVERIFY(table.item(last, 1)->textAlignment() & Qt::AlignRight);
-        QCOMPARE(lines.last().simplified(), (totals[0] + u' ' + total).simplified());
-
-        QTemporaryDir dir;
-        const QString pdf = dir.filePath("list.pdf");
-        list.writePdf(pdf);
-        QVERIFY2(pdfText(pdf).simplified().endsWith(totals[0] + u' ' + total), qPrintable(pdfText(pdf)));
-        const QString xlsx = dir.filePath("list.xlsx");
-        list.writeXlsx(xlsx);
-        const auto reader = SheetReader::open(xlsx);
-        SheetRow row;
-        QStringList lastRow;
-        while (reader->nextRow(row)) {
-            lastRow.clear();
-            for (int c = 0; c < 3; ++c)
-                lastRow << row.cell(c).toString();
-        }
-        QCOMPARE(lastRow, totals);
-    }
-
     // A time or a name reads whole in the grid; a record's long values do not push the other
     // columns out of sight, and hovering tells them whole.
     void shortTextsShowWholeLongOnesOnHovering()
