@@ -154,8 +154,12 @@ void TCompanyBooks::switchTo(Book book)
     books.setCommandText(QStringLiteral("select * from ") + QString::fromUtf8(layout.table));
     books.open();
     m_book = book;
-    const QMap<int, QStringList> pickLists
-        = pickListsOf(book, needsStaffNames(book) ? readStaffNames(*m_data.ADODataSet5) : QStringList());
+    // The staff are read when a book needs their names (not at the start), and again after the
+    // statistics window, which closes them.
+    Dataset& staff = *m_data.ADODataSet5;
+    if (needsStaffNames(book) && !staff.isOpen())
+        staff.open();
+    const QMap<int, QStringList> pickLists = pickListsOf(book, needsStaffNames(book) ? readStaffNames(staff) : QStringList());
     QVector<DatasetTableModel::Column> columns;
     const QStringList fields = books.fieldNames();
     for (int i = 0; i < fields.size(); ++i)

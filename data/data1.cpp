@@ -97,7 +97,8 @@ TData1::TData1(const QString& location, QObject* parent) : TData1(location, Regi
 // at the start it would be read for nothing.
 void TData1::openRegister()
 {
-    for (Dataset* d : {ADODataSet1, drivers, ADODataSet3, ADODataSet4, ADODataSet5})
+    // The staff are read when the company books need their names.
+    for (Dataset* d : {ADODataSet1, drivers, ADODataSet3, ADODataSet4})
         d->open();
 }
 

@@ -96,9 +96,13 @@ private slots:
         books.switchTo(Book::Staff);
         books.switchTo(Book::Attendance);
         QCOMPARE(pickList(books, 2), (QStringList{"张三", "李四"}));
+        // The statistics window closes the staff when it goes; the names come back all the same.
+        m_data->ADODataSet5->close();
+        books.switchTo(Book::Attendance);
+        QCOMPARE(pickList(books, 2), (QStringList{"张三", "李四"}));
     }
 
-    void noStaffOrClosedStaffGivesNoNamesButTheKinds()
+    void noStaffGivesNoNamesButTheKinds()
     {
         m_folder->exec("delete from 职工");
         open();

@@ -46,10 +46,10 @@ private slots:
     {
         TData1 data(m_folder->dataLocation());
         QCOMPARE(data.ADOConnection1.isOpen(), true);
-        for (Dataset* d : {data.ADODataSet1, data.drivers, data.ADODataSet3, data.ADODataSet4, data.ADODataSet5})
+        for (Dataset* d : {data.ADODataSet1, data.drivers, data.ADODataSet3, data.ADODataSet4})
             QVERIFY2(d->isOpen(), qPrintable(d->objectName()));
-        // The company books read the book they show when they are shown.
-        for (Dataset* d : {data.ADODataSet2, data.carowner, data.dqsql, data.ADOQuery1})
+        // The company books read the book they show, and the staff, when they are shown.
+        for (Dataset* d : {data.ADODataSet2, data.ADODataSet5, data.carowner, data.dqsql, data.ADOQuery1})
             QVERIFY2(!d->isOpen(), qPrintable(d->objectName()));
         QCOMPARE(data.ADODataSet1->recordCount(), 3);
         QCOMPARE(data.ADODataSet1->fieldValue("车号").toString(), QStringLiteral("鲁A10001"));
