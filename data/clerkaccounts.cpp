@@ -112,6 +112,11 @@ void serverLogin(const QSqlDatabase& db, const QString& login, ClerkRole role, c
 
 } // namespace
 
+QString shownClerk(const QString& login, const QString& account)
+{
+    return QStringLiteral("coalesce(nullif(%2.姓名, '') || '（' || %1 || '）', %1)").arg(login, account);
+}
+
 QString roleName(ClerkRole role)
 {
     for (const RoleNames& r : kRoles)

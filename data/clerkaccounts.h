@@ -19,6 +19,9 @@ inline const QString kFirstLogin = QStringLiteral("admin");
 inline const QString kFirstName = QStringLiteral("管理员");
 
 QString roleName(ClerkRole role);                        // 管理员, 收费员, 查询员
+// The SQL of a clerk as people know them, 姓名（登录名）, from the login in `login` and the row `account`
+// of 操作员 joined on it; a login without an account (removed, or recorded before accounts) as it is.
+QString shownClerk(const QString& login, const QString& account);
 std::optional<ClerkRole> roleFromName(const QString& name);
 // The server's group role of `role`.
 QString groupRole(ClerkRole role);

@@ -1,5 +1,6 @@
 #include "trailentries.h"
 
+#include "clerkaccounts.h"
 #include "sql.h"
 
 namespace TrailEntries {
@@ -13,10 +14,8 @@ QStringList columnNames()
 std::vector<QStringList> read(const QSqlDatabase& db, const Filter& filter, int limit)
 {
     // 时间 is text of the form YYYY-MM-DD HH:MM:SS: a day's entries lie between its date and the next.
-    // The clerk as people know them: the account's name with its login; a login without an
-    // account (removed, or recorded before accounts) as it was recorded.
-    QString statement = QStringLiteral("select t.时间, coalesce(nullif(o.姓名, '') || '（' || t.操作员 || '）', t.操作员),"
-                                       " t.电脑, t.表名, t.动作, t.车号, t.旧值, t.新值"
+    QString statement = QStringLiteral("select t.时间, ") + ClerkAccounts::shownClerk(QStringLiteral("t.操作员"), QStringLiteral("o"))
+                        + QStringLiteral(", t.电脑, t.表名, t.动作, t.车号, t.旧值, t.新值"
                                        " from 操作记录 t left join 操作员 o on o.登录名 = t.操作员"
                                        " where t.时间 >= ? and t.时间 < ?");
     QVariantList params{filter.from.toString(Qt::ISODate), filter.to.addDays(1).toString(Qt::ISODate)};

@@ -1,5 +1,6 @@
 #include "dailyclose.h"
 
+#include "clerkaccounts.h"
 #include "money.h"
 #include "receiptnumbers.h"
 #include "sql.h"
@@ -11,8 +12,7 @@ namespace DailyClose {
 namespace {
 
 // The clerk as shown: the account's name with its login, the login alone, or empty.
-const QString kClerkColumn =
-    QStringLiteral("coalesce(nullif(o.姓名, '') || '（' || h.经手人 || '）', h.经手人, '')");
+const QString kClerkColumn = QStringLiteral("coalesce(%1, '')").arg(ClerkAccounts::shownClerk(QStringLiteral("h.经手人"), QStringLiteral("o")));
 
 // The payments of the period with who took them, and `joined` beside them.
 QString paymentsOfPeriod(const QString& joined = {})
