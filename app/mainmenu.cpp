@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main window's menu. An item whose window or command is not built yet stays disabled.
 #include "mainwindow.h"
 

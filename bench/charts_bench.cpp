@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Times the fee statistics' action with its charts made and drawn against the statistics query
 // alone: the same listing statement read into the same dataset and the same two sums, without
 // the window. Both run in one process on one connection, warmed by one untimed run each, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Ten clerks at once on the server, the server restarted once in the middle. Each clerk is a
 // thread with the program's data module of its own (its own connection), paying fees with the fee
 // payment's booking (storeFeePayment) and editing vehicles through the vehicle dataset's post, on

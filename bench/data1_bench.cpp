@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Opening the data module and walking every vehicle with its detail datasets, on a register of
 // N taxis with no fee rows and with M fee rows, side by side in one run.
 //   data1_bench [--vehicles N] [--fees M] [--runs R] [--folder DIR]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Times the export and the import of the vehicle register at several sizes, each side by side
 // with its reference, alternately within one run (median and spread of R runs):
 // - export (VehicleSheet::write, as the menu entry runs it) against a bare libxlsxwriter loop in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The office's additions on 10,000 taxis and 1,000,000 fee rows, run through the real main
 // window (every window created as at start-up, in a folder whose data.vhx is the bench file):
 // - list build: RefreshVehicleList and a paint of the list, without the marks (the office's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Times the fee records' printout of a period with many payments, part by part, as 当天交费车辆
 // makes it: the listing, preparing the pages of today.frf over the listed rows, opening the
 // preview (its pages prepared and the shown ones drawn), and writing every page as a PDF. Each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Times each query window's action as the user meets it (statements, dataset, grid, labels, charts, and for
 // the expiry query the laid-up check against the vehicle register) against the sqlite3 C API in
 // the same process running the same statements with the same values and reading every row into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The register on a server across an office network. Each user action (the start to the list, the
 // vehicle window, the move to the next vehicle, a payment, each query window) through a relay
 // that holds every piece of data 1 ms each way, against the same action on the server's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The register on the database server. Each query window's action as the user meets it against
 // libpq (PQexecParams) running the same statements with the same values in the same process and
 // reading every row into memory; and the register's opening (the data module with its datasets)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's start as a user meets it, from the process start to every plate listed in the
 // main window (taxi_session), with N taxis against 36 taxis, each with the same number of fee rows
 // per taxi, alternately. Goal: the large register's start within 1.3 times the small one's. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's start as a user meets it, for startup_bench: the same start as taxi's main(), the
 // login answered at once (the settings are new: no password), "listed" printed as soon as the
 // main window lists every plate of the register, and "painted" once the list has been drawn with

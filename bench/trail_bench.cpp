@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A payment booked by the program's own code (storeFeePayment) with the register's record of
 // changes (操作记录) on, against the same payment on the register without it, on data.vhx and,
 // when TAXI_TEST_SERVER names a server, on the server. Both sides record who took the payment

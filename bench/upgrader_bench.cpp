@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Times the whole upgrader as a user meets it (upgrader_session: start, window, the question with
 // the counts, progress, closing message) against two scripts of the sqlite3 command line, all
 // three as processes, each run into a fresh copy of a new installation, the order rotated run by

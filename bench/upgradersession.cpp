@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The upgrader as a user meets it, for upgrader_bench: the program starts as upgrader does, its
 // window shows, the two folders are typed, the button is pressed, the question with the counts is
 // answered Yes, the progress window runs through every table and the indexes, and the closing

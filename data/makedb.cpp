@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Makes a data file, or the register in a server database, from the layout: empty for a new
 // installation, or with demonstration rows.
 #include "demodata.h"

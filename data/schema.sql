@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: GPL-2.0-or-later
 -- Layout of data.vhx. Text compares without letter case (NOCASE), dates are ISO text
 -- (YYYY-MM-DD), yes/no is 0/1, amounts are REAL. Tables have no declared key: rows are
 -- told apart by SQLite's rowid, and 车号 links a vehicle to its detail rows.

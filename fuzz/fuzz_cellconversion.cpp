@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Cells of an imported sheet become field values: any cell either converts or gives the
 // conversion's own error, and a converted value written out as text reads back the same.
 #include "cellconversion.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Report templates (.frf) are files a user may edit or replace: any bytes either load or give
 // the loader's own error, never a crash.
 #include "errors.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // RTF as the vehicle notes and the help text store it: any bytes are read without a crash, and
 // what was read survives being written out and read again.
 #include "fuzzsupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // GBK text, the list files, plate lengths in GBK bytes (what the plate prefix guard measures)
 // and pattern replacement, with the properties the callers rely on.
 #include "fuzzsupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The .xlsx reader on hostile files: any input either reads row by row or gives the reader's
 // own error, never a crash and never unbounded memory.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // The limits a reading child runs under, set before it touches the file: address space, CPU

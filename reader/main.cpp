@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // taxi-reader KIND FILE [TABLE]: reads one file that only a fragile C library can parse and
 // streams it to the program that started it (see platform/childreader). KIND is jet, xls, wmf or
 // emf. Started by the program, never by a user; it writes nothing but its frames.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Checks an unpacked package (dpkg -x ROOT) for licences that may not be combined: the program's
 # own code is GPL-2.0-or-later, so each program is conveyed under the GPL version its libraries
 # allow, and every library it links (ldd: the whole chain) must go with that version.

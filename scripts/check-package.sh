@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Checks the package that scripts/package.sh made (or the one named): its contents, both menu
 # entries, lintian (errors fail, warnings are listed), the licences of the linked libraries
 # (scripts/check-licences.sh, and that it refuses what it must), --version and --help without a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the libFuzzer targets in build-fuzz/ (clang, AddressSanitizer, UBSan), replays every
 # saved crash input in fuzz/regressions/<target>/, then fuzzes each target for SECONDS
 # (default 30). A crash found is copied into fuzz/regressions/<target>/ and the script fails.

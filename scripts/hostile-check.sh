@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Drives taxi and upgrader from outside, as a clerk would, with hostile files and broken
 # surroundings: unreadable settings, settings named by a relative path, damaged old Access
 # files, spreadsheet bombs, crafted pictures and .xls files, a data file that is empty, foreign,

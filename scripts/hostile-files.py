@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Makes the hostile files that scripts/hostile-check.sh feeds to the programs.
 
     hostile-files.py KIND OUT [SOURCE]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # A private PostgreSQL cluster in a folder of its own, for the tests and the try-out:
 #   pg-cluster.sh start DIR      makes the cluster in DIR (an empty or new folder) if there is
 #                                none yet, starts it and prints its URL

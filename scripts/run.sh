@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs, builds, prepares the program folder run/ and starts taxi in it.
 # A data.vhx with demonstration rows is made only where none exists; edited list files are kept.
 # With --server the register lives on a private PostgreSQL cluster instead, made with the

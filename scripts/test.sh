@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs, builds and runs every test (those of the server store on a private PostgreSQL
 # cluster); without arguments also makes the package and checks it, then runs each fuzz target
 # for a short while (FUZZ_SECONDS, 30 by default).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "accessoldfile.h"
 
 #include "childreader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Copies an old installation's data into a new one.
 #include "commandline.h"
 #include "guardedapplication.h"

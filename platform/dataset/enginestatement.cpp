@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "enginestatement.h"
 
 #include "errors.h"

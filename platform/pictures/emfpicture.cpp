@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Enhanced metafiles (.emf) through libemf2svg.
 #include "metafilepicture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Windows metafiles (.wmf) through libwmf's SVG device.
 #include "metafilepicture.h"
 

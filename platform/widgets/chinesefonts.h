@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // Makes the Windows font names of templates and windows ("宋体", "SimSun") resolve to an

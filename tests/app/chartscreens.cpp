@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pictures of the three windows with charts, on a data file of the user's choice (the demo data:
 // build/bin/makedb FILE --demo), each chart beside its table of figures, and the printouts of the
 // fee statistics and the reminders as PDF files. Run by hand:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // No English on screen: the captions of every window of the program, and the texts of Qt's own
 // file dialog that the program shows.
 #include "shellfixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "data1.h"
 #include "errors.h"
 #include "officefolder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The reminders' chart: items due per week for the next twelve weeks, a segment per kind, what is
 // overdue first; a click on a segment lists what it counts, 显示全部 goes back to the list; a kind
 // keeps its colour when the list is narrowed to it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every window on the small screens of an office: ctest runs this test on a 1366×768 laptop at
 // 125 % and on a 1024×768 screen, each less its taskbar (screens/*.json). A window must lie on
 // the screen and every control inside the control that holds it; what a scroll area holds is

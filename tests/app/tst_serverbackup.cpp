@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The register on a database server, copied by the office's backup computer after its login and
 // restored from such a copy through 恢复数据…, as the clerk works them.
 #include "shellfixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The company books tab: one dataset switched between five tables, widths and pick lists by
 // column position, the income book whenever the tab shows, and the menu commands.
 #include "companybooks.h"

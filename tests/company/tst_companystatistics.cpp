@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Company statistics: counts and totals, by year or by a month of that year, attendance counts
 // of one person in that month, the program's date format and the staff dataset; the chart of a
 // year's months against the books and against the totals.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The server itself enforces what each clerk's login may do, whatever program sends the statement:
 // a 收费员 deletes no taxi and no payment and touches neither the layout nor the accounts, a
 // 查询员 only reads; a wrong password and a disabled login are refused at the door.

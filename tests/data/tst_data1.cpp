@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The data module: opening the file, the datasets at start, delete confirmation and cascade, the
 // plate prefix of new vehicles, details following the vehicle, the scroll hook.
 #include "data1.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The demonstration rows as scripts/run.sh (makedb --demo) and the benchmarks make them.
 #include "demodata.h"
 #include "sql.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Receipt numbers and closed days as the register keeps them itself, on both stores: every
 // payment numbered in its own transaction whatever path stored it, a number never given twice,
 // a void that keeps the number and leaves every sum, and a closed day that no write changes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Renewals due: the dates derived from what the clerk keeps, the stored next dates, the length
 // of an insurance as typed, the lead time of fees, and the fees that stand (voided ones aside).
 #include "receiptnumbers.h"

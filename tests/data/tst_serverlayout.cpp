@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The register's layout on a database server next to the one of data.vhx: the same tables,
 // columns in the same order, matching types, the same indexes, text that compares alike, the
 // hidden key last; YEAR() and MONTH(); the demonstration rows; all or nothing.

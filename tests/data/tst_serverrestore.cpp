@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Copies of the register on a database server: pg_dump's archive of it read back into a new
 // database equal row for row, archives that are not fit refused with nothing changed, the
 // register replaced in one step, and the client programs' failures said in Chinese.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Several PCs on one database server: each connection stands for one PC.
 #include "data1.h"
 #include "errors.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every form of SQL the program sends, on the real layout, with values bound as parameters.
 #include "dataset.h"
 #include "sql.h"

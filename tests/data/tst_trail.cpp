@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The register's own record of who changed what, and of who took each payment: written by the
 // store for the program's writes and for plain statements alike, on both stores; added to a file
 // made before; kept by what moves rows; paused for a bulk step.

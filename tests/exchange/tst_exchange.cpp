@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "cellconversion.h"
 #include "craftedworkbook.h"
 #include "data1.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // 日结: per clerk and fee kind, count and sum of a day's or a period's payments, exact to the 分,
 // each clerk limited to their own; the receipt numbers from–to, the voided and the missing ones;
 // the cash counted against the total; the 日结单 as printed; and 关账, after which the register

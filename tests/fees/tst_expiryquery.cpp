@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The expiry query: latest 止计日 per plate before the date (voided payments aside), the 90-day
 // maintenance rule, the laid-up memo on the shared vehicle dataset, and the plain-text printout.
 #include "chinesefonts.h"

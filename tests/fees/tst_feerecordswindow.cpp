@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The fee records window: its grid over the vehicle's payments, the reprint with its number and
 // stamp, the receipt line under the grid, voiding a receipt, and closed days left as they were.
 #include "chinesefonts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fee statistics: today's payments, a period with one kind against all kinds, the labels of an
 // empty day, the printout's heading, sums and charts, the charts' totals against the table, and
 // voided payments in none of them.

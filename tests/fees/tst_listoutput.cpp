@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "listoutput.h"
 #include "modalanswerer.h"
 #include "pdftext.h"

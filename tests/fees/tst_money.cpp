@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Amounts in whole 分: what a clerk may type, how a stored amount is read, how an amount is written.
 #include "errors.h"
 #include "money.h"

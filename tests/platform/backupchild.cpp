@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A backup run slowly, page by page, in a process of its own, so a test can kill it half-way.
 //   backupchild SOURCE TARGET
 #include "sqlitebackup.h"

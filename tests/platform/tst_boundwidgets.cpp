@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Bound edits honour automatic edit, the navigator names its buttons, the grid follows the row.
 #include "boundwidgets.h"
 #include "datagrid.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Charts as the clerk sees them: bars and points where their values put them on an axis that
 // fits them, the same chart whatever was shown before, clicks on bars, exact figures in tooltips
 // and in a table a screen reader reads and a clerk copies, the menu by the keyboard, and a saved

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Files read by the child program: the frames it sends are checked, and a hostile file ends in a
 // message that names it, soon, whatever the child does with it.
 #include "childreader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The dataset: states and the edit buffer, sort and locate, master/detail, delete in a
 // transaction, and another program holding the data file's lock.
 #include "dataset.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A date typed whole into a date box right after a click is taken, in the forms a clerk types;
 // one that is no date leaves the box's date, says why and (on Enter or Tab) keeps the focus and
 // what was typed.

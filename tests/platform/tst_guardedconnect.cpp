@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A slot connected guarded: what it throws is shown once in the error box and stops there, under a
 // plain application that would otherwise let it cross Qt's frames; a silent stop shows nothing;
 // member slots, signal arguments and timers reach the slot as connected.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Picture files by extension, refused cleanly when broken, and the dialog that previews them.
 #include "modalanswerer.h"
 #include "picturefile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The plate prefix stays at the start of a guarded box whatever the user does.
 #include "modalanswerer.h"
 #include "plateprefixguard.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A device read ahead on a thread of its own gives the same bytes as its source, in order, ends
 // where the source ends or fails, and holds only a few chunks whatever the source's length.
 #include "readaheaddevice.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Opening the register on a database server by URL: the forms of libpq's URLs, encrypted links
 // checked against the office's CA, and the Chinese message for every way it fails, with the
 // server's own text below it; values given with a statement reach the server as given.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "backupfolder.h"
 #include "errors.h"
 #include "keptname.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // GBK lengths, list files and the program's date formats.
 #include "dateformat.h"
 #include "gbktext.h"

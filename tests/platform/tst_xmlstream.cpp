@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The XML reader of workbook parts: the scanner gives the same events as expat, whatever the
 // document holds and however the device hands out its bytes, and refuses what expat refuses.
 #include "trickledevice.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The charts in the program as started, worked without a mouse: from the main menu to 当天交费车辆,
 // Tab to a chart, Shift+F10 and the menu's letter to its table of figures, read cell by cell as a
 // screen reader reads it and copied with Ctrl+C; and 到期提醒, whose status-bar summary, list and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Clerks by name, as the program starts and is worked: accounts turned on from the program's
 // password, the login with 操作员 and 密码 (a miss waits longer each time, a disabled clerk is told
 // so), the own password changed after the current one, an administrator's reset, what each role

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The counter in the program as started, worked with keys as a clerk works it: F2 opens 车辆缴费 for
 // the taxi chosen in the main window's list or shown in the vehicle window, with the next period
 // proposed once a kind is chosen and the receipt printed with the number the register gave; a

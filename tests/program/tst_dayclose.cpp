@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // 日结 in the program as started: opened from the main menu with the keyboard, the cash typed and
 // its difference shown, 关账 clicked by an administrator (asked first) and the status bar then
 // saying today is closed while the register refuses today's payments, 反关账 undoing it; a clerk

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The fee records window (缴费记录) in the program as `taxi` starts it, opened from the vehicle
 // window with the mouse and worked with keys: a receipt voided with Alt+Z after a reason and a
 // question that Enter answers 否, a closed day's payment that refuses its edit, and a 收费员 who

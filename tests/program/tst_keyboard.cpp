@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program worked with the keyboard alone, as a clerk without a mouse works it: from the main
 // window a fee is booked and its receipt printed by accelerator letters, Tab, arrows and Enter.
 #include "shellfixture.h"

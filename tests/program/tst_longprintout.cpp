@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A long printout in the program as `taxi` starts it: 当天交费车辆 opened from the menu lists a
 // day of many payments, 打印 shows the preview, and its 打印 works with the progress window: 取消
 // prints nothing and leaves the preview as it was; done to the end it prints every listed row

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Another PC at the same register while the vehicle window works on a record, in the program as
 // started: a save the other PC's change refused says what that PC stored and keeps what was
 // typed; the delete's question holds nothing while the clerk reads it. Runs on data.vhx and, as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program as `taxi` starts it (every window built first, the register read meanwhile), worked
 // with the keyboard and the mouse as a clerk works it. Each case reads the stored row back from
 // the data afterwards: what was typed is stored by every way of leaving a record, and a value the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The query windows in the program as `taxi` starts it (every window built first, the register read
 // meanwhile): each opened from the main menu with Alt and letters, the query run with Enter, its
 // rows shown in the grid and a cell copied with Ctrl+C as a clerk copies it; and a vehicle edited

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // 操作记录 in the program as started, as an administrator reads it: each clerk by the name the
 // office knows (the login where there is none), found by name or login, and an entry opened
 // whole by Enter or a double-click, its values selectable and copied as they are. Runs on data.vhx

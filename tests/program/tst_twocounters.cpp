@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Two PCs at the counter at once, on one server register: two processes, each the program as
 // started, each booking 50 payments with keys and printing their receipts. Every number is given
 // once, the numbers follow each other without a gap, and each printed receipt carries the number

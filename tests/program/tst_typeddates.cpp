@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The date boxes of the program as `taxi` starts it take a date typed right after a click, in
 // every window that has them: the clerk clicks into the box, types the date whole and goes on
 // with Tab, and the box holds that date; a date that does not exist leaves the box as it was.

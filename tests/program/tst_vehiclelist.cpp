@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The plate list of the main window as `taxi` starts it (every window built first, the register
 // read meanwhile), worked with the mouse and the keyboard: the plate clicked opens its taxi, with
 // the list whole and while it is filtered; keys move the selection over the plates on show, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The tail-number query and the laid-up list on the shared query, and their printouts.
 #include "chinesefonts.h"
 #include "data1.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The ticket-number lookup: numbers compare as texts, the face value as a number.
 #include "data1.h"
 #include "dateformat.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // A test's own installation of the program: data.vhx, the report templates and the list files

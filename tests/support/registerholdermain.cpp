@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Holds a data file's register lock as a running taxi does, until its input ends; with --writing
 // the file's write lock instead, as a program in the middle of a change holds it.
 #include "registeruse.h"

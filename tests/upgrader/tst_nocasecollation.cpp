@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The word-at-a-time NOCASE collation against the engine's own: the same order for every pair of
 // texts, and indexes built with it that the engine's own checks accept.
 #include "nocasecollation.h"

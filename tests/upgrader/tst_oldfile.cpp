@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading old data files: real Access files made by Access itself, and telling the kinds apart.
 #include "errors.h"
 #include "oldfile.h"

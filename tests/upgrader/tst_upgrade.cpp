@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The import from an old installation's folder into a new one, through the old-layout file.
 #include "demodata.h"
 #include "errors.h"

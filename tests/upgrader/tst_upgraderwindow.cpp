@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The upgrader's window: its controls, and what the button tells the user.
 #include "upgraderwindow.h"
 #include "accessiblenames.h"

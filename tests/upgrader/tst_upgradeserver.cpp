@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The import with a database server as the new installation: the same rows as into a file (from
 // an old SQLite or Access file), the office's present data.vhx moved whole, and all or nothing.
 #include "demodata.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The vehicle window, its side records and the change of owner, driven as a user would.
 #include "boundwidgets.h"
 #include "data1.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Runs a test program under a real window manager: openbox on a virtual X display of 1366×768
 # (tests/app/screens/openbox.xml). Skipped (exit 77) when Xvfb or openbox is not installed;
 # scripts/install-deps.sh installs both.
