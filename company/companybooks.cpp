@@ -4,6 +4,7 @@
 #include "data1.h"
 #include "datagrid.h"
 #include "guardedapplication.h"
+#include "money.h"
 #include "navigator.h"
 #include "staffnames.h"
 #include "companystatistics.h"
@@ -73,6 +74,8 @@ void TCompanyBooks::createLayout()
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setAccessibleName(QStringLiteral("公司账目"));
     DBGrid1->setDataSource(m_data.DataSource2);
+    // The income and expense books end in their totals; the other books have no amounts.
+    DBGrid1->showTotals({QStringLiteral("收入金额"), QStringLiteral("支出金额")}, Money::fenFromStored, Money::yuanText);
     DBGrid1->setGeometry(0, 0, 640, 480);
 
     Panel1 = new QWidget(this);

@@ -50,6 +50,7 @@ Tfmoney::Tfmoney(TData1& data, QWidget* parent) : QDialog(parent), m_data(data)
     feeGrid->setObjectName(QStringLiteral("feeGrid"));
     feeGrid->setAccessibleName(QStringLiteral("缴费记录"));
     feeGrid->setDataSource(data.DataSource3);
+    feeGrid->showTotals({QStringLiteral("金额")}, Money::fenFromStored, Money::yuanText);
     heading->setBuddy(feeGrid);
     receiptLine = new QLabel(this);
     receiptLine->setObjectName(QStringLiteral("receiptLine"));

@@ -79,6 +79,7 @@ void Tftoday::createLayout()
     for (const char* field : {"收据号", "车号", "起计日", "止计日", "金额", "费别", "缴费日期"})
         columns.push_back({QString::fromUtf8(field)});
     DBGrid1->setDataSource(m_data.DataSource8, columns);
+    DBGrid1->showTotals({QStringLiteral("金额")}, Money::fenFromStored, Money::yuanText);
     DBGrid1->setGridReadOnly(true);
     DBGrid1->setTabKeyNavigation(false); // Tab goes on to the charts; the arrows move in the list
 

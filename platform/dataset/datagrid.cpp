@@ -201,6 +201,32 @@ void DataGrid::setAllColumnWidths(int width)
         setColumnWidth(c, width);
 }
 
+void DataGrid::showTotals(const QStringList& amountFields, GridTotals::AmountOf amountOf,
+                          GridTotals::AmountText amountText)
+{
+    if (!m_model || m_totals)
+        return;
+    m_totals = new GridTotals(this, amountFields, amountOf, amountText);
+    connect(m_totals, &GridTotals::sumsAnythingChanged, this, &DataGrid::updateGeometries);
+    updateGeometries();
+}
+
+// The table view gives the headers their room around the cells; the totals row takes its room
+// below them, between the cells and the horizontal scroll bar.
+void DataGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    if (!m_totals)
+        return;
+    const QMargins margins = viewportMargins();
+    const int height = m_totals->sumsAnything() ? m_totals->sizeHint().height() : 0;
+    if (margins.bottom() != height)
+        setViewportMargins(margins.left(), margins.top(), margins.right(), height);
+    const QRect cells = viewport()->geometry();
+    m_totals->setGeometry(cells.left(), cells.bottom() + 1, cells.width(), height);
+    m_totals->setVisible(height > 0);
+}
+
 void DataGrid::applyWidths()
 {
     if (!m_model)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "datasetmodel.h"
+#include "gridtotals.h"
 
 #include <QTableView>
 
@@ -20,10 +21,14 @@ public:
     // A read-only grid also sorts its rows by a click on a column's title (again: the other way).
     void setGridReadOnly(bool readOnly);
     void setAllColumnWidths(int width);
+    // A grid of money ends in a totals row under its cells: the sum of each of these fields.
+    void showTotals(const QStringList& amountFields, GridTotals::AmountOf amountOf, GridTotals::AmountText amountText);
+    GridTotals* totals() const { return m_totals; }
 
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void updateGeometries() override;
 
 private:
     void followDataset();
@@ -39,4 +44,5 @@ private:
     DatasetTableModel* m_model = nullptr;
     bool m_syncing = false;
     bool m_collecting = false;
+    GridTotals* m_totals = nullptr;
 };

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The fee records window (缴费记录) in the program as `taxi` starts it, opened from the vehicle
 // window with the mouse and worked with keys: a receipt voided with Alt+Z after a reason and a
-// question that Enter answers 否, a closed day's payment that refuses its edit, and a 收费员 who
-// finds 作废 disabled. Runs on data.vhx and, as tst_feerecords_server, on the server.
+// question that Enter answers 否, the list's totals row, a closed day's payment that refuses its
+// edit, and a 收费员 who finds 作废 disabled. Runs on data.vhx and, as tst_feerecords_server, on
+// the server.
 #include "shellfixture.h"
 
 #include "clerkaccounts.h"
@@ -185,6 +186,11 @@ void FeeRecordsTest::closedDayRefusesItsEdit()
     const QByteArray stored = m_shell->folder.dataBytes();
     bool editing = true;
     inFeeRecords([&](Tfmoney* records) {
+        // The list ends in its totals row, what a screen reader reads of it included.
+        const GridTotals* totals = records->findChild<DataGrid*>(QStringLiteral("feeGrid"))->totals();
+        QVERIFY(totals && totals->isVisible());
+        QCOMPARE(totals->accessibleName(), QStringLiteral("合计"));
+        QVERIFY2(totals->accessibleDescription().contains(u"金额：470.5"_qs), qPrintable(totals->accessibleDescription()));
         clickRow(records->findChild<DataGrid*>(QStringLiteral("feeGrid")), 0);
         QCOMPARE(m_shell->windows->Data1->ADODataSet3->currentKey(), keyPaidOn(kClosedDay));
         m_shell->answerer.answer(QMessageBox::Ok);
