@@ -35,6 +35,16 @@ QString notVoided(const QString& alias)
     return QStringLiteral("%1.rowid not in (select 行号 from 收据作废 where 行号 is not null)").arg(alias);
 }
 
+QSet<qint64> voidedPayments(const QSqlDatabase& db, const QString& plate)
+{
+    QSet<qint64> keys;
+    QSqlQuery query = Sql::exec(db, QStringLiteral("select v.行号 from 收据作废 v join 买费 f on f.rowid = v.行号 where f.车号 = ?"),
+                                {plate});
+    while (query.next())
+        keys.insert(query.value(0).toLongLong());
+    return keys;
+}
+
 QString prefix(const QSqlDatabase& db)
 {
     return Sql::scalar(db, QStringLiteral("select 前缀 from 收据前缀 limit 1")).toString();

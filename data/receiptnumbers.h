@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDate>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
@@ -31,6 +32,9 @@ std::optional<Receipt> ofPayment(const QSqlDatabase& db, qint64 feeKey);
 // every sum and every question about what was paid leaves voided payments out.
 //     "select sum(f.金额) from 买费 f where f.缴费日期 = ? and " + ReceiptNumbers::notVoided("f")
 QString notVoided(const QString& alias);
+
+// The payments of the taxi `plate` whose receipts were voided, by their row keys.
+QSet<qint64> voidedPayments(const QSqlDatabase& db, const QString& plate);
 
 // The register's prefix of new numbers ("" for none), and setting it (an administrator's).
 QString prefix(const QSqlDatabase& db);

@@ -51,6 +51,7 @@ Tfmoney::Tfmoney(TData1& data, QWidget* parent) : QDialog(parent), m_data(data)
     feeGrid->setAccessibleName(QStringLiteral("缴费记录"));
     feeGrid->setDataSource(data.DataSource3);
     feeGrid->showTotals({QStringLiteral("金额")}, Money::fenFromStored, Money::yuanText);
+    feeGrid->totals()->setRowCounted([this](int row) { return !m_voided.contains(m_data.ADODataSet3->keyOf(row)); });
     heading->setBuddy(feeGrid);
     receiptLine = new QLabel(this);
     receiptLine->setObjectName(QStringLiteral("receiptLine"));
@@ -72,6 +73,11 @@ Tfmoney::Tfmoney(TData1& data, QWidget* parent) : QDialog(parent), m_data(data)
     connectGuarded(printButton, &QPushButton::clicked, this, [this] { printButtonClick(); });
     connectGuarded(voidButton, &QPushButton::clicked, this, [this] { voidButtonClick(); });
     Dataset* fees = data.ADODataSet3;
+    // Moves of the vehicle list re-read the payments while the window is hidden: no look-up then.
+    connect(fees, &Dataset::rowsReset, this, [this] {
+        if (isVisible())
+            runGuarded([this] { readVoided(); });
+    });
     for (auto signal : {&Dataset::rowsReset, &Dataset::posted})
         connect(fees, signal, this, &Tfmoney::showReceiptLine);
     connect(fees, &Dataset::currentChanged, this, &Tfmoney::showReceiptLine);
@@ -96,7 +102,17 @@ void Tfmoney::FormShow()
                          {QStringLiteral("金额")},
                          {QStringLiteral("费别"), {}, 0, feeKinds},
                          {QStringLiteral("缴费日期")}});
+    readVoided();
     showReceiptLine();
+}
+
+void Tfmoney::readVoided()
+{
+    const Dataset& vehicles = *m_data.ADODataSet1;
+    m_voided = vehicles.currentRow() >= 0
+                   ? ReceiptNumbers::voidedPayments(m_data.ADOConnection1, vehicles.fieldValue(QStringLiteral("车号")).toString())
+                   : QSet<qint64>();
+    feeGrid->totals()->recount();
 }
 
 void Tfmoney::showReceiptLine()
@@ -201,6 +217,7 @@ void Tfmoney::voidButtonClick()
         showReceiptLine();
         Message::refuse(refused.text(), kVoidCaption);
     }
+    readVoided();
     showReceiptLine();
 }
 

@@ -4,6 +4,7 @@
 #include "report.h"
 
 #include <QDialog>
+#include <QSet>
 
 class DataGrid;
 class Navigator;
@@ -33,8 +34,12 @@ protected:
 private:
     // The line under the grid: the current payment's receipt number, and whether it was voided.
     void showReceiptLine();
+    // Which of the vehicle's payments were voided, read again with its rows: the totals row
+    // leaves them out, as every sum does.
+    void readVoided();
 
     TData1& m_data;
+    QSet<qint64> m_voided;
     Report m_report;
     Navigator* navigator;
     DataGrid* feeGrid;

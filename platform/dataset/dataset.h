@@ -101,6 +101,8 @@ public:
     {
         return m_current >= 0 && m_current < m_rows.size() && m_state != State::Insert ? m_rows[m_current].rowid : 0;
     }
+    // The stored key of row `row`; 0 for a row not stored yet or out of range.
+    qint64 keyOf(int row) const { return row >= 0 && row < m_rows.size() ? m_rows[row].rowid : 0; }
     bool bof() const { return m_bof; }
     bool eof() const { return m_eof; }
 

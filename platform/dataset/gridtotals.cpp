@@ -46,6 +46,12 @@ int GridTotals::labelColumn() const
     return -1;
 }
 
+void GridTotals::setRowCounted(std::function<bool(int row)> counted)
+{
+    m_counted = std::move(counted);
+    recount();
+}
+
 void GridTotals::recount()
 {
     const DatasetTableModel* model = m_grid->tableModel();
@@ -60,6 +66,8 @@ void GridTotals::recount()
         // being typed has no amount yet); any other cell that is no amount leaves the sum unknown.
         std::optional<std::int64_t> fen = 0;
         for (int row = 0; row < d->recordCount() && fen; ++row) {
+            if (m_counted && !m_counted(row))
+                continue;
             const QVariant stored = d->value(row, field);
             if (stored.isNull())
                 continue;

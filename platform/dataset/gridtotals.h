@@ -5,6 +5,7 @@
 #include <QVector>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 
 class DataGrid;
 
@@ -27,6 +28,8 @@ public:
     // Whether any column of the grid is one of the amount fields: a grid showing other rows
     // (another book in the same grid) has no totals row.
     bool sumsAnything() const { return m_sums; }
+    // Which rows of the dataset count (by default every row): a list may show rows no sum holds.
+    void setRowCounted(std::function<bool(int row)> counted);
     void recount();
 
     QSize sizeHint() const override;
@@ -42,6 +45,7 @@ private:
     QStringList m_amountFields;
     AmountOf m_amountOf;
     AmountText m_amountText;
+    std::function<bool(int row)> m_counted;
     bool m_sums = false;
     QVector<QString> m_texts; // by the grid's column; empty under a column that is summed by no one
 };

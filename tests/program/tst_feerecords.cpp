@@ -144,7 +144,7 @@ void FeeRecordsTest::voidedWithKeys()
             QTest::keyClick(box, Qt::Key_Return);
         });
     };
-    QString lineAfter;
+    QString lineAfter, totalsAfter;
     inFeeRecords([&](Tfmoney* records) {
         clickRow(records->findChild<DataGrid*>(QStringLiteral("feeGrid")), 1);
         QCOMPARE(m_shell->windows->Data1->ADODataSet3->currentKey(), key);
@@ -165,6 +165,7 @@ void FeeRecordsTest::voidedWithKeys()
         QTest::keyClick(records, Qt::Key_Z, Qt::AltModifier);
         QTRY_COMPARE(answerer.pending(), 0);
         lineAfter = line->text();
+        totalsAfter = records->findChild<DataGrid*>(QStringLiteral("feeGrid"))->totals()->accessibleDescription();
     });
     QCOMPARE(answerer.texts().size(), 2);
     for (const QString& question : answerer.texts())
@@ -176,6 +177,8 @@ void FeeRecordsTest::voidedWithKeys()
     QVERIFY2(lineAfter.contains(number) && lineAfter.contains(u"已作废"_qs) && lineAfter.contains(u"收错车号"_qs),
              qPrintable(lineAfter));
     QCOMPARE(m_shell->folder.scalar(QStringLiteral("select count(*) from 买费")).toInt(), 2);
+    // The row stays listed; the totals row, as every sum, leaves it out.
+    QCOMPARE(totalsAfter, QStringLiteral("金额：120.5"));
 }
 
 // The closed day's payment refuses 修改 with the closed day's sentence and stays as it was; the
