@@ -56,11 +56,29 @@ std::int64_t fenFromStored(double stored)
     return std::llround(stored * 100);
 }
 
-QString yuanText(std::int64_t fen)
+namespace {
+
+// The sign and whole yuan of `fen` as text, and its 分 beyond them.
+QString wholeYuan(std::int64_t fen, unsigned& cents)
 {
     const std::uint64_t magnitude = fen < 0 ? 0 - std::uint64_t(fen) : std::uint64_t(fen);
-    QString text = (fen < 0 ? QStringLiteral("-") : QString()) + QString::number(magnitude / 100);
-    const unsigned cents = unsigned(magnitude % 100);
+    cents = unsigned(magnitude % 100);
+    return (fen < 0 ? QStringLiteral("-") : QString()) + QString::number(magnitude / 100);
+}
+
+} // namespace
+
+QString yuanTextToTheFen(std::int64_t fen)
+{
+    unsigned cents = 0;
+    const QString whole = wholeYuan(fen, cents);
+    return whole + QStringLiteral(".%1").arg(cents, 2, 10, QLatin1Char('0'));
+}
+
+QString yuanText(std::int64_t fen)
+{
+    unsigned cents = 0;
+    QString text = wholeYuan(fen, cents);
     if (cents % 10 != 0)
         text += QStringLiteral(".%1").arg(cents, 2, 10, QLatin1Char('0'));
     else if (cents != 0)

@@ -29,6 +29,8 @@ std::int64_t fenFromStored(double stored);
 
 // The amount in yuan as a plain number: no separators, no trailing zeros (120, 120.5, 120.05).
 QString yuanText(std::int64_t fen);
+// The same with both decimals always (350.60), for columns of money that line up.
+QString yuanTextToTheFen(std::int64_t fen);
 
 // The number stored in the register for an amount.
 inline double yuanValue(std::int64_t fen)

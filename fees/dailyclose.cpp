@@ -146,15 +146,6 @@ std::optional<std::int64_t> cashFromTyped(const QString& typed)
     return Money::fenFromTyped(typed);
 }
 
-QString yuan(std::int64_t fen)
-{
-    const std::uint64_t magnitude = fen < 0 ? 0 - std::uint64_t(fen) : std::uint64_t(fen);
-    return QStringLiteral("%1%2.%3")
-        .arg(fen < 0 ? QStringLiteral("-") : QString())
-        .arg(magnitude / 100)
-        .arg(unsigned(magnitude % 100), 2, 10, QLatin1Char('0'));
-}
-
 QString periodText(const Totals& totals)
 {
     return totals.from == totals.to
@@ -201,16 +192,16 @@ std::vector<QStringList> rows(const Totals& totals)
     std::vector<QStringList> out;
     for (const Line& line : totals.lines)
         out.push_back({line.clerk.isEmpty() ? QStringLiteral("（未记录）") : line.clerk, line.feeKind,
-                       QString::number(line.count), yuan(line.fen), numbersText(line)});
-    out.push_back({QStringLiteral("合计"), QString(), QString::number(totals.count), yuan(totals.fen), QString()});
+                       QString::number(line.count), Money::yuanTextToTheFen(line.fen), numbersText(line)});
+    out.push_back({QStringLiteral("合计"), QString(), QString::number(totals.count), Money::yuanTextToTheFen(totals.fen), QString()});
     return out;
 }
 
 std::vector<QStringList> footer(const Totals& totals, const std::optional<std::int64_t>& cashFen)
 {
     std::vector<QStringList> out{
-        {QStringLiteral("实收现金"), QString(), QString(), cashFen ? yuan(*cashFen) : QString()},
-        {QStringLiteral("差额"), QString(), QString(), cashFen ? yuan(*cashFen - totals.fen) : QString()}};
+        {QStringLiteral("实收现金"), QString(), QString(), cashFen ? Money::yuanTextToTheFen(*cashFen) : QString()},
+        {QStringLiteral("差额"), QString(), QString(), cashFen ? Money::yuanTextToTheFen(*cashFen - totals.fen) : QString()}};
     for (const VoidedReceipts& v : totals.voided)
         out.push_back({QStringLiteral("作废"), v.clerk, QString(), QString(), v.numbers.join(u'、')});
     if (!totals.gaps.isEmpty())

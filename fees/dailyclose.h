@@ -49,8 +49,6 @@ Totals compute(const QSqlDatabase& db, const QDate& from, const QDate& to, const
 // the reason, in Chinese, for what is no amount (the rules of a typed amount, Money::fenFromTyped).
 std::optional<std::int64_t> cashFromTyped(const QString& typed);
 
-// Money as a cash sheet writes it, two places after the point: 350.60, -0.50.
-QString yuan(std::int64_t fen);
 // A period: one day, or "2024-05-18 至 2024-05-20".
 QString periodText(const Totals& totals);
 // The 收据号 cell of a line: "2027-000001–2027-000005", "（无号）", or both.

@@ -2,6 +2,7 @@
 #include "dailyclosereport.h"
 
 #include "chinesefonts.h"
+#include "money.h"
 #include "reportpainter.h"
 
 #include <QFontMetricsF>
@@ -193,9 +194,9 @@ QVector<PreparedPage> pages(const Sheet& sheet, const QDateTime& printedAt)
             pages.add(cell(c, pages.y(), row.value(c), total));
         pages.advance(kRow);
     }
-    moneyRow(pages, QStringLiteral("实收现金"), sheet.cashFen ? DailyClose::yuan(*sheet.cashFen) : QString(), false);
+    moneyRow(pages, QStringLiteral("实收现金"), sheet.cashFen ? Money::yuanTextToTheFen(*sheet.cashFen) : QString(), false);
     moneyRow(pages, QStringLiteral("差额（实收现金 − 合计）"),
-             sheet.cashFen ? DailyClose::yuan(*sheet.cashFen - totals.fen) : QString(), false);
+             sheet.cashFen ? Money::yuanTextToTheFen(*sheet.cashFen - totals.fen) : QString(), false);
     pages.repeatOnNewPages({});
     pages.advance(4);
 

@@ -7,6 +7,7 @@
 #include "errors.h"
 #include "guardedapplication.h"
 #include "messages.h"
+#include "money.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -166,7 +167,7 @@ void TDailyClose::showDifference()
     try {
         if (const std::optional<std::int64_t> counted = cash()) {
             const std::int64_t fen = *counted - m_totals.fen;
-            text = QStringLiteral("差额：") + DailyClose::yuan(fen);
+            text = QStringLiteral("差额：") + Money::yuanTextToTheFen(fen);
             even = fen == 0;
         } else
             text = QStringLiteral("差额：（请输入实收现金）");
@@ -219,7 +220,7 @@ void TDailyClose::closeDay()
                                                  "关账后，该日的缴费不能再增加、修改、删除或作废。\n确定关账吗？")
                                       .arg(day.toString(Qt::ISODate))
                                       .arg(whole.count)
-                                      .arg(DailyClose::yuan(whole.fen)),
+                                      .arg(Money::yuanTextToTheFen(whole.fen)),
                                   kCloseCaption))
         return;
     ClosedDays::close(m_data.ADOConnection1, day);

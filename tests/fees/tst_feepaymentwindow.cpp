@@ -105,6 +105,18 @@ private:
     {
         ReceiptNumbers::voidPayment(m_fixture->data->ADOConnection1, lastPayment(), QStringLiteral("收错了"));
     }
+    // The payment on screen as `before` says: "" not stored, "stored", or "voided" (stored, its
+    // receipt voided). The confirmation of the save is answered and forgotten.
+    void storeAsBefore(const QString& before)
+    {
+        if (before.isEmpty())
+            return;
+        ModalAnswerer answerer;
+        answerer.answer(QMessageBox::Ok);
+        press("saveButton");
+        if (before == u"voided")
+            voidLastPayment();
+    }
     QDate startShown() { return child<QDateEdit>("startDate")->date(); }
     QDate endShown() { return child<QDateEdit>("endDate")->date(); }
     QStringList printedFiles() const { return QDir(m_printed.path()).entryList(QDir::Files); }
@@ -415,14 +427,8 @@ void TestFeePaymentWindow::printAsksToSaveFirst()
     QFETCH(QStringList, messages);
     QFETCH(QString, stamp);
     enterPayment(kPlate, QStringLiteral("350"));
+    storeAsBefore(before);
     ModalAnswerer answerer;
-    if (!before.isEmpty()) {
-        answerer.answer(QMessageBox::Ok);
-        press("saveButton");
-        if (before == u"voided")
-            voidLastPayment();
-        answerer.clear();
-    }
     answerer.answer(QMessageBox::StandardButton(answer)).answer(QMessageBox::Ok);
     press("printButton");
     QCOMPARE(answerer.texts(), messages);
@@ -485,13 +491,8 @@ void TestFeePaymentWindow::receiptOfEachKind()
     QFETCH(QString, before);
     QFETCH(QString, stamp);
     enterPayment(kPlate, QStringLiteral("350"));
+    storeAsBefore(before);
     ModalAnswerer answerer;
-    if (!before.isEmpty()) {
-        answerer.answer(QMessageBox::Ok);
-        press("saveButton");
-        if (before == u"voided")
-            voidLastPayment();
-    }
     const QString pdf = m_printed.filePath(QStringLiteral("preview.pdf"));
     exportNextPreview(answerer, pdf);
     press("previewButton");
